@@ -1,0 +1,94 @@
+// Record layouts as data: each data file is described by one table of field
+// descriptors and its keys; the record buffer, the SQL schema and the key order are
+// all derived from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace korv {
+
+enum class FieldType : uint8_t { String, Short, Long, Real, Decimal };
+
+struct FieldDesc {
+  std::string_view name;
+  FieldType type;
+  int digits;    // STRING: its width; DECIMAL: digits before the point
+  int decimals;  // DECIMAL: digits after the point
+
+  // Bytes the field takes in the record buffer.
+  constexpr int size() const {
+    switch (type) {
+      case FieldType::String: return digits;
+      case FieldType::Short: return 2;
+      case FieldType::Long: return 4;
+      case FieldType::Real: return 8;
+      case FieldType::Decimal: return (digits + decimals + 2) / 2;
+    }
+    return 0;
+  }
+  constexpr bool isText() const { return type == FieldType::String; }
+};
+
+inline constexpr int kMaxKeyComponents = 5;
+
+struct KeyDesc {
+  std::string_view name;
+  bool unique = false;
+  std::array<int, kMaxKeyComponents> components{};  // field indices in key order
+  int count = 0;
+};
+
+// The memo kept with a record (only REMLOG has one).
+struct MemoDesc {
+  std::string_view name;
+  int size = 0;
+};
+
+struct Layout {
+  std::string_view fileName;  // e.g. "HDRLOG.DAT"
+  std::string_view prefix;    // e.g. "HDR"; also the name of the table that holds the records
+  std::span<const FieldDesc> fields;
+  std::span<const KeyDesc> keys;
+  MemoDesc memo;
+
+  constexpr int recordSize() const {
+    int total = 0;
+    for (const auto& f : fields) total += f.size();
+    return total;
+  }
+  constexpr int offsetOf(int field) const {
+    int offset = 0;
+    for (int i = 0; i < field; ++i) offset += fields[static_cast<size_t>(i)].size();
+    return offset;
+  }
+  // The key length of the runtime: the sum of the component widths.
+  constexpr int keyLength(int key) const {
+    int total = 0;
+    const KeyDesc& k = keys[static_cast<size_t>(key)];
+    for (int i = 0; i < k.count; ++i) total += fields[static_cast<size_t>(k.components[static_cast<size_t>(i)])].size();
+    return total;
+  }
+};
+
+// Builds a key from a comma-separated list of field names; an unknown name stops the compile.
+consteval KeyDesc makeKey(std::span<const FieldDesc> fields, std::string_view name, bool unique,
+                          std::string_view components) {
+  KeyDesc key{name, unique, {}, 0};
+  while (!components.empty()) {
+    const auto comma = components.find(',');
+    const std::string_view part = components.substr(0, comma);
+    int index = -1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].name == part) index = static_cast<int>(i);
+    }
+    if (index < 0 || key.count == kMaxKeyComponents) throw "key component is not a field of the file";
+    key.components[static_cast<size_t>(key.count++)] = index;
+    components = comma == std::string_view::npos ? std::string_view{} : components.substr(comma + 1);
+  }
+  return key;
+}
+
+}  // namespace korv

@@ -1,0 +1,138 @@
+#include "common/records/record_buffer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/records/packed_decimal.h"
+#include "common/runtime/text.h"
+
+namespace korv {
+namespace {
+
+int64_t powerOfTen(int exponent) {
+  int64_t value = 1;
+  for (int i = 0; i < exponent; ++i) value *= 10;
+  return value;
+}
+
+template <typename T>
+T load(const uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+template <typename T>
+void store(uint8_t* p, T value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+}  // namespace
+
+RecordBuffer::RecordBuffer(const Layout& layout)
+    : layout_(layout), data_(static_cast<size_t>(layout.recordSize())), memo_(static_cast<size_t>(layout.memo.size), ' ') {
+  offsets_.reserve(layout.fields.size());
+  for (size_t i = 0; i < layout.fields.size(); ++i) offsets_.push_back(layout.offsetOf(static_cast<int>(i)));
+  clear();
+}
+
+std::string_view RecordBuffer::bytes() const {
+  return {reinterpret_cast<const char*>(data_.data()), data_.size()};
+}
+
+void RecordBuffer::setBytes(std::string_view bytes) {
+  std::memcpy(data_.data(), bytes.data(), std::min(bytes.size(), data_.size()));
+}
+
+void RecordBuffer::setMemo(std::string_view text) { memo_ = fit(text, layout_.memo.size); }
+
+void RecordBuffer::clear() {
+  for (int i = 0; i < fieldCount(); ++i) {
+    if (field(i).isText()) {
+      std::memset(at(i), ' ', static_cast<size_t>(field(i).size()));
+    } else {
+      setInteger(i, 0);
+    }
+  }
+  memo_.assign(static_cast<size_t>(layout_.memo.size), ' ');
+}
+
+std::string_view RecordBuffer::text(int index) const {
+  return {reinterpret_cast<const char*>(at(index)), static_cast<size_t>(field(index).size())};
+}
+
+void RecordBuffer::setText(int index, std::string_view text) {
+  const FieldDesc& f = field(index);
+  if (!f.isText()) {
+    setNumber(index, std::atof(std::string(trim(text)).c_str()));
+    return;
+  }
+  const std::string padded = fit(text, f.size());
+  std::memcpy(at(index), padded.data(), padded.size());
+}
+
+double RecordBuffer::number(int index) const {
+  const FieldDesc& f = field(index);
+  switch (f.type) {
+    case FieldType::Real: return load<double>(at(index));
+    case FieldType::Decimal: return static_cast<double>(integer(index)) / static_cast<double>(powerOfTen(f.decimals));
+    case FieldType::String: return std::atof(std::string(trim(text(index))).c_str());
+    default: return static_cast<double>(integer(index));
+  }
+}
+
+void RecordBuffer::setNumber(int index, double value) {
+  const FieldDesc& f = field(index);
+  switch (f.type) {
+    case FieldType::Real: store(at(index), value); return;
+    case FieldType::Decimal:
+      setInteger(index, std::llround(value * static_cast<double>(powerOfTen(f.decimals))));
+      return;
+    case FieldType::String: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%g", value);
+      setText(index, buf);
+      return;
+    }
+    default: setInteger(index, static_cast<int64_t>(value)); return;
+  }
+}
+
+int64_t RecordBuffer::integer(int index) const {
+  const FieldDesc& f = field(index);
+  switch (f.type) {
+    case FieldType::Short: return load<int16_t>(at(index));
+    case FieldType::Long: return load<int32_t>(at(index));
+    case FieldType::Decimal: return decodePacked(at(index), f.size());
+    case FieldType::Real: return static_cast<int64_t>(load<double>(at(index)));
+    case FieldType::String: return static_cast<int64_t>(number(index));
+  }
+  return 0;
+}
+
+void RecordBuffer::setInteger(int index, int64_t value) {
+  const FieldDesc& f = field(index);
+  switch (f.type) {
+    case FieldType::Short: store(at(index), static_cast<int16_t>(value)); return;
+    case FieldType::Long: store(at(index), static_cast<int32_t>(value)); return;
+    case FieldType::Decimal: encodePacked(at(index), f.size(), f.digits + f.decimals, value); return;
+    case FieldType::Real: store(at(index), static_cast<double>(value)); return;
+    case FieldType::String: setText(index, std::to_string(value)); return;
+  }
+}
+
+std::string_view StringField::clip() const { return korv::clip(value()); }
+
+bool operator==(const StringField& field, std::string_view text) { return field.clip() == korv::clip(text); }
+
+std::string_view MemoField::line(int n, int width) const { return sub(value(), (n - 1) * width + 1, width); }
+
+void MemoField::setLine(int n, int width, std::string_view text) {
+  std::string memo(value());
+  const size_t start = static_cast<size_t>((n - 1) * width);
+  if (start >= memo.size()) return;
+  memo.replace(start, std::min(static_cast<size_t>(width), memo.size() - start), fit(text, width).substr(0, memo.size() - start));
+  record_.setMemo(memo);
+}
+
+}  // namespace korv

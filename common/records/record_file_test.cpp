@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/records/data_files.h"
+#include "common/records/key_collation.h"
+#include "common/records/schema.h"
+#include "common/records/transaction.h"
+#include "common/runtime/dates.h"
+#include "common/runtime/text.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv {
+namespace {
+
+using testing::TempDir;
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Runs SQL on a data file behind the record layer's back, as another tool would.
+void tamper(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  registerKeyCollation(db);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.createDataFiles();
+    for (RecordFile* file : files.all()) ASSERT_FALSE(file->open(dir.path())) << file->fileName();
+  }
+
+  // Reads the whole key in order (or backwards) and returns one field of each record.
+  template <typename File>
+  std::vector<std::string> walk(File& file, KeyRef key, int field, bool forward = true) {
+    std::vector<std::string> seen;
+    file.set(key);
+    while (!(forward ? file.next() : file.previous())) {
+      const FieldDesc& f = file.record().field(field);
+      seen.push_back(f.isText() ? std::string(clip(file.record().text(field)))
+                                : std::to_string(file.record().integer(field)));
+    }
+    return seen;
+  }
+
+  TempDir dir;
+  DataFiles files;
+};
+
+TEST(Layouts, RecordSizesAndKeyLengths) {
+  DataFiles files;
+  const std::vector<std::pair<int, std::vector<int>>> expected = {
+      {20, {20}},  {507, {30}}, {284, {60}}, {181, {34, 36, 34}}, {359, {38, 66, 66, 40, 56}}, {44, {34}},
+      {30, {10}},  {60, {30}},  {114, {44, 54}}, {30, {30}},     {132, {60}},                {60, {60}},
+  };
+  const auto all = files.all();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Layout& layout = all[i]->layout();
+    SCOPED_TRACE(layout.fileName);
+    EXPECT_EQ(layout.recordSize(), expected[i].first);
+    ASSERT_EQ(layout.keys.size(), expected[i].second.size());
+    for (size_t k = 0; k < layout.keys.size(); ++k) EXPECT_EQ(layout.keyLength(static_cast<int>(k)), expected[i].second[k]);
+  }
+  EXPECT_EQ(files.REM.layout().memo.size, 1000);
+  EXPECT_TRUE(files.REM.layout().keys[0].unique);
+  EXPECT_FALSE(files.BAI.layout().keys[0].unique);
+}
+
+TEST_F(RecordFileTest, EveryCharacterAndNumberRoundTripsThroughStorage) {
+  std::string text;
+  for (int c = 32; c <= 254; ++c) text += static_cast<char>(c);
+  auto& HOT = files.HOT;
+  HOT.clear();
+  HOT.NAME = text.substr(0, 30);
+  HOT.ADDRESS = text.substr(30, 20);
+  HOT.CITY = text.substr(50, 20);
+  HOT.NOTES1 = text.substr(70, 70);
+  HOT.NOTES2 = text.substr(140, 70);
+  HOT.LOCATION = text.substr(210);
+  HOT.PHONE = 99999999999.0;
+  HOT.BEST_RATE = -999.99;
+  HOT.OTHER_RATE = 0.01;
+  ASSERT_FALSE(HOT.add());
+  const std::string written(HOT.record().bytes());
+
+  auto& REM = files.REM;
+  REM.clear();
+  REM.LOCATION = "  leading blanks stay";
+  REM.DATE = -dayNumber(1994, 1, 11);
+  REM.REMARKS = text + text + text + text;
+  ASSERT_FALSE(REM.add());
+  const std::string memo(REM.REMARKS.value());
+
+  for (RecordFile* file : files.all()) file->close();
+  ASSERT_FALSE(HOT.open(dir.path()));
+  ASSERT_FALSE(REM.open(dir.path()));
+  HOT.clear();
+  REM.clear();
+  HOT.set();
+  REM.set();
+  ASSERT_FALSE(HOT.next());
+  ASSERT_FALSE(REM.next());
+  EXPECT_EQ(HOT.record().bytes(), written);
+  EXPECT_EQ(HOT.BEST_RATE.scaled(), -99999);
+  EXPECT_DOUBLE_EQ(HOT.PHONE, 99999999999.0);
+  EXPECT_EQ(REM.REMARKS.value(), memo);
+  EXPECT_EQ(REM.LOCATION.str().substr(0, 21), "  leading blanks stay");
+  EXPECT_EQ(REM.FILLER.str(), std::string(10, ' '));
+}
+
+TEST_F(RecordFileTest, StoredAsReadableColumns) {
+  auto& HDR = files.HDR;
+  HDR.clear();
+  HDR.LOCATION = "Lake Erie";
+  HDR.DATE = -70506;
+  HDR.PH = 7.5;
+  ASSERT_FALSE(HDR.add());
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "HDRLOG.DAT").c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT LOCATION, DATE, PH, typeof(PH) FROM HDR", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "Lake Erie");
+  EXPECT_EQ(sqlite3_column_int(stmt, 1), -70506);
+  EXPECT_EQ(sqlite3_column_double(stmt, 2), 7.5);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)), "real");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+TEST_F(RecordFileTest, KeysFoldLetterCaseAndUniqueKeysRefuseSecondValue) {
+  auto& LOC = files.LOC;
+  for (const char* name : {"lake erie", "Cherry Lake", "APPLE PIE POND", "apple"}) {
+    LOC.clear();
+    LOC.NAME = name;
+    ASSERT_FALSE(LOC.add()) << name;
+  }
+  LOC.clear();
+  LOC.NAME = "LAKE ERIE";
+  EXPECT_TRUE(LOC.duplicate(LOC.NAME_KEY));
+  EXPECT_EQ(LOC.add().code(), ErrorCode::DuplicateKey);
+  EXPECT_EQ(LOC.lastError().text(), "CREATES DUPLICATE KEY");
+  EXPECT_EQ(LOC.records(), 4);
+  EXPECT_EQ(walk(LOC, LOC.NAME_KEY, LocationFile::F::NAME),
+            (std::vector<std::string>{"apple", "APPLE PIE POND", "Cherry Lake", "lake erie"}));
+
+  // A record read back is no duplicate of itself; the put of a clash is refused whole.
+  LOC.NAME = "apple";
+  ASSERT_FALSE(LOC.get(LOC.NAME_KEY));
+  EXPECT_FALSE(LOC.duplicate(LOC.NAME_KEY));
+  LOC.NAME = "Cherry LAKE";
+  LOC.CITY = "changed";
+  EXPECT_TRUE(LOC.duplicate(LOC.NAME_KEY));
+  EXPECT_EQ(LOC.put().code(), ErrorCode::DuplicateKey);
+  LOC.NAME = "APPLE";
+  ASSERT_FALSE(LOC.get(LOC.NAME_KEY));
+  EXPECT_EQ(LOC.CITY.clip(), "");
+}
+
+TEST_F(RecordFileTest, UniqueAndDuplicatesKeysOfTheTripFiles) {
+  // Two trips at one place on one date are two headers; only one remark can exist for them.
+  for (int i = 0; i < 2; ++i) {
+    files.HDR.clear();
+    files.HDR.LOCATION = "Lake Erie";
+    files.HDR.DATE = -70506;
+    EXPECT_FALSE(files.HDR.add());
+    files.REM.clear();
+    files.REM.LOCATION = i == 0 ? "Lake Erie" : "LAKE ERIE";
+    files.REM.DATE = -70506;
+    EXPECT_EQ(files.REM.add().code(), i == 0 ? ErrorCode::None : ErrorCode::DuplicateKey);
+  }
+  EXPECT_EQ(files.REM.records(), 1);
+  // A colour is unique within its bait only.
+  const std::pair<const char*, const char*> colours[] = {
+      {"Jig", "Chartreuse"}, {"JIG", "chartreuse"}, {"Spinner", "Chartreuse"}};
+  std::vector<ErrorCode> outcomes;
+  for (auto [bait, colour] : colours) {
+    files.COL.clear();
+    files.COL.BAIT = bait;
+    files.COL.COLOR = colour;
+    outcomes.push_back(files.COL.add().code());
+  }
+  EXPECT_EQ(outcomes, (std::vector<ErrorCode>{ErrorCode::None, ErrorCode::DuplicateKey, ErrorCode::None}));
+}
+
+TEST_F(RecordFileTest, NegatedDatesAndCatchesGiveNewestAndBiggestFirst) {
+  auto& HDR = files.HDR;
+  const std::pair<const char*, DayNumber> trips[] = {
+      {"Lake Erie", dayNumber(1994, 1, 11)}, {"Lake Erie", dayNumber(1995, 6, 1)},
+      {"Lake Erie East", dayNumber(1990, 1, 1)}, {"lake erie", dayNumber(1993, 3, 3)}};
+  for (auto [location, day] : trips) {
+    HDR.clear();
+    HDR.LOCATION = location;
+    HDR.DATE = -day;
+    HDR.MONTH = monthOf(day);
+    ASSERT_FALSE(HDR.add());
+  }
+  EXPECT_EQ(walk(HDR, HDR.LOCATION_KEY, HdrLogFile::F::DATE),
+            (std::vector<std::string>{std::to_string(-dayNumber(1995, 6, 1)), std::to_string(-dayNumber(1994, 1, 11)),
+                                      std::to_string(-dayNumber(1993, 3, 3)), std::to_string(-dayNumber(1990, 1, 1))}));
+  EXPECT_EQ(walk(HDR, HDR.DATE_KEY, HdrLogFile::F::LOCATION).front(), "Lake Erie");
+
+  auto& DTL = files.DTL;
+  struct Catch {
+    const char* location;
+    int month;
+    const char* area;
+    int caught;
+  };
+  const Catch catches[] = {{"Erie", 6, "Reef", 3},  {"Erie", 0, "Bay", 1},   {"Erie", 12, "Bay", 2},
+                           {"Erie", 6, "reef", 10}, {"Erie", 6, "Bay", 1},   {"Aaa", 6, "Bay", 50},
+                           {"Erie", 6, "Reef", 7},  {"Fff", 1, "Bay", 99}};
+  for (const auto& c : catches) {
+    DTL.clear();
+    DTL.LOCATION = c.location;
+    DTL.MONTH = c.month;
+    DTL.AREA = c.area;
+    DTL.CAUGHT = -c.caught;
+    ASSERT_FALSE(DTL.add());
+  }
+  std::vector<std::string> order;
+  DTL.set(DTL.AREA_KEY);
+  while (!DTL.next()) {
+    order.push_back(std::string(DTL.LOCATION.clip()) + "/" + std::to_string(DTL.MONTH) + "/" +
+                    std::string(DTL.AREA.clip()) + "/" + std::to_string(-DTL.CAUGHT));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Aaa/6/Bay/50", "Erie/0/Bay/1", "Erie/6/Bay/1", "Erie/6/reef/10",
+                                             "Erie/6/Reef/7", "Erie/6/Reef/3", "Erie/12/Bay/2", "Fff/1/Bay/99"}));
+}
+
+TEST_F(RecordFileTest, PositionsNextPreviousSkipAndEnds) {
+  auto& FIS = files.FIS;
+  EXPECT_TRUE(FIS.eof());
+  FIS.set(FIS.ABBREV_KEY);
+  EXPECT_EQ(FIS.next().code(), ErrorCode::RecordNotAvailable);
+  for (const char* abbrev : {"WAL", "PERCH", "BASS", "PIKE", "CARP"}) {
+    FIS.clear();
+    FIS.ABBREV = abbrev;
+    ASSERT_FALSE(FIS.add());
+  }
+  // At a value: NEXT reads the first entry not less, PREVIOUS the last not greater.
+  FIS.clear();
+  FIS.ABBREV = "pe";
+  FIS.setAt(FIS.ABBREV_KEY);
+  ASSERT_FALSE(FIS.next());
+  EXPECT_EQ(FIS.ABBREV.clip(), "PERCH");
+  FIS.ABBREV = "pe";
+  FIS.setAt(FIS.ABBREV_KEY);
+  ASSERT_FALSE(FIS.previous());
+  EXPECT_EQ(FIS.ABBREV.clip(), "CARP");
+  ASSERT_FALSE(FIS.next());
+  EXPECT_EQ(FIS.ABBREV.clip(), "PERCH");
+  EXPECT_FALSE(FIS.eof());
+  // SKIP moves without reading.
+  ASSERT_FALSE(FIS.skip(1));
+  EXPECT_EQ(FIS.ABBREV.clip(), "PERCH");
+  ASSERT_FALSE(FIS.next());
+  EXPECT_EQ(FIS.ABBREV.clip(), "WAL");
+  EXPECT_TRUE(FIS.eof());
+  EXPECT_EQ(FIS.next().code(), ErrorCode::RecordNotAvailable);
+  EXPECT_EQ(FIS.skip(-2).code(), ErrorCode::None);  // back over PIKE to PERCH
+  ASSERT_FALSE(FIS.previous());
+  EXPECT_EQ(FIS.ABBREV.clip(), "CARP");
+  // Beyond the last key: nothing for NEXT, the last entry for PREVIOUS.
+  FIS.ABBREV = "ZZZ";
+  FIS.setAt(FIS.ABBREV_KEY);
+  EXPECT_TRUE(FIS.eof());
+  ASSERT_FALSE(FIS.previous());
+  EXPECT_EQ(FIS.ABBREV.clip(), "WAL");
+  // From the start of a key PREVIOUS reads from its end.
+  FIS.set(FIS.ABBREV_KEY);
+  ASSERT_FALSE(FIS.previous());
+  EXPECT_EQ(FIS.ABBREV.clip(), "WAL");
+  ASSERT_FALSE(FIS.skip(-4));  // PIKE, PERCH, CARP, BASS
+  EXPECT_TRUE(FIS.bof());
+  EXPECT_EQ(FIS.skip(-1).code(), ErrorCode::RecordNotAvailable);
+}
+
+TEST_F(RecordFileTest, GetByKeyAndPointerPutAndErase) {
+  auto& TAC = files.TAC;
+  TAC.clear();
+  EXPECT_EQ(TAC.put().code(), ErrorCode::RecordNotAvailable);
+  EXPECT_EQ(TAC.erase().code(), ErrorCode::RecordNotAvailable);
+  TAC.DESCRIPTION = "Light spinning";
+  ASSERT_FALSE(TAC.add());
+  const RecordPointer pointer = TAC.pointer();
+  TAC.clear();
+  TAC.DESCRIPTION = "Heavy trolling";
+  ASSERT_FALSE(TAC.add());
+  TAC.DESCRIPTION = "nothing";
+  EXPECT_EQ(TAC.get(TAC.DESCRIPTION_KEY).code(), ErrorCode::RecordNotFound);
+  EXPECT_EQ(TAC.lastError().text(), "RECORD NOT FOUND");
+  ASSERT_FALSE(TAC.get(pointer));
+  EXPECT_EQ(TAC.DESCRIPTION.clip(), "Light spinning");
+  TAC.DESCRIPTION = "Ultralight spinning";
+  ASSERT_FALSE(TAC.put());
+  TAC.DESCRIPTION = "HEAVY TROLLING";
+  ASSERT_FALSE(TAC.get(TAC.DESCRIPTION_KEY));
+  ASSERT_FALSE(TAC.erase());
+  EXPECT_EQ(TAC.get(RecordPointer{9999}).code(), ErrorCode::RecordNotFound);
+  EXPECT_EQ(walk(TAC, TAC.DESCRIPTION_KEY, TackleFile::F::DESCRIPTION),
+            (std::vector<std::string>{"Ultralight spinning"}));
+}
+
+TEST_F(RecordFileTest, EqualEntriesComeInRecordOrderBothWays) {
+  auto& BAI = files.BAI;
+  for (int i = 0; i < 40; ++i) {
+    BAI.clear();
+    BAI.TYPE = i % 2 == 0 ? "jig" : "JIG";
+    BAI.DESCRIPTION = std::to_string(i);
+    ASSERT_FALSE(BAI.add());
+  }
+  std::vector<std::string> forward = walk(BAI, BAI.TYPE_KEY, BaitFile::F::DESCRIPTION);
+  std::vector<std::string> backward = walk(BAI, BAI.TYPE_KEY, BaitFile::F::DESCRIPTION, false);
+  ASSERT_EQ(forward.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(forward[static_cast<size_t>(i)], std::to_string(i));
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(forward, backward);
+}
+
+TEST_F(RecordFileTest, EveryReadIsAnIndexSeek) {
+  // The plan of every statement behind SET/NEXT/PREVIOUS/GET/DUPLICATE uses an index in
+  // its own order: no sort, and a search (seek) wherever a position is given, so the cost
+  // does not grow with the file. The first/last entry is the first row of an index walk.
+  for (RecordFile* file : files.all()) {
+    const Layout& layout = file->layout();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / std::string(layout.fileName)).c_str(), &db);
+    registerKeyCollation(db);
+    const schema::Sql sql(layout, "main");
+    std::vector<std::pair<std::string, const char*>> statements;
+    for (int key = 0; key < static_cast<int>(layout.keys.size()); ++key) {
+      for (bool forward : {true, false}) {
+        statements.emplace_back(sql.first(key, forward), "USING");
+        statements.emplace_back(sql.sameKey(key, forward), "SEARCH");
+        for (int level = 1; level <= layout.keys[static_cast<size_t>(key)].count; ++level) {
+          statements.emplace_back(sql.beyond(key, level, forward), "SEARCH");
+        }
+      }
+    }
+    for (const auto& [statement, access] : statements) {
+      sqlite3_stmt* plan = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement).c_str(), -1, &plan, nullptr), SQLITE_OK);
+      std::string detail;
+      while (sqlite3_step(plan) == SQLITE_ROW) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+      sqlite3_finalize(plan);
+      EXPECT_NE(detail.find(access), std::string::npos) << statement << "\n" << detail;
+      EXPECT_NE(detail.find("INDEX"), std::string::npos) << statement << "\n" << detail;
+      EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << statement << "\n" << detail;
+    }
+    sqlite3_close(db);
+  }
+}
+
+TEST_F(RecordFileTest, OpenReportsMissingOpenTwiceAndNeverCreates) {
+  EXPECT_EQ(files.MET.open(dir.path()).code(), ErrorCode::FileAlreadyOpen);
+  EXPECT_EQ(files.MET.lastError().text(), "FILE ALREADY OPEN");
+  TempDir empty;
+  MethodsFile methods;
+  EXPECT_EQ(methods.open(empty.path()).code(), ErrorCode::FileNotFound);
+  EXPECT_EQ(methods.lastError().text(), "FILE NOT FOUND");
+  EXPECT_FALSE(std::filesystem::exists(empty / "METHODS.DAT"));
+  EXPECT_EQ(methods.next().code(), ErrorCode::FileNotOpen);
+}
+
+TEST_F(RecordFileTest, FilesThatAreNotDataFilesOfTheLayoutAreRefusedUntouched) {
+  files.closeAll();
+  dir.write("FISH.DAT", "this is a letter, not a fishing log\n");
+  std::filesystem::copy_file(dir / "BAIT.DAT", dir / "TACKLE.DAT", std::filesystem::copy_options::overwrite_existing);
+  tamper(dir / "AREAS.DAT", "DROP TABLE ARE; CREATE TABLE ARE(AREA TEXT, LOCATION TEXT)");
+  std::filesystem::copy_file(dir / "BAIT.DAT", dir / "COLORS.DAT", std::filesystem::copy_options::overwrite_existing);
+  tamper(dir / "COLORS.DAT", "PRAGMA application_id = 7; ALTER TABLE BAI RENAME TO COL");
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.TAC),
+                           static_cast<RecordFile*>(&files.ARE), static_cast<RecordFile*>(&files.COL)}) {
+    const std::string before = readAll(file->path().empty() ? dir / std::string(file->fileName()) : file->path());
+    EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::InvalidDataFile) << file->fileName();
+    EXPECT_EQ(file->lastError().text(), "INVALID DATA FILE");
+    EXPECT_FALSE(file->isOpen());
+    EXPECT_EQ(readAll(dir / std::string(file->fileName())), before) << file->fileName();
+  }
+}
+
+TEST_F(RecordFileTest, UnusableKeysReportRebuildUntilBuilt) {
+  for (int i = 0; i < 3; ++i) {
+    files.DTL.clear();
+    files.DTL.LOCATION = "Erie";
+    files.DTL.CAUGHT = -i;
+    ASSERT_FALSE(files.DTL.add());
+  }
+  files.closeAll();
+  tamper(dir / "DTLLOG.DAT", "DROP INDEX \"DTL:AREA_KEY\"");
+  tamper(dir / "FISH.DAT", "DROP INDEX \"FIS:ABBREV_KEY\"; CREATE INDEX \"FIS:ABBREV_KEY\" ON FIS(ABBREV)");
+  tamper(dir / "BAIT.DAT", "CREATE UNIQUE INDEX stray ON BAI(DESCRIPTION)");
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.FIS),
+                           static_cast<RecordFile*>(&files.BAI)}) {
+    SCOPED_TRACE(file->fileName());
+    EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
+    EXPECT_EQ(file->lastError().text(), "KEY FILE MUST BE REBUILT");
+    ASSERT_TRUE(file->isOpen());
+    EXPECT_FALSE(file->build());
+    file->close();
+    EXPECT_FALSE(file->open(dir.path()));
+  }
+  EXPECT_EQ(files.DTL.records(), 3);
+  EXPECT_EQ(walk(files.DTL, files.DTL.AREA_KEY, DtlLogFile::F::CAUGHT), (std::vector<std::string>{"-2", "-1", "0"}));
+}
+
+TEST_F(RecordFileTest, RecordWrittenByOneProcessReadsIdenticallyInAnother) {
+  files.closeAll();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    DtlLogFile dtl;
+    if (dtl.open(dir.path())) _exit(1);
+    dtl.clear();
+    dtl.LOCATION = "Lake Erie";
+    dtl.DATE = -70506;
+    dtl.MONTH = 1;
+    dtl.TIME = 4320001;
+    dtl.SPECIES = "WAL";
+    dtl.CAUGHT = -3;
+    dtl.AVG_SIZE = 21.25;
+    dtl.TROLL_SPEED = 2.5;
+    dtl.PH = 7.1;
+    dtl.BIGGEST = 27.75;
+    if (dtl.add()) _exit(2);
+    const std::string bytes(dtl.record().bytes());
+    if (write(pipeFds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(3);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string written(359, '\0');
+  ASSERT_EQ(read(pipeFds[0], written.data(), written.size()), 359);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  DtlLogFile dtl;
+  ASSERT_FALSE(dtl.open(dir.path()));
+  dtl.set(dtl.TIME_KEY);
+  ASSERT_FALSE(dtl.next());
+  EXPECT_EQ(dtl.record().bytes(), written);
+  EXPECT_EQ(dtl.SEASON.str(), std::string(10, ' '));
+}
+
+TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
+  auto addTrip = [&](const char* location) {
+    files.HDR.clear();
+    files.HDR.LOCATION = location;
+    files.HDR.DATE = -70506;
+    files.DTL.clear();
+    files.DTL.LOCATION = location;
+    files.DTL.DATE = -70506;
+    files.REM.clear();
+    files.REM.LOCATION = location;
+    files.REM.DATE = -70506;
+    return !files.HDR.add() && !files.DTL.add() && !files.REM.add();
+  };
+  {
+    Transaction tx({&files.HDR, &files.DTL, &files.REM});
+    ASSERT_FALSE(tx.status());
+    ASSERT_TRUE(addTrip("Erie"));
+  }  // ends without commit
+  EXPECT_EQ(files.HDR.records() + files.DTL.records() + files.REM.records(), 0);
+  {
+    Transaction tx({&files.HDR, &files.DTL, &files.REM});
+    ASSERT_TRUE(addTrip("Erie"));
+    EXPECT_FALSE(addTrip("ERIE"));  // the remark's unique key refuses the second trip's remark
+    ASSERT_FALSE(tx.commit());
+  }
+  EXPECT_EQ(files.HDR.records(), 2);
+  EXPECT_EQ(files.DTL.records(), 2);
+  EXPECT_EQ(files.REM.records(), 1);
+
+  // A process that dies inside a transaction leaves nothing of it behind.
+  const pid_t child = fork();
+  if (child == 0) {
+    Transaction tx({&files.HDR, &files.DTL});
+    files.HDR.clear();
+    files.HDR.LOCATION = "Dies";
+    if (files.HDR.add()) _exit(1);
+    files.DTL.clear();
+    files.DTL.LOCATION = "Dies";
+    if (files.DTL.add()) _exit(1);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(files.HDR.records(), 2);
+  EXPECT_EQ(files.DTL.records(), 2);
+  files.HDR.clear();
+  files.HDR.LOCATION = "Lives";
+  EXPECT_FALSE(files.HDR.add());
+}
+
+TEST_F(RecordFileTest, ReadOnlyDirectoryRefusesWritesAndKeepsData) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  files.FIS.clear();
+  files.FIS.ABBREV = "WAL";
+  ASSERT_FALSE(files.FIS.add());
+  files.closeAll();
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_FALSE(files.FIS.open(dir.path()));
+  files.FIS.clear();
+  files.FIS.ABBREV = "PIKE";
+  EXPECT_EQ(files.FIS.add().code(), ErrorCode::AccessDenied);
+  EXPECT_EQ(files.FIS.records(), 1);
+}
+
+}  // namespace
+}  // namespace korv

@@ -1,0 +1,69 @@
+// Thin ownership wrappers over SQLite handles and the mapping of SQLite's result codes
+// to the runtime's error codes.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "common/records/file_error.h"
+
+namespace korv {
+
+// A value bound to or read from SQL: integers, reals, or UTF-8 text.
+using SqlValue = std::variant<int64_t, double, std::string>;
+
+FileError errorFromSqlite(int resultCode);
+
+// A prepared statement owned by a cache; steps always end with reset().
+class Statement {
+ public:
+  Statement() = default;
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+  Statement& operator=(Statement&& other) noexcept {
+    std::swap(stmt_, other.stmt_);
+    return *this;
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+  void bind(int index, const SqlValue& value);
+  int step() { return sqlite3_step(stmt_); }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  SqlValue column(int index) const;
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a statement when the scope that stepped it ends, so no read stays open.
+class StatementUse {
+ public:
+  explicit StatementUse(Statement& statement) : statement_(statement) {}
+  ~StatementUse() { statement_.reset(); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  Statement& statement_;
+};
+
+// Runs SQL without results (schema changes, transaction control).
+int execute(sqlite3* db, const std::string& sql);
+
+// Quotes an identifier for SQL: "name" with inner quotes doubled.
+std::string quoteIdentifier(std::string_view name);
+
+}  // namespace korv

@@ -1,0 +1,30 @@
+// String functions of the runtime. Texts are CP437 bytes; positions are 1-based as the
+// screens and reports count them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+// CLIP: the text without trailing blanks.
+std::string_view clip(std::string_view text);
+
+// SUB: `length` characters from 1-based `start`; whatever lies outside the text is dropped.
+std::string_view sub(std::string_view text, int start, int length);
+
+// The text cut or padded with blanks on the right to exactly `width` characters.
+std::string fit(std::string_view text, int width);
+
+// LEFT, RIGHT, CENTER: the text without its outer blanks, placed in `width` characters.
+std::string left(std::string_view text, int width);
+std::string right(std::string_view text, int width);
+std::string center(std::string_view text, int width);
+
+// CHR: the one-character text for a code.
+std::string chr(int code);
+
+// The text with its leading and trailing blanks removed.
+std::string_view trim(std::string_view text);
+
+}  // namespace korv

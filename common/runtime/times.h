@@ -1,0 +1,41 @@
+// Times of day: hundredths of a second after midnight plus one; 0 means no time.
+// 00:00 is 1, 12:00 is 4,320,001; 4,320,000 is twelve hours.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+using TimeValue = int32_t;
+
+inline constexpr TimeValue kHundredthsPerMinute = 6000;
+inline constexpr TimeValue kHundredthsPerHour = 360000;
+inline constexpr TimeValue kTwelveHours = 4320000;
+inline constexpr TimeValue kDay = 8640000;
+
+constexpr TimeValue timeValue(int hours, int minutes, int seconds = 0, int hundredths = 0) {
+  return hours * kHundredthsPerHour + minutes * kHundredthsPerMinute + seconds * 100 + hundredths + 1;
+}
+
+struct ClockTime {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+};
+
+// The hours, minutes and seconds of a time value (0:00:00 for no time).
+ClockTime clockTime(TimeValue time);
+
+// hh:mm on the 24-hour clock; five blanks for no time.
+std::string formatTime(TimeValue time);
+
+// Reads hh:mm (or h:mm, hhmm). Blank gives 0; an impossible time gives nullopt.
+std::optional<TimeValue> parseTime(std::string_view text);
+
+// hh:mmAM / hh:mmPM, 7 characters, as the status line shows it; seven blanks for no time.
+std::string formatTime12(TimeValue time);
+
+}  // namespace korv

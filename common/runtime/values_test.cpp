@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "common/runtime/clock.h"
+#include "common/runtime/cp437.h"
+#include "common/runtime/dates.h"
+#include "common/runtime/memory.h"
+#include "common/runtime/memory_table.h"
+#include "common/runtime/numbers.h"
+#include "common/runtime/picture.h"
+#include "common/runtime/text.h"
+#include "common/runtime/times.h"
+
+namespace korv {
+namespace {
+
+struct DateCase {
+  int year, month, day;
+  DayNumber number;
+  const char* shown;
+};
+
+TEST(Dates, DayNumbersAndTheirFormAsMmDdYy) {
+  const DateCase cases[] = {
+      {1800, 12, 29, 1, "12/29/00"},
+      {1801, 1, 1, 4, "01/01/01"},
+      {1900, 2, 28, 36221, "02/28/00"},  // 1900 is not a leap year...
+      {1900, 3, 1, 36222, "03/01/00"},   // ...so March follows February 28
+      {2000, 1, 1, 72687, "01/01/00"},
+      {2000, 2, 29, 72746, "02/29/00"},  // 2000 is
+      {1994, 1, 11, 70506, "01/11/94"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(dayNumber(c.year, c.month, c.day), c.number);
+    EXPECT_EQ(civilDate(c.number), (CivilDate{c.year, c.month, c.day}));
+    EXPECT_EQ(formatDate(c.number), c.shown);
+  }
+  EXPECT_EQ(dayNumber(1900, 2, 29), 0);
+  EXPECT_EQ(dayNumber(1800, 12, 28), 0);
+  EXPECT_EQ(formatDate(0), "        ");
+  EXPECT_EQ(monthOf(0), 0);
+}
+
+TEST(Dates, TypedDatesReadBack) {
+  EXPECT_EQ(parseDate("01/11/94"), dayNumber(1994, 1, 11));
+  EXPECT_EQ(parseDate("1/5/26"), dayNumber(2026, 1, 5));
+  EXPECT_EQ(parseDate("02/29/00"), dayNumber(2000, 2, 29));
+  EXPECT_EQ(parseDate("02/29/1900"), std::nullopt);
+  EXPECT_EQ(parseDate("13/01/94"), std::nullopt);
+  EXPECT_EQ(parseDate("12/1x/94"), std::nullopt);
+  EXPECT_EQ(parseDate("  /  /  "), std::nullopt);
+  EXPECT_EQ(parseDate("        "), DayNumber{0});
+  EXPECT_EQ(formatDateLong(dayNumber(2026, 12, 16)), "Dec 16,2026");
+  EXPECT_EQ(formatDateLong(dayNumber(1994, 1, 5)), "Jan  5,1994");
+}
+
+TEST(Times, HundredthsAfterMidnightPlusOne) {
+  EXPECT_EQ(timeValue(0, 0), 1);
+  EXPECT_EQ(timeValue(12, 0), 4320001);
+  EXPECT_EQ(formatTime(1), "00:00");
+  EXPECT_EQ(formatTime(timeValue(23, 59, 59, 99)), "23:59");
+  EXPECT_EQ(formatTime(0), "     ");
+  EXPECT_EQ(formatTime12(timeValue(23, 59)), "11:59PM");
+  EXPECT_EQ(formatTime12(timeValue(0, 5)), "12:05AM");
+  EXPECT_EQ(formatTime12(timeValue(12, 0)), "12:00PM");
+  EXPECT_EQ(parseTime("23:59"), timeValue(23, 59));
+  EXPECT_EQ(parseTime("7:05"), timeValue(7, 5));
+  EXPECT_EQ(parseTime(""), TimeValue{0});
+  EXPECT_EQ(parseTime("24:00"), std::nullopt);
+  EXPECT_EQ(parseTime("12:60"), std::nullopt);
+}
+
+TEST(Clock, ManualClockRollsOverMidnight) {
+  ManualClock clock({dayNumber(2026, 12, 31), timeValue(23, 59, 59)});
+  clock.advance(150);
+  EXPECT_EQ(clock.today(), dayNumber(2027, 1, 1));
+  EXPECT_EQ(formatTime(clock.clock()), "00:00");
+  EXPECT_EQ(clock.ticks(), 150);
+  EXPECT_FALSE(SystemClock::startingAt("2026-02-30 10:00"));
+  EXPECT_TRUE(SystemClock::startingAt("2026-12-16 10:41:58"));
+}
+
+TEST(Numbers, IntegerRulesAndDivisionByZero) {
+  EXPECT_EQ(divide(int64_t{7}, int64_t{0}), 0);
+  EXPECT_EQ(remainder(int64_t{7}, int64_t{0}), 0);
+  EXPECT_EQ(divide(7.5, 0.0), 0.0);
+  EXPECT_EQ(divide(int64_t{-7}, int64_t{2}), -3);
+  EXPECT_EQ(intPart(-2.7), -2);
+  EXPECT_EQ(intPart(2.7), 2);
+  EXPECT_TRUE(inRange(14.0, 0.0, 14.0));
+  EXPECT_FALSE(inRange(14.1, 0.0, 14.0));
+}
+
+TEST(Text, ClipSubAndPlacement) {
+  EXPECT_EQ(clip("LAKE ERIE   "), "LAKE ERIE");
+  EXPECT_EQ(clip("   "), "");
+  EXPECT_EQ(sub("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(sub("ABCDEF", 5, 10), "EF");
+  EXPECT_EQ(sub("ABCDEF", 0, 2), "A");
+  EXPECT_EQ(sub("ABCDEF", 9, 2), "");
+  EXPECT_EQ(left("  ab ", 4), "ab  ");
+  EXPECT_EQ(right(" ab  ", 4), "  ab");
+  EXPECT_EQ(center("ab", 7), "  ab   ");
+  EXPECT_EQ(center("OPENING FILE: methods", 80).find("OPENING"), 29u);
+  EXPECT_EQ(fit("abcdef", 3), "abc");
+}
+
+TEST(Pictures, NumbersDatesTimesAndPatterns) {
+  struct Case {
+    Picture picture;
+    double value;
+    const char* shown;
+  };
+  const Picture::NumberStyle unsigned_{.sign = false};
+  const Picture::NumberStyle blank{.blankWhenZero = true};
+  const Case cases[] = {
+      {Picture::number(3), 5, "  5"},
+      {Picture::number(3), -5, " -5"},
+      {Picture::number(3, 0, unsigned_), -5, "  5"},
+      {Picture::number(6, 2), 3.14159, "  3.14"},
+      {Picture::number(5, 1), 14.05, " 14.1"},
+      {Picture::number(3), 1234, "###"},
+      {Picture::number(3, 0, blank), 0, "   "},
+      {Picture::number(3), 0, "  0"},
+      {Picture::pattern("###-###-####"), 5551234567.0, "555-123-4567"},
+      {Picture::pattern("###-###-####"), 1234567, "000-123-4567"},
+      {Picture::pattern("###-###-####"), 0, "            "},
+      {Picture::date(), static_cast<double>(dayNumber(1994, 1, 11)), "01/11/94"},
+      {Picture::time(), timeValue(6, 30), "06:30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(c.picture.format(c.value), c.shown);
+  }
+  EXPECT_EQ(Picture::text(5).format("abcdefg"), "abcde");
+  EXPECT_EQ(Picture::pattern("###-###-####").parse("555-123-4567"), 5551234567.0);
+  EXPECT_EQ(Picture::number(4, 1).parse(" 14.0"), 14.0);
+  EXPECT_EQ(Picture::number(4, 1).parse("1x"), std::nullopt);
+  EXPECT_EQ(Picture::date().parse("02/30/94"), std::nullopt);
+}
+
+TEST(Cp437, EveryCodeRoundTripsThroughUnicode) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(all)), all);
+  EXPECT_EQ(cp437::toUtf8("\xB0\xB1\xCD\xBA\x10\x11"), "░▒═║►◄");
+  EXPECT_EQ(cp437::fromUtf8("Zürich ✓"), "Z\x81rich ");  // a character the code page lacks is dropped
+  EXPECT_EQ(cp437::upper("lake \x84rie \x82t\x82"), "LAKE \x8E" "RIE \x90T\x90");
+}
+
+TEST(Memory, FigureFitsSevenColumns) {
+  EXPECT_EQ(formatMemory(523456), " 523456");
+  EXPECT_EQ(formatMemory(9999999), "9999999");
+  EXPECT_EQ(formatMemory(int64_t{24} << 30), " 24576M");
+  EXPECT_EQ(formatMemory(int64_t{24} << 40).size(), 7u);
+  EXPECT_GT(availableMemory(), 0);
+}
+
+TEST(MemoryTable, PositionsAndStableSort) {
+  MemoryTable<std::pair<int, char>> table;
+  table.add({2, 'a'});
+  table.add({1, 'b'});
+  table.add({2, 'c'});
+  table.add({1, 'd'}, 1);
+  ASSERT_EQ(table.records(), 4u);
+  EXPECT_EQ(table.get(1)->second, 'd');
+  table.sort([](const auto& row) { return row.first; });
+  std::string order;
+  for (const auto& row : table) order += row.second;
+  EXPECT_EQ(order, "dbac");
+  EXPECT_TRUE(table.remove(2));
+  EXPECT_EQ(table.get(2)->second, 'a');
+  EXPECT_EQ(table.get(9), nullptr);
+  table.free();
+  EXPECT_EQ(table.records(), 0u);
+}
+
+}  // namespace
+}  // namespace korv

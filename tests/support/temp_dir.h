@@ -1,0 +1,29 @@
+// A fresh directory for one test, removed with everything in it afterwards.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace korv::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  // Writes a file with the given bytes (an empty text makes a 0-byte file).
+  void write(const std::string& name, const std::string& bytes = "") const;
+  // The twelve data files, empty.
+  void createDataFiles() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace korv::testing
