@@ -1,0 +1,40 @@
+#include "common/screen/keys.h"
+
+namespace korv::key {
+
+std::string name(KeyCode k) {
+  if (isPrintable(k)) return std::string("'") + static_cast<char>(k) + "'";
+  if (isCtrlLetter(k)) return std::string("Ctrl+") + letterOf(k);
+  if (isAltLetter(k)) return std::string("Alt+") + letterOf(k);
+  if (k >= 430 && k < 440) return "Alt+" + std::to_string(k - 430);
+  if (k > 300 && k <= 312) return "F" + std::to_string(k - 300);
+  switch (k) {
+    case None: return "none";
+    case Enter: return "Enter";
+    case Esc: return "Esc";
+    case Tab: return "Tab";
+    case ShiftTab: return "Shift+Tab";
+    case Backspace: return "Backspace";
+    case Ins: return "Ins";
+    case Del: return "Del";
+    case Home: return "Home";
+    case End: return "End";
+    case PgUp: return "PgUp";
+    case PgDn: return "PgDn";
+    case Up: return "Up";
+    case Down: return "Down";
+    case Left: return "Left";
+    case Right: return "Right";
+    case CtrlPgUp: return "Ctrl+PgUp";
+    case CtrlPgDn: return "Ctrl+PgDn";
+    case CtrlLeft: return "Ctrl+Left";
+    case CtrlRight: return "Ctrl+Right";
+    case CtrlHome: return "Ctrl+Home";
+    case CtrlEnd: return "Ctrl+End";
+    case CtrlEnter: return "Ctrl+Enter";
+    case CtrlEsc: return "Ctrl+Esc";
+    default: return "key " + std::to_string(k);
+  }
+}
+
+}  // namespace korv::key

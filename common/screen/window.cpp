@@ -1,0 +1,52 @@
+#include "common/screen/window.h"
+
+#include <algorithm>
+#include <string>
+
+namespace korv {
+namespace {
+
+struct BoxGlyphs {
+  char topLeft, top, topRight, side, bottomLeft, bottomRight;
+};
+
+constexpr BoxGlyphs kSingle{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
+constexpr BoxGlyphs kDouble{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
+
+}  // namespace
+
+void drawBox(Screen& screen, const Rect& box, FrameStyle style, Attr attr) {
+  if (style == FrameStyle::None || box.rows < 2 || box.cols < 2) return;
+  const BoxGlyphs& g = style == FrameStyle::Double ? kDouble : kSingle;
+  const std::string edge(static_cast<size_t>(box.cols - 2), g.top);
+  const int bottom = box.row + box.rows - 1;
+  const int right = box.col + box.cols - 1;
+  screen.show(box.row, box.col, std::string(1, g.topLeft) + edge + g.topRight, attr);
+  screen.show(bottom, box.col, std::string(1, g.bottomLeft) + edge + g.bottomRight, attr);
+  for (int r = box.row + 1; r < bottom; ++r) {
+    screen.show(r, box.col, std::string(1, g.side), attr);
+    screen.show(r, right, std::string(1, g.side), attr);
+  }
+}
+
+Window::Window(Screen& screen, const WindowSpec& spec) : screen_(screen) {
+  area_ = {spec.row > 0 ? spec.row : std::max(1, (kScreenRows - spec.rows) / 2 + 1),
+           spec.col > 0 ? spec.col : std::max(1, (kScreenCols - spec.cols) / 2 + 1), spec.rows, spec.cols};
+  saved_ = area_;
+  if (spec.shadow) {
+    saved_.rows += 1;
+    saved_.cols += 1;
+  }
+  under_ = screen_.save(saved_);
+
+  screen_.fill(area_, ' ', spec.inside);
+  drawBox(screen_, area_, spec.frame, spec.frameAttr);
+  if (spec.shadow) {
+    screen_.paint({area_.row + 1, area_.col + area_.cols, area_.rows, 1}, kShadow);
+    screen_.paint({area_.row + area_.rows, area_.col + 1, 1, area_.cols}, kShadow);
+  }
+}
+
+Window::~Window() { screen_.restore(saved_, under_); }
+
+}  // namespace korv
