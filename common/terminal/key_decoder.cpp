@@ -140,7 +140,7 @@ std::optional<KeyCode> KeyDecoder::applyFallback(KeyCode k) {
 KeyDecoder::Result KeyDecoder::decode(bool quiet) {
   const auto lead = static_cast<unsigned char>(buffer_[0]);
   if (lead == kEsc) return decodeEscape(quiet);
-  if (lead >= 0x80) return decodeUtf8();
+  if (lead >= 0x80) return decodeUtf8(quiet);
   switch (lead) {
     case '\r': return {Parse::Key, key::Enter, 1};
     case '\t': return {Parse::Key, key::Tab, 1};
@@ -217,11 +217,11 @@ KeyDecoder::Result KeyDecoder::decodeCsi(bool quiet) {
   return k ? Result{Parse::Key, *k, length} : Result{Parse::Skip, key::None, length};
 }
 
-KeyDecoder::Result KeyDecoder::decodeUtf8() {
+KeyDecoder::Result KeyDecoder::decodeUtf8(bool quiet) {
   const auto lead = static_cast<unsigned char>(buffer_[0]);
   const size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
   if (length == 1) return {Parse::Skip, key::None, 1};
-  if (buffer_.size() < length) return {Parse::NeedMore};
+  if (buffer_.size() < length) return quiet ? Result{Parse::Skip, key::None, buffer_.size()} : Result{Parse::NeedMore};
   const std::string byte = cp437::fromUtf8(std::string_view(buffer_).substr(0, length));
   if (byte.empty() || static_cast<unsigned char>(byte[0]) < 32 || static_cast<unsigned char>(byte[0]) == 255) {
     return {Parse::Skip, key::None, length};

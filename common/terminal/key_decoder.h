@@ -45,7 +45,7 @@ class KeyDecoder {
   Result decode(bool quiet);
   Result decodeEscape(bool quiet);
   Result decodeCsi(bool quiet);
-  Result decodeUtf8();
+  Result decodeUtf8(bool quiet);
   std::optional<KeyCode> applyFallback(KeyCode key);
 
   std::string buffer_;

@@ -106,9 +106,12 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   EXPECT_EQ(decoder.next(false), key::Esc);
   EXPECT_EQ(decoder.next(false), key::Up);
   decoder.feed("\xc3");
-  EXPECT_EQ(decoder.next(true), std::nullopt);
+  EXPECT_EQ(decoder.next(false), std::nullopt);
   decoder.feed("\xbc");
   EXPECT_EQ(decoder.next(false), 0x81);  // ü
+  decoder.feed("\xc3");
+  EXPECT_EQ(decoder.next(true), std::nullopt);  // a broken character is dropped after the delay
+  EXPECT_FALSE(decoder.holdsBytes());
 }
 
 }  // namespace

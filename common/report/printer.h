@@ -1,0 +1,27 @@
+// Where "the printer" and the device "LPT1" send a print job. By default the system's
+// print spooler (lp). The KORV_PRINTER setting chooses otherwise:
+//   KORV_PRINTER='>>/path/file'   appends every job to that file
+//   KORV_PRINTER='command ...'    runs the command (through /bin/sh) with the job on its input
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+class Printer {
+ public:
+  explicit Printer(std::string target = "lp") : target_(std::move(target)) {}
+  static Printer fromEnvironment();
+
+  const std::string& target() const { return target_; }
+
+  // Hands the job over; the reason when it could not be delivered.
+  std::optional<std::string> deliver(std::string_view job) const;
+
+ private:
+  std::string target_;
+};
+
+}  // namespace korv

@@ -1,0 +1,57 @@
+// The report facility: sections of text lines printed to a device, with a page length,
+// a page header and footer, and page and line counters.
+//
+// Bytes: inside a section lines are separated by LF CR; every section ends with CR LF CR.
+// Open: page 0, line 1, then the header is printed (page 1). Print: when the page length
+// is not 0 and the lines printed on the page after its header plus the section's exceed
+// it, the footer is printed (padded with blank lines to the page end) and then the header
+// (page + 1, line = header lines + 1). Close: the footer, then the device gets the job.
+// Page ejects come only from sections that hold a form feed.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/report/printer.h"
+
+namespace korv {
+
+using ReportSection = std::vector<std::string>;
+
+class Report {
+ public:
+  struct Layout {
+    int pageLength = 0;  // 0: no paging
+    std::function<ReportSection(int page)> header;
+    std::function<ReportSection(int page)> footer;
+  };
+
+  explicit Report(Layout layout) : layout_(std::move(layout)) {}
+
+  void open();
+  void print(const ReportSection& section);
+  void close();
+
+  int page() const { return page_; }
+  int line() const { return line_; }
+  const std::string& bytes() const { return bytes_; }
+
+  // The finished job to the printer, or to a file created anew; the reason when it failed.
+  std::optional<std::string> sendTo(const Printer& printer) const { return printer.deliver(bytes_); }
+  std::optional<std::string> writeTo(const std::filesystem::path& file) const;
+
+ private:
+  void write(const ReportSection& section);
+  void startPage();
+
+  Layout layout_;
+  std::string bytes_;
+  int page_ = 0;
+  int line_ = 1;
+  int headerLines_ = 0;
+};
+
+}  // namespace korv

@@ -1,0 +1,48 @@
+#include "common/shell/open_files.h"
+
+#include <cctype>
+
+#include "common/records/record_file.h"
+#include "common/runtime/text.h"
+#include "common/ui/runtime.h"
+
+namespace korv {
+namespace {
+
+constexpr int kNoticeRow = 25;
+
+void rebuildKeys(Runtime& rt, RecordFile& file, const std::string& name) {
+  Screen& s = rt.screen();
+  s.setHue(0, 7);
+  s.show(kNoticeRow, 1, center("REBUILDING KEY FILES FOR " + name, 80));
+  rt.display();
+  file.build();  // its outcome is not tested: a file whose keys are still unusable reports it at its next use
+  s.setHue(7, 0);
+  s.blank({kNoticeRow, 1, 1, 80});
+}
+
+}  // namespace
+
+std::string displayName(const RecordFile& file) {
+  std::string name(file.fileName().substr(0, file.fileName().find('.')));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std::filesystem::path& directory) {
+  Screen& s = rt.screen();
+  for (RecordFile* file : files) {
+    const std::string name = displayName(*file);
+    s.show(kNoticeRow, 1, center("OPENING FILE: " + name, 80));
+    rt.display();
+    FileError error = file->open(directory);
+    while (error && error.code() != ErrorCode::KeyFileMustBeRebuilt) {
+      rt.stop(name + ": " + std::string(error.text()));
+      error = file->open(directory);  // Enter: try again, the user may have put the file back
+    }
+    if (error) rebuildKeys(rt, *file, name);
+  }
+  s.clear();
+}
+
+}  // namespace korv

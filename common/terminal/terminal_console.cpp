@@ -1,0 +1,329 @@
+#include "common/terminal/terminal_console.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <ctime>
+#include <cstring>
+#include <string>
+
+#include "common/runtime/cp437.h"
+
+namespace korv {
+namespace {
+
+// Everything the signal handlers touch: fixed storage filled before they are installed.
+struct RestoreState {
+  termios saved{};
+  bool haveSaved = false;
+  char reset[256] = {};
+  size_t resetLength = 0;
+  int winchPipe[2] = {-1, -1};
+};
+RestoreState gRestore;
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr char kPushModifyOtherKeys[] = "\x1b[>4;2m";
+constexpr char kPopModifyOtherKeys[] = "\x1b[>4m";
+constexpr char kPushKitty[] = "\x1b[>1u";
+constexpr char kPopKitty[] = "\x1b[<u";
+constexpr int kEscapeDelayMs = 25;
+
+void writeAll(const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, length);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void writeText(const std::string& text) { writeAll(text.data(), text.size()); }
+
+void restoreFromSignal(int signal) {
+  writeAll(gRestore.reset, gRestore.resetLength);
+  if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.saved);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void noteResize(int) {
+  const int saved = errno;
+  if (gRestore.winchPipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gRestore.winchPipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+void installHandlers() {
+  struct sigaction action {};
+  action.sa_handler = restoreFromSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : kFatalSignals) sigaction(s, &action, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = noteResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
+}
+
+void removeHandlers() {
+  for (int s : kFatalSignals) ::signal(s, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+}
+
+// PC colour numbers have blue = 1 and red = 4; ANSI ones the other way round.
+int ansiColour(int pc) { return (pc & 0x8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+int64_t nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TerminalConsole::~TerminalConsole() { shutdown(); }
+
+bool TerminalConsole::start(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "needs a terminal on standard input and output";
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  gRestore.haveSaved = tcgetattr(STDIN_FILENO, &gRestore.saved) == 0;
+  if (SCREEN* term = newterm(nullptr, stdout, stdin); term == nullptr) {
+    error = "cannot use the terminal type TERM=" + std::string(getenv("TERM") ? getenv("TERM") : "");
+    return false;
+  }
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  if (has_colors()) start_color();
+  leaveok(stdscr, FALSE);
+
+  if (gRestore.winchPipe[0] < 0 && pipe(gRestore.winchPipe) == 0) {
+    fcntl(gRestore.winchPipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(gRestore.winchPipe[1], F_SETFL, O_NONBLOCK);
+  }
+  active_ = true;
+  enterKeyModes();
+  installHandlers();
+  clearok(curscr, TRUE);
+  fullRedraw_ = true;
+  return true;
+}
+
+void TerminalConsole::detectKittyProtocol() {
+  // Ask for the kitty flags, then for the device attributes every terminal answers:
+  // a kitty reply before the attributes means the protocol is there.
+  writeText("\x1b[?u\x1b[c");
+  const int64_t deadline = nowMs() + 300;
+  while (!decoder_.sawDeviceAttributes() && nowMs() < deadline) {
+    if (!fillDecoder(static_cast<int>(deadline - nowMs()))) continue;
+    while (auto k = decoder_.next(false)) queued_.push_back(*k);  // keys typed meanwhile are kept
+  }
+  kitty_ = decoder_.sawKittyReply();
+}
+
+void TerminalConsole::enterKeyModes() {
+  refresh();  // ncurses has entered the alternate screen before the modes are pushed
+  detectKittyProtocol();
+  std::string modes = kPushModifyOtherKeys;
+  if (kitty_) modes += kPushKitty;
+  writeText(modes);
+
+  // What a signal handler writes on the way out: key modes popped, colours and cursor
+  // back, alternate screen left.
+  std::string reset = kitty_ ? kPopKitty : "";
+  reset += kPopModifyOtherKeys;
+  reset += "\x1b[0m\x1b[?25h";
+  if (const char* rmcup = tigetstr(const_cast<char*>("rmcup")); rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1)) {
+    reset += rmcup;
+  }
+  gRestore.resetLength = std::min(reset.size(), sizeof gRestore.reset);
+  std::memcpy(gRestore.reset, reset.data(), gRestore.resetLength);
+}
+
+void TerminalConsole::leaveKeyModes() {
+  std::string modes = kitty_ ? kPopKitty : "";
+  modes += kPopModifyOtherKeys;
+  writeText(modes);
+}
+
+void TerminalConsole::shutdown() {
+  if (!active_) return;
+  active_ = false;
+  leaveKeyModes();
+  curs_set(1);
+  endwin();
+  if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.saved);
+  removeHandlers();
+}
+
+void TerminalConsole::suspend() {
+  if (!active_) return;
+  leaveKeyModes();
+  curs_set(1);
+  endwin();
+  if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.saved);
+}
+
+void TerminalConsole::resume() {
+  if (!active_) return;
+  reset_prog_mode();
+  enterKeyModes();
+  clearok(curscr, TRUE);
+  fullRedraw_ = true;
+  if (last_) render(*last_);
+}
+
+bool TerminalConsole::tooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
+
+void TerminalConsole::drawTooSmall() {
+  erase();
+  attrset(A_NORMAL);
+  const std::string lines[] = {"This program needs a terminal of at least 80 x 25.",
+                               "Now it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+                               "Please make the window larger."};
+  for (int i = 0; i < 3; ++i) {
+    const int col = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
+    mvaddnstr(std::max(0, LINES / 2 - 1 + i), col, lines[i].c_str(), COLS);
+  }
+  curs_set(0);
+  refresh();
+  fullRedraw_ = true;
+}
+
+short TerminalConsole::pairFor(int foreground, int background) {
+  const int wanted = foreground * 16 + background;
+  for (const auto& [key, pair] : pairs_) {
+    if (key == wanted) return pair;
+  }
+  if (static_cast<int>(pairs_.size()) + 1 >= COLOR_PAIRS) return 0;
+  const auto pair = static_cast<short>(pairs_.size() + 1);
+  init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
+  pairs_.emplace_back(wanted, pair);
+  return pair;
+}
+
+void TerminalConsole::render(const Screen& screen) {
+  if (!active_) return;
+  last_ = screen;
+  if (tooSmall()) {
+    drawTooSmall();
+    return;
+  }
+  if (fullRedraw_ || shown_.size() != static_cast<size_t>(kScreenRows * kScreenCols)) {
+    shown_.assign(static_cast<size_t>(kScreenRows * kScreenCols), Cell{'\0', 0});
+    fullRedraw_ = false;
+  }
+  const bool sixteen = has_colors() && COLORS >= 16;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) {
+      const Cell& cell = screen.at(r, c);
+      Cell& before = shown_[static_cast<size_t>((r - 1) * kScreenCols + (c - 1))];
+      if (cell == before) continue;
+      before = cell;
+      attr_t attrs = blinks(cell.attr) ? A_BLINK : A_NORMAL;
+      short pair = 0;
+      if (has_colors()) {
+        int fg = ansiColour(foregroundOf(cell.attr));
+        if (!sixteen && fg >= 8) {
+          fg -= 8;
+          attrs |= A_BOLD;
+        }
+        pair = pairFor(fg, ansiColour(backgroundOf(cell.attr)));
+      }
+      const char32_t glyph = cell.ch == '\0' ? U' ' : cp437::toUnicode(static_cast<uint8_t>(cell.ch));
+      wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+      cchar_t out;
+      setcchar(&out, text, attrs, pair, nullptr);
+      mvadd_wch(r - 1, c - 1, &out);
+    }
+  }
+  if (screen.beeps() != beepsShown_) {
+    beepsShown_ = screen.beeps();
+    beep();
+  }
+  curs_set(screen.cursorVisible() ? 1 : 0);
+  move(screen.cursorRow() - 1, screen.cursorCol() - 1);
+  refresh();
+}
+
+void TerminalConsole::handleResize() {
+  char drain[64];
+  while (::read(gRestore.winchPipe[0], drain, sizeof drain) > 0) {
+  }
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);
+  fullRedraw_ = true;
+  if (last_) render(*last_);
+}
+
+// Waits up to timeoutMs for input and hands it to the decoder; false when none came.
+bool TerminalConsole::fillDecoder(int timeoutMs) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gRestore.winchPipe[0], POLLIN, 0}};
+  const int ready = ::poll(fds, gRestore.winchPipe[0] >= 0 ? 2 : 1, std::max(timeoutMs, 0));
+  if (ready <= 0) return false;
+  if (fds[1].revents & POLLIN) handleResize();
+  if (fds[0].revents & (POLLHUP | POLLERR)) ::raise(SIGHUP);
+  if (!(fds[0].revents & POLLIN)) return false;
+  char buffer[512];
+  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n == 0) ::raise(SIGHUP);  // the terminal is gone
+  if (n <= 0) return false;
+  decoder_.feed({buffer, static_cast<size_t>(n)});
+  return true;
+}
+
+std::optional<KeyCode> TerminalConsole::readKey(int timeoutHundredths) {
+  const int64_t deadline = nowMs() + static_cast<int64_t>(timeoutHundredths) * 10;
+  for (;;) {
+    std::optional<KeyCode> k;
+    if (!queued_.empty()) {
+      k = queued_.front();
+      queued_.pop_front();
+    } else {
+      k = decoder_.next(false);
+    }
+    if (k && !tooSmall()) return k;
+    if (k) continue;  // keys typed at a screen too small to see are dropped
+
+    const int64_t left = deadline - nowMs();
+    if (decoder_.holdsBytes()) {
+      // Part of a sequence (or a lone Esc): wait a moment for the rest, then take what came.
+      if (!fillDecoder(kEscapeDelayMs)) {
+        if (auto late = decoder_.next(true); late && !tooSmall()) return late;
+        if (left <= 0) return std::nullopt;
+      }
+      continue;
+    }
+    if (left <= 0) return std::nullopt;
+    fillDecoder(static_cast<int>(left));
+  }
+}
+
+}  // namespace korv

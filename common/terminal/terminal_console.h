@@ -1,0 +1,59 @@
+// The console on a real terminal: ncursesw draws the screen model (CP437 as Unicode,
+// PC colours, blink, cursor); keys are read as raw bytes and decoded by KeyDecoder.
+//
+// Set-up: alternate screen, raw mode, then the key modes that let terminals report
+// Ctrl+Enter and Ctrl+Esc: xterm's modifyOtherKeys 2 (CSI > 4;2 m) always, and the kitty
+// keyboard protocol (CSI > 1 u) when the terminal answers its query (CSI ? u). Every way
+// out (shutdown, suspend, a fatal or terminating signal) pops those modes and restores
+// the terminal; the signal path does only async-signal-safe work.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/screen/screen.h"
+#include "common/terminal/key_decoder.h"
+#include "common/ui/console.h"
+
+namespace korv {
+
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole() = default;
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Takes over the terminal on standard input and output; false with a reason when there is none.
+  bool start(std::string& error);
+
+  void render(const Screen& screen) override;
+  std::optional<KeyCode> readKey(int timeoutHundredths) override;
+  void suspend() override;
+  void resume() override;
+  void shutdown() override;
+
+ private:
+  void enterKeyModes();
+  void leaveKeyModes();
+  void detectKittyProtocol();
+  bool fillDecoder(int timeoutMs);
+  void handleResize();
+  bool tooSmall() const;
+  void drawTooSmall();
+  short pairFor(int foreground, int background);
+
+  bool active_ = false;
+  bool kitty_ = false;
+  bool fullRedraw_ = true;
+  int beepsShown_ = 0;
+  std::vector<Cell> shown_;
+  std::optional<Screen> last_;
+  std::deque<KeyCode> queued_;
+  KeyDecoder decoder_;
+  std::vector<std::pair<int, short>> pairs_;
+};
+
+}  // namespace korv

@@ -1,0 +1,80 @@
+#include "common/ui/help_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "common/runtime/cp437.h"
+#include "common/runtime/text.h"
+#include "common/screen/window.h"
+#include "common/ui/runtime.h"
+
+namespace korv {
+
+std::optional<HelpFile> HelpFile::load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (file.empty() || !in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse(text.str());
+}
+
+HelpFile HelpFile::parse(std::string_view text) {
+  HelpFile help;
+  std::vector<std::string>* current = nullptr;
+  std::istringstream lines{std::string(text)};
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+      current = &help.topics_[line.substr(1, line.size() - 2)];
+      continue;
+    }
+    if (current != nullptr) current->push_back(cp437::fromUtf8(line));
+  }
+  for (auto& [name, body] : help.topics_) {
+    while (!body.empty() && clip(body.back()).empty()) body.pop_back();
+  }
+  return help;
+}
+
+const std::vector<std::string>* HelpFile::topic(std::string_view name) const {
+  const auto it = topics_.find(name);
+  return it == topics_.end() ? nullptr : &it->second;
+}
+
+void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& lines) {
+  constexpr int kRows = 21;
+  constexpr int kCols = 74;
+  constexpr int kVisible = kRows - 2;
+  Screen& screen = rt.screen();
+  const bool cursor = screen.cursorVisible();
+  const std::optional<Attr> hue = screen.hue();
+  screen.resetHue();
+  Window window(screen, {.rows = kRows, .cols = kCols, .inside = colours(0, 3), .frame = FrameStyle::Double,
+                         .frameAttr = colours(15, 3), .shadow = true});
+  const std::string title = " Help: " + std::string(topic) + " ";
+  window.show(1, (kCols - static_cast<int>(title.size())) / 2 + 1, title, colours(15, 3));
+  window.show(kRows, 3, " Esc=Return \x18\x19 PgUp PgDn ", colours(15, 3));
+  screen.showCursor(false);
+
+  const int last = std::max(0, static_cast<int>(lines.size()) - kVisible);
+  int top = 0;
+  for (;;) {
+    for (int i = 0; i < kVisible; ++i) {
+      const size_t index = static_cast<size_t>(top + i);
+      window.show(2 + i, 3, fit(index < lines.size() ? lines[index] : std::string(), kCols - 4));
+    }
+    const KeyCode k = rt.getKey();
+    if (k == key::Esc || k == key::Enter || k == key::CtrlEsc || k == key::CtrlEnter) break;
+    if (k == key::Down) top = std::min(top + 1, last);
+    if (k == key::Up) top = std::max(top - 1, 0);
+    if (k == key::PgDn) top = std::min(top + kVisible, last);
+    if (k == key::PgUp) top = std::max(top - kVisible, 0);
+    if (k == key::Home || k == key::CtrlPgUp) top = 0;
+    if (k == key::End || k == key::CtrlPgDn) top = last;
+  }
+  screen.showCursor(cursor);
+  if (hue) screen.setHue(*hue);
+}
+
+}  // namespace korv

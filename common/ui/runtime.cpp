@@ -1,0 +1,171 @@
+#include "common/ui/runtime.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/runtime/text.h"
+#include "common/screen/window.h"
+#include "common/ui/help_file.h"
+
+namespace korv {
+namespace {
+
+constexpr int kIdleSliceHundredths = 100;
+
+}  // namespace
+
+Runtime::Runtime(Console& console, Clock& clock) : console_(console), clock_(clock) {}
+
+void Runtime::setIdle(std::function<void()> procedure, int seconds) {
+  idle_ = std::move(procedure);
+  idleInterval_ = static_cast<int64_t>(seconds) * 100;
+  lastIdle_ = clock_.ticks();
+}
+
+void Runtime::runIdleIfDue() {
+  if (!idle_ || clock_.ticks() - lastIdle_ < idleInterval_) return;
+  lastIdle_ = clock_.ticks();
+  idle_();
+}
+
+void Runtime::display() { console_.render(screen_); }
+
+// Waits for a key at most `limit` hundredths (-1: for ever), running the idle procedure.
+std::optional<KeyCode> Runtime::waitForKey(int64_t limit) {
+  const int64_t start = clock_.ticks();
+  for (;;) {
+    runIdleIfDue();
+    console_.render(screen_);
+    int64_t slice = kIdleSliceHundredths;
+    if (idle_) slice = std::clamp<int64_t>(lastIdle_ + idleInterval_ - clock_.ticks(), 1, kIdleSliceHundredths);
+    if (limit >= 0) slice = std::min(slice, std::max<int64_t>(start + limit - clock_.ticks(), 0));
+    if (auto k = console_.readKey(static_cast<int>(slice))) return k;
+    if (limit >= 0 && clock_.ticks() - start >= limit) return std::nullopt;
+  }
+}
+
+KeyCode Runtime::getKey() {
+  for (;;) {
+    KeyCode k = waiting_ ? *waiting_ : *waitForKey(-1);
+    waiting_.reset();
+    if (k == key::F1 && !inHelp_) {
+      showHelp();
+      continue;
+    }
+    return k;
+  }
+}
+
+std::optional<KeyCode> Runtime::peekKey(int hundredths) {
+  if (!waiting_) waiting_ = waitForKey(hundredths);
+  return waiting_;
+}
+
+void Runtime::notify(std::string_view message) {
+  const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
+  const bool cursor = screen_.cursorVisible();
+  Window box(screen_, {.rows = 5, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double,
+                       .frameAttr = colours(15, 4), .shadow = true});
+  box.show(2, 2, center(message, width - 2));
+  box.show(4, 2, center("Press any key", width - 2), colours(14, 4));
+  screen_.showCursor(false);
+  const bool wasInHelp = inHelp_;
+  inHelp_ = true;
+  getKey();
+  inHelp_ = wasInHelp;
+  screen_.showCursor(cursor);
+}
+
+void Runtime::showHelp() {
+  if (helpTopics_.empty() || helpTopics_.back().empty()) return notify("No help is available");
+  const std::optional<HelpFile> file = HelpFile::load(helpFile_);
+  if (!file) return notify("Help file cannot be found");
+  const std::vector<std::string>* text = file->topic(helpTopics_.back());
+  if (text == nullptr) return notify("No help for this topic can be found");
+  inHelp_ = true;
+  showHelpWindow(*this, helpTopics_.back(), *text);
+  inHelp_ = false;
+}
+
+void Runtime::stop(std::string_view message) {
+  const std::string prompt = "Press Esc to quit program, Enter to continue";
+  const int width = std::clamp(static_cast<int>(std::max(message.size(), prompt.size())) + 6, 50, kScreenCols - 2);
+  const bool cursor = screen_.cursorVisible();
+  const std::optional<Attr> hue = screen_.hue();
+  screen_.resetHue();
+  {
+    Window window(screen_, {.rows = 7, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double,
+                            .frameAttr = colours(15, 4), .shadow = true});
+    const std::string title = "Program Stop ";
+    window.show(1, (width - static_cast<int>(title.size())) / 2 + 1, title, colours(14, 4));
+    window.show(3, 2, center(message, width - 2));
+    window.show(5, 2, center(prompt, width - 2));
+    screen_.showCursor(false);
+    for (;;) {
+      const KeyCode k = getKey();
+      if (k == key::Esc || k == key::CtrlEsc) halt(1);
+      if (k == key::Enter || k == key::CtrlEnter) break;
+      screen_.beep();
+    }
+  }
+  screen_.showCursor(cursor);
+  if (hue) screen_.setHue(*hue);
+}
+
+void Runtime::halt(int status) {
+  for (auto& hook : haltHooks_) hook();
+  console_.shutdown();
+  std::exit(status);
+}
+
+std::filesystem::path programForRunName(std::string_view runName) {
+  std::string program;
+  if (runName == "korvan1") program = "korv";
+  if (runName == "korvan2") program = "korvan";
+  if (program.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return self.parent_path() / program;
+}
+
+void Runtime::chain(std::string_view runName) {
+  const std::filesystem::path program = programForRunName(runName);
+  if (program.empty() || ::access(program.c_str(), X_OK) != 0) {
+    stop(std::string(runName) + ": PROGRAM NOT FOUND");
+    return;
+  }
+  // The data files need no closing: every change is already on disk, and their handles
+  // close themselves across the exec.
+  console_.shutdown();
+  const std::string name = program.filename().string();
+  char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+  ::execv(program.c_str(), argv);
+  // Still here: the program could not be started after all.
+  console_.resume();
+  stop(std::string(runName) + ": PROGRAM CANNOT BE STARTED");
+}
+
+int Runtime::run(const std::string& command) {
+  console_.suspend();
+  int status = -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (child > 0) {
+    int waited = 0;
+    while (::waitpid(child, &waited, 0) < 0 && errno == EINTR) {
+    }
+    status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+  }
+  console_.resume();
+  return status;
+}
+
+}  // namespace korv

@@ -1,0 +1,135 @@
+#include "common/ui/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "common/ui/help_file.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv {
+namespace {
+
+using testing::ScriptedConsole;
+using testing::TempDir;
+
+struct RuntimeTest : ::testing::Test {
+  ManualClock clock;
+  ScriptedConsole console{clock};
+  Runtime rt{console, clock};
+  TempDir dir;
+
+  bool screenShows(std::string_view text) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (const_cast<Runtime&>(rt).screen().rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(RuntimeTest, IdleProcedureRunsAboutOnceASecondWhileWaiting) {
+  int calls = 0;
+  rt.setIdle([&] { ++calls; }, 1);
+  console.press('a', 350).press('b', 40);
+  EXPECT_EQ(rt.getKey(), 'a');
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(rt.getKey(), 'b');
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(clock.ticks(), 390);
+}
+
+TEST_F(RuntimeTest, PeekWaitsAtMostTheTimeAndLeavesTheKey) {
+  console.press('x', 30).press('y', 80);
+  EXPECT_EQ(rt.peekKey(50), 'x');
+  EXPECT_EQ(rt.peekKey(50), 'x');
+  EXPECT_EQ(rt.getKey(), 'x');
+  EXPECT_EQ(rt.peekKey(50), std::nullopt);  // 'y' is 80 away
+  EXPECT_FALSE(rt.keyboard());
+  EXPECT_EQ(rt.getKey(), 'y');
+  EXPECT_EQ(clock.ticks(), 110);
+}
+
+TEST_F(RuntimeTest, HelpMessagesForMissingTopicFileAndEntry) {
+  struct Case {
+    const char* topic;
+    bool file;
+    const char* message;
+  };
+  dir.write("korv.hlp", "[known]\nCatch and release.\n");
+  const Case cases[] = {{"", true, "No help is available"},
+                        {"known", false, "Help file cannot be found"},
+                        {"unknown", true, "No help for this topic can be found"}};
+  for (const auto& c : cases) {
+    rt.setHelpFile(c.file ? dir / "korv.hlp" : dir / "none.hlp");
+    HelpTopic topic(rt, c.topic);
+    console.press(key::F1).then([&] { EXPECT_TRUE(screenShows(c.message)) << c.message; }).press(key::Esc).press('z');
+    EXPECT_EQ(rt.getKey(), 'z');
+    EXPECT_FALSE(screenShows(c.message));
+  }
+}
+
+TEST_F(RuntimeTest, HelpWindowShowsTheTopicAndScrolls) {
+  std::string text = "[fish]\nSpecies you catch.\n";
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "[other]\nnot this\n";
+  dir.write("korv.hlp", text);
+  rt.setHelpFile(dir / "korv.hlp");
+  HelpTopic topic(rt, "fish");
+  console.press(key::F1)
+      .then([&] {
+        EXPECT_TRUE(screenShows("Species you catch."));
+        EXPECT_TRUE(screenShows("Help: fish"));
+        EXPECT_FALSE(screenShows("line 19"));
+        EXPECT_FALSE(screenShows("not this"));
+      })
+      .press(key::PgDn)
+      .then([&] { EXPECT_TRUE(screenShows("line 30")); })
+      .press(key::Esc)
+      .press(key::Enter);
+  EXPECT_EQ(rt.getKey(), key::Enter);
+  EXPECT_FALSE(screenShows("line 30"));
+}
+
+TEST_F(RuntimeTest, StopReturnsOnEnterAndRestoresTheScreen) {
+  rt.screen().show(12, 30, "underneath");
+  console.press('x')
+      .then([&] {
+        EXPECT_TRUE(screenShows("Program Stop "));
+        EXPECT_TRUE(screenShows("hotels: FILE NOT FOUND"));
+        EXPECT_TRUE(screenShows("Press Esc to quit program, Enter to continue"));
+      })
+      .press(key::Enter);
+  rt.stop("hotels: FILE NOT FOUND");
+  EXPECT_EQ(rt.screen().beeps(), 1);  // the stray key
+  EXPECT_TRUE(screenShows("underneath"));
+  EXPECT_FALSE(screenShows("Program Stop"));
+}
+
+TEST_F(RuntimeTest, StopEndsTheProgramOnEsc) {
+  EXPECT_EXIT(
+      {
+        bool hookRan = false;
+        rt.atHalt([&] { hookRan = true; });
+        console.press(key::Esc);
+        rt.stop("methods: FILE NOT FOUND");
+        std::exit(hookRan ? 3 : 4);  // not reached
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(RuntimeTest, ChainToAMissingProgramStopsWithTheRuntimesMessage) {
+  console.press(key::Enter);
+  rt.chain("korvan2");  // no korvan beside the test binary
+  EXPECT_TRUE(console.rendered("korvan2: PROGRAM NOT FOUND"));
+  EXPECT_EQ(console.shutdowns(), 0);
+}
+
+TEST(HelpFile, TopicsAreTheLinesUnderTheirHeading) {
+  const HelpFile help = HelpFile::parse("intro ignored\n[a]\nfirst\n\n[b]\r\nsecond °\r\n\n\n");
+  ASSERT_NE(help.topic("a"), nullptr);
+  EXPECT_EQ(*help.topic("a"), std::vector<std::string>{"first"});
+  EXPECT_EQ(*help.topic("b"), std::vector<std::string>{"second \xF8"});
+  EXPECT_EQ(help.topic("intro"), nullptr);
+}
+
+}  // namespace
+}  // namespace korv

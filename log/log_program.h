@@ -1,0 +1,46 @@
+// One run of the log program: its runtime, its twelve data files with their record
+// buffers, and its globals. Every procedure of the program works on this object.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "common/records/data_files.h"
+#include "common/report/printer.h"
+#include "common/shell/globals.h"
+#include "common/ui/runtime.h"
+
+namespace korv::log {
+
+struct LogGlobals : SharedGlobals {
+  double DATE_ENTRY = 0;  // DECIMAL 9.0: the positive date of the trip in hand
+  FixedString<10> SEASON;
+  int32_t COUNT = 0;
+  int32_t TIME = 0;
+  FixedString<2> AMPM;
+  FixedString<1> LORAN_DISPLAY;
+  FixedString<40> BACKUP_PATH;
+  FixedString<40> BACKUP_COMMAND;
+};
+
+struct LogProgram {
+  LogProgram(Runtime& runtime, std::filesystem::path directory, Printer printerSetting = Printer())
+      : rt(runtime), dataDirectory(std::move(directory)), printer(std::move(printerSetting)) {}
+
+  Runtime& rt;
+  std::filesystem::path dataDirectory;
+  Printer printer;
+  DataFiles files;
+  LogGlobals GLO;
+};
+
+// KORV: the program's start; returns when the user quits.
+void KORV(LogProgram& program);
+// G_OPENFILES: opens the twelve files or stops the program.
+void G_OPENFILES(LogProgram& program);
+// SPLASH_SCRN: the start-up screen and status line, then the main menu.
+void SPLASH_SCRN(LogProgram& program);
+// MAIN: the main menu bar.
+void MAIN(LogProgram& program);
+
+}  // namespace korv::log

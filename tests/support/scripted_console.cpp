@@ -1,0 +1,67 @@
+#include "tests/support/scripted_console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korv::testing {
+
+ScriptedConsole& ScriptedConsole::press(KeyCode key, int pause) {
+  script_.push_back({key, pause, nullptr});
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::type(std::string_view text, int pause) {
+  for (char c : text) {
+    press(static_cast<unsigned char>(c), pause);
+    pause = 0;
+  }
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::then(std::function<void()> check) {
+  script_.push_back({key::None, 0, std::move(check)});
+  return *this;
+}
+
+void ScriptedConsole::render(const Screen& screen) {
+  ++renders_;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text = screen.rowText(row);
+    if (std::find(seen_.begin(), seen_.end(), text) == seen_.end()) seen_.push_back(std::move(text));
+  }
+}
+
+bool ScriptedConsole::rendered(std::string_view text) const {
+  return std::any_of(seen_.begin(), seen_.end(), [&](const std::string& row) { return row.find(text) != row.npos; });
+}
+
+std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
+  while (!script_.empty() && script_.front().check) {
+    auto check = std::move(script_.front().check);
+    script_.pop_front();
+    check();
+  }
+  if (script_.empty()) {
+    // The program wants more than the script holds: cancel its way out, and give up
+    // rather than spin if that does not end it.
+    exhausted_ = true;
+    if (++overrun_ > 200) {
+      std::fprintf(stderr, "scripted console: the program keeps asking for keys\n");
+      std::abort();
+    }
+    return key::CtrlEsc;
+  }
+  Step& next = script_.front();
+  if (next.pause > timeoutHundredths) {
+    clock_.advance(timeoutHundredths);
+    next.pause -= timeoutHundredths;
+    return std::nullopt;
+  }
+  clock_.advance(next.pause);
+  const KeyCode k = next.key;
+  script_.pop_front();
+  return k;
+}
+
+}  // namespace korv::testing

@@ -1,0 +1,61 @@
+// A console for driving procedures without a terminal: keys come from a script, each
+// after a pause measured on a manual clock, so waiting is instant and exact. Checks can
+// be placed in the script to look at the screen when the program asks for the next key.
+// What was rendered is kept, so notices that flash by can be looked for afterwards.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/runtime/clock.h"
+#include "common/ui/console.h"
+
+namespace korv::testing {
+
+class ScriptedConsole final : public Console {
+ public:
+  explicit ScriptedConsole(ManualClock& clock) : clock_(clock) {}
+
+  // A key after `pause` hundredths of waiting.
+  ScriptedConsole& press(KeyCode key, int pause = 0);
+  // Printable characters, one after another without pause.
+  ScriptedConsole& type(std::string_view text, int pause = 0);
+  // Runs when the program asks for the key after it.
+  ScriptedConsole& then(std::function<void()> check);
+
+  void render(const Screen& screen) override;
+  std::optional<KeyCode> readKey(int timeoutHundredths) override;
+  void suspend() override { ++suspends_; }
+  void resume() override { ++resumes_; }
+  void shutdown() override { ++shutdowns_; }
+
+  // The program asked for more keys than the script had (it then got Ctrl+Esc).
+  bool exhausted() const { return exhausted_; }
+  bool scriptDone() const { return script_.empty(); }
+  int renders() const { return renders_; }
+  int shutdowns() const { return shutdowns_; }
+  // Some rendered screen showed this text on one row.
+  bool rendered(std::string_view text) const;
+
+ private:
+  struct Step {
+    KeyCode key = key::None;
+    int pause = 0;
+    std::function<void()> check;
+  };
+
+  ManualClock& clock_;
+  std::deque<Step> script_;
+  std::vector<std::string> seen_;  // distinct rows of every rendered screen
+  bool exhausted_ = false;
+  int overrun_ = 0;
+  int renders_ = 0;
+  int suspends_ = 0;
+  int resumes_ = 0;
+  int shutdowns_ = 0;
+};
+
+}  // namespace korv::testing
