@@ -1,0 +1,144 @@
+// The real korv binary in a pseudo-terminal, read back through a terminal emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include "common/records/data_files.h"
+#include "tests/e2e/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv::testing {
+namespace {
+
+const std::filesystem::path kKorv = KORV_BINARY;
+
+struct KorvEndToEnd : ::testing::Test {
+  KorvEndToEnd() { dir.createDataFiles(); }
+
+  void startKorv() { terminal.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58"}); }
+  void expectCell(int row, int col, std::string_view text, int foreground, int background) {
+    const CellLook look = terminal.cell(row, col);
+    EXPECT_EQ(look.text, text) << "row " << row << " col " << col;
+    EXPECT_EQ(look.foreground, foreground) << "row " << row << " col " << col;
+    EXPECT_EQ(look.background, background) << "row " << row << " col " << col;
+  }
+  // What a terminal must get back on the way out: key modes popped, alternate screen left.
+  void expectTerminalRestored() {
+    const std::string& out = terminal.output();
+    EXPECT_NE(out.find("\x1b[>4;2m"), std::string::npos);
+    EXPECT_NE(out.rfind("\x1b[>4m"), std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[>4;2m"));
+  }
+
+  TempDir dir;
+  PtyTerminal terminal;
+};
+
+TEST_F(KorvEndToEnd, StartupScreenTextsAndColoursAndTheClockRuns) {
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("Zandermoor(tm) VELL/Professional")) << terminal.row(25);
+  for (const char* name : {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns",
+                           "tackle", "areas", "colors"}) {
+    EXPECT_TRUE(terminal.everShowed(std::string("OPENING FILE: ") + name)) << name;
+  }
+  EXPECT_EQ(terminal.text(10, 23, 14), "The ZANDERMOOR");
+  EXPECT_EQ(terminal.text(10, 42, 17), "VELL Professional");
+  EXPECT_EQ(terminal.text(11, 35, 12), "Version 3.0a");
+  expectCell(10, 23, "T", 4, 7);
+  expectCell(11, 46, "a", 4, 7);
+  expectCell(1, 1, "░", 3, 1);
+  expectCell(8, 21, "▒", 3, 1);
+  expectCell(9, 22, " ", 0, 7);
+  EXPECT_EQ(terminal.text(25, 2, 11), "Dec 16,2026");
+  expectCell(25, 2, "D", 0, 7);
+  expectCell(25, 25, "Z", 4, 7);
+  expectCell(25, 21, "│", 0, 7);
+  expectCell(25, 60, "│", 0, 7);
+  EXPECT_EQ(terminal.text(25, 71, 10), "│ F1=HELP ");
+  EXPECT_FALSE(terminal.everShowed("REBUILDING"));
+
+  EXPECT_EQ(terminal.text(25, 14, 7), "10:41AM");
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.text(25, 14, 7) == "10:42AM"; }, 5000));
+
+  terminal.send("x");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  expectTerminalRestored();
+}
+
+TEST_F(KorvEndToEnd, MissingFileStopsWithEnterRepeatingAndEscEnding) {
+  std::filesystem::remove(dir / "HOTELS.DAT");
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("hotels: FILE NOT FOUND"));
+  EXPECT_TRUE(terminal.shows("Program Stop "));
+  EXPECT_TRUE(terminal.shows("Press Esc to quit program, Enter to continue"));
+  EXPECT_TRUE(terminal.everShowed("OPENING FILE: location"));
+  EXPECT_FALSE(terminal.everShowed("OPENING FILE: hdrlog"));
+  for (int i = 0; i < 2; ++i) {
+    terminal.send("\r");
+    EXPECT_FALSE(terminal.waitForExit(400));
+    EXPECT_TRUE(terminal.shows("hotels: FILE NOT FOUND"));
+  }
+  terminal.send("\x1b");
+  EXPECT_EQ(terminal.waitForExit(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "HOTELS.DAT"));
+  expectTerminalRestored();
+}
+
+TEST_F(KorvEndToEnd, DamagedKeysAreRebuiltOnceUnderTheNotice) {
+  {
+    DtlLogFile dtl;
+    ASSERT_FALSE(dtl.open(dir.path()));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP INDEX \"DTL:AREA_KEY\"", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
+  EXPECT_TRUE(terminal.everShowed("REBUILDING KEY FILES FOR dtllog"));
+  terminal.send("x");
+  ASSERT_EQ(terminal.waitForExit(), 0);
+
+  PtyTerminal again;
+  again.start(kKorv, dir.path());
+  ASSERT_TRUE(again.waitForText("The ZANDERMOOR"));
+  EXPECT_TRUE(again.everShowed("OPENING FILE: dtllog"));
+  EXPECT_FALSE(again.everShowed("REBUILDING"));
+  again.send("x");
+  EXPECT_EQ(again.waitForExit(), 0);
+}
+
+TEST_F(KorvEndToEnd, KittyTerminalGetsItsModePushedAndPopped) {
+  terminal.answerKittyQuery();
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
+  EXPECT_NE(terminal.output().find("\x1b[>1u"), std::string::npos);
+  terminal.send("\x1b[120u");  // 'x' as the kitty protocol reports it
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  EXPECT_GT(terminal.output().rfind("\x1b[<u"), terminal.output().find("\x1b[>1u"));
+}
+
+TEST_F(KorvEndToEnd, TerminatingSignalRestoresTheTerminal) {
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
+  ::kill(terminal.pid(), SIGTERM);
+  EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+  expectTerminalRestored();
+}
+
+TEST_F(KorvEndToEnd, TooSmallTerminalGetsAMessageUntilItGrows) {
+  PtyTerminal small(24, 80);
+  small.start(kKorv, dir.path());
+  ASSERT_TRUE(small.waitForText("needs a terminal of at least 80 x 25"));
+  small.send("x");  // typed blind: dropped
+  EXPECT_FALSE(small.waitForExit(300));
+  small.resize(25, 80);
+  ASSERT_TRUE(small.waitForText("The ZANDERMOOR"));
+  EXPECT_FALSE(small.waitForExit(300));
+  small.send("x");
+  EXPECT_EQ(small.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace korv::testing

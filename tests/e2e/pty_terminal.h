@@ -1,0 +1,78 @@
+// A real program in a pseudo-terminal, its output read back through a terminal emulator
+// (libvterm), for end-to-end tests: send raw key bytes, wait for screen contents with a
+// deadline, read characters and PC colours of cells, and look for texts that were shown
+// at any time (notices that are gone again by the time a test looks).
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace korv::testing {
+
+struct CellLook {
+  std::string text;  // UTF-8 of the cell's character
+  int foreground = 7;  // PC colour numbers (blue = 1, red = 4)
+  int background = 0;
+  bool blink = false;
+};
+
+class PtyTerminal {
+ public:
+  PtyTerminal(int rows = 25, int cols = 80);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Starts the program in `directory` with TERM=xterm-256color, a UTF-8 locale and the
+  // extra environment given ("NAME=value").
+  void start(const std::filesystem::path& program, const std::filesystem::path& directory,
+             const std::vector<std::string>& environment = {});
+
+  void send(std::string_view bytes);
+  // Changes the terminal's size; the program gets SIGWINCH.
+  void resize(int rows, int cols);
+  // Answer the kitty keyboard query as a terminal that speaks the protocol would.
+  void answerKittyQuery() { answerKitty_ = true; }
+  // Reads the program's output until the condition holds or the time is up.
+  bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool waitForText(std::string_view text, int timeoutMs = 5000);
+  // Waits for the program to end; its exit status, or nullopt when it did not end in time.
+  std::optional<int> waitForExit(int timeoutMs = 5000);
+
+  std::string row(int row) const;  // 1-based
+  std::string text(int row, int col, int length) const;
+  CellLook cell(int row, int col) const;
+  bool shows(std::string_view text) const;
+  // Some row showed this text at some moment since the start.
+  bool everShowed(std::string_view text) const;
+  // Every raw byte the program wrote.
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return child_; }
+
+ private:
+  static int onDamage(int startRow, int endRow, void* self);
+  bool pump(int timeoutMs);
+
+  int rows_;
+  int cols_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::optional<int> exitStatus_;
+  std::string output_;
+  std::set<std::string> seen_;
+  bool answerKitty_ = false;
+};
+
+}  // namespace korv::testing
