@@ -1,0 +1,28 @@
+// Writes a realistic synthetic fishing log through the record layer: locations with their
+// areas, species, baits with colours, methods, tackle, and trips over the years with
+// catches, remarks and patterns under plausible conditions. The same seed gives the same log.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace korv {
+
+struct DataFiles;
+
+struct GeneratorOptions {
+  int64_t catches = 1000;    // trip details (DTLLOG records) to write, about
+  uint32_t seed = 1994;
+  int firstYear = 1988;
+  int lastYear = 2026;
+};
+
+// Creates any of the twelve data files missing in `directory` (empty, ready to open).
+// Existing files are left as they are. Empty text on success, else what went wrong.
+std::string createDataFiles(const std::filesystem::path& directory);
+
+// Fills open data files; empty text on success, else the failing file and error.
+std::string generateFishingLog(DataFiles& files, const GeneratorOptions& options);
+
+}  // namespace korv
