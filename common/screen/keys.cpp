@@ -3,11 +3,12 @@
 namespace korv::key {
 
 std::string name(KeyCode k) {
-  if (isPrintable(k)) return std::string("'") + static_cast<char>(k) + "'";
-  if (isCtrlLetter(k)) return std::string("Ctrl+") + letterOf(k);
-  if (isAltLetter(k)) return std::string("Alt+") + letterOf(k);
-  if (k >= 430 && k < 440) return "Alt+" + std::to_string(k - 430);
-  if (k > 300 && k <= 312) return "F" + std::to_string(k - 300);
+  if (isPrintable(k)) return {'\'', static_cast<char>(k), '\''};
+  const auto prefixed = [](std::string prefix, std::string_view rest) { return prefix.append(rest); };
+  if (isCtrlLetter(k)) return prefixed("Ctrl+", std::string(1, letterOf(k)));
+  if (isAltLetter(k)) return prefixed("Alt+", std::string(1, letterOf(k)));
+  if (k >= 430 && k < 440) return prefixed("Alt+", std::to_string(k - 430));
+  if (k > 300 && k <= 312) return prefixed("F", std::to_string(k - 300));
   switch (k) {
     case None: return "none";
     case Enter: return "Enter";
