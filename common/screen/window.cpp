@@ -29,19 +29,19 @@ void drawBox(Screen& screen, const Rect& box, FrameStyle style, Attr attr) {
   }
 }
 
-Window::Window(Screen& screen, const WindowSpec& spec) : screen_(screen) {
-  area_ = {spec.row > 0 ? spec.row : std::max(1, (kScreenRows - spec.rows) / 2 + 1),
-           spec.col > 0 ? spec.col : std::max(1, (kScreenCols - spec.cols) / 2 + 1), spec.rows, spec.cols};
+Window::Window(Screen& screen, const WindowSpec& shape) : screen_(screen) {
+  area_ = {shape.row > 0 ? shape.row : std::max(1, (kScreenRows - shape.rows) / 2 + 1),
+           shape.col > 0 ? shape.col : std::max(1, (kScreenCols - shape.cols) / 2 + 1), shape.rows, shape.cols};
   saved_ = area_;
-  if (spec.shadow) {
+  if (shape.shadow) {
     saved_.rows += 1;
     saved_.cols += 1;
   }
   under_ = screen_.save(saved_);
 
-  screen_.fill(area_, ' ', spec.inside);
-  drawBox(screen_, area_, spec.frame, spec.frameAttr);
-  if (spec.shadow) {
+  screen_.fill(area_, ' ', shape.inside);
+  drawBox(screen_, area_, shape.frame, shape.frameAttr);
+  if (shape.shadow) {
     screen_.paint({area_.row + 1, area_.col + area_.cols, area_.rows, 1}, kShadow);
     screen_.paint({area_.row + area_.rows, area_.col + 1, 1, area_.cols}, kShadow);
   }

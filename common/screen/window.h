@@ -28,7 +28,7 @@ void drawBox(Screen& screen, const Rect& box, FrameStyle style, Attr attr);
 
 class Window {
  public:
-  Window(Screen& screen, const WindowSpec& spec);
+  Window(Screen& screen, const WindowSpec& shape);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
