@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -26,7 +27,7 @@ struct RecordFile::Route {
 
 namespace {
 
-enum StatementKind { kFirst, kSameKey, kBeyond, kByRowid, kInsert, kUpdate, kDelete, kCount };
+enum StatementKind { kFirst, kSameKey, kBeyond, kPrefix, kByRowid, kInsert, kUpdate, kDelete, kCount };
 
 int statementId(int kind, bool forward, int key, int level) {
   return ((kind * 2 + (forward ? 1 : 0)) * 64 + (key + 1)) * 8 + level;
@@ -188,6 +189,7 @@ Statement* RecordFile::statement(int kind, bool forward, int key, int level) {
     case kFirst: text = sql.first(key, forward); break;
     case kSameKey: text = sql.sameKey(key, forward); break;
     case kBeyond: text = sql.beyond(key, level, forward); break;
+    case kPrefix: text = sql.prefix(key, level, forward); break;
     case kByRowid: text = sql.byRowid(); break;
     case kInsert: text = sql.insert(); break;
     case kUpdate: text = sql.update(); break;
@@ -286,13 +288,17 @@ std::optional<RecordFile::Found> RecordFile::seek(const Position& from, bool for
   const int key = from.key;
   if (from.at == At::Start) return fetch(statement(kFirst, forward, key, 0), {}, key, load);
 
-  std::vector<SqlValue> parameters = from.values;
-  RecordPointer rowid = from.rowid;
-  if (from.at == At::Value) rowid = forward ? 0 : std::numeric_limits<RecordPointer>::max();
-  parameters.emplace_back(std::in_place_type<int64_t>, rowid);
-  if (auto found = fetch(statement(kSameKey, forward, key, 0), parameters, key, load)) return found;
-
-  for (int level = keyParts(key); level >= 1; --level) {
+  const int parts = static_cast<int>(from.values.size());
+  if (from.at == At::Value) {
+    if (auto found = fetch(statement(kPrefix, forward, key, parts), from.values, key, load)) return found;
+  } else {
+    // Before an entry, NEXT may read the entry itself: its record number is the bound.
+    const RecordPointer bound = from.at == At::Before && forward ? from.rowid - 1 : from.rowid;
+    std::vector<SqlValue> parameters = from.values;
+    parameters.emplace_back(std::in_place_type<int64_t>, bound);
+    if (auto found = fetch(statement(kSameKey, forward, key, 0), parameters, key, load)) return found;
+  }
+  for (int level = parts; level >= 1; --level) {
     const std::vector<SqlValue> prefix(from.values.begin(), from.values.begin() + level);
     if (auto found = fetch(statement(kBeyond, forward, key, level), prefix, key, load)) return found;
   }
@@ -306,7 +312,39 @@ void RecordFile::clear() {
 
 void RecordFile::set(KeyRef key) { position_ = Position{key.index, At::Start, {}, 0}; }
 
-void RecordFile::setAt(KeyRef key) { position_ = Position{key.index, At::Value, keyValuesFromBuffer(key.index), 0}; }
+void RecordFile::setAt(KeyRef key) { setAt(key, keyParts(key.index)); }
+
+void RecordFile::setAt(KeyRef key, int parts) {
+  std::vector<SqlValue> values = keyValuesFromBuffer(key.index);
+  values.resize(static_cast<size_t>(std::clamp(parts, 1, keyParts(key.index))));
+  position_ = Position{key.index, At::Value, std::move(values), 0};
+}
+
+void RecordFile::setBefore(KeyRef key, const Bookmark& mark) {
+  position_ = Position{key.index, At::Before, mark.values, mark.pointer};
+}
+
+void RecordFile::setAfter(KeyRef key, const Bookmark& mark) {
+  position_ = Position{key.index, At::Record, mark.values, mark.pointer};
+}
+
+Bookmark RecordFile::bookmark(KeyRef key) const { return {keyValuesFromBuffer(key.index), fromFile_ ? held_ : 0}; }
+
+bool RecordFile::samePrefix(const Bookmark& a, const Bookmark& b, int parts) {
+  for (int i = 0; i < parts; ++i) {
+    if (static_cast<size_t>(i) >= a.values.size() || static_cast<size_t>(i) >= b.values.size()) return false;
+    const SqlValue& x = a.values[static_cast<size_t>(i)];
+    const SqlValue& y = b.values[static_cast<size_t>(i)];
+    const auto* textX = std::get_if<std::string>(&x);
+    const auto* textY = std::get_if<std::string>(&y);
+    if (textX != nullptr && textY != nullptr) {
+      if (compareKeyText(*textX, *textY) != 0) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
 
 void RecordFile::set() { position_ = Position{}; }
 

@@ -33,6 +33,13 @@ struct KeyRef {
 // The record number of the runtime (POINTER); 0 = none.
 using RecordPointer = int64_t;
 
+// A place in a key: the key values of an entry and its record number. Lists keep one per
+// row so that they can page from a row even after its record has changed or gone.
+struct Bookmark {
+  std::vector<SqlValue> values;
+  RecordPointer pointer = 0;
+};
+
 class Transaction;
 
 class RecordFile {
@@ -64,7 +71,18 @@ class RecordFile {
 
   void set(KeyRef key);    // SET(key)
   void setAt(KeyRef key);  // SET(key, key): at the buffer's key value
-  void set();              // SET(file): record-number order
+  // At the buffer's value of the first `parts` components: NEXT reads the first entry whose
+  // leading parts are not less, PREVIOUS the last whose leading parts are not greater.
+  void setAt(KeyRef key, int parts);
+  void set();  // SET(file): record-number order
+  // At a bookmark: before it, NEXT reads that entry (or, when it is gone, the one that
+  // followed it); after it, NEXT reads the entry that follows.
+  void setBefore(KeyRef key, const Bookmark& mark);
+  void setAfter(KeyRef key, const Bookmark& mark);
+  // The bookmark of the record in the buffer (its key values and the record it was read from).
+  Bookmark bookmark(KeyRef key) const;
+  // The first `parts` key values of two bookmarks are equal (strings by their key form).
+  static bool samePrefix(const Bookmark& a, const Bookmark& b, int parts);
   FileError next();
   FileError previous();
   FileError skip(int count);  // moves the position without reading into the buffer
@@ -90,7 +108,7 @@ class RecordFile {
   friend class Transaction;
   struct Route;
 
-  enum class At { Start, Value, Record };
+  enum class At { Start, Value, Before, Record };
   struct Position {
     int key = -1;  // -1: record-number order
     At at = At::Start;

@@ -290,6 +290,59 @@ TEST_F(RecordFileTest, PositionsNextPreviousSkipAndEnds) {
   EXPECT_EQ(FIS.skip(-1).code(), ErrorCode::RecordNotAvailable);
 }
 
+TEST_F(RecordFileTest, BookmarksAndLeadingKeyParts) {
+  auto& COL = files.COL;
+  const std::pair<const char*, const char*> colours[] = {
+      {"Jig", "Pink"}, {"Crankbait", "Perch"}, {"jig", "Chartreuse"}, {"Spoon", "Gold"}, {"JIG", "White"}};
+  for (auto [bait, colour] : colours) {
+    COL.clear();
+    COL.BAIT = bait;
+    COL.COLOR = colour;
+    ASSERT_FALSE(COL.add());
+  }
+  // The leading part alone: the first and the last colour of one bait.
+  COL.clear();
+  COL.BAIT = "JIG";
+  COL.setAt(COL.BAIT_KEY, 1);
+  ASSERT_FALSE(COL.next());
+  EXPECT_EQ(COL.COLOR.clip(), "Chartreuse");
+  const Bookmark first = COL.bookmark(COL.BAIT_KEY);
+  COL.BAIT = "jig";
+  COL.setAt(COL.BAIT_KEY, 1);
+  ASSERT_FALSE(COL.previous());
+  EXPECT_EQ(COL.COLOR.clip(), "White");
+  EXPECT_TRUE(RecordFile::samePrefix(first, COL.bookmark(COL.BAIT_KEY), 1));
+  EXPECT_FALSE(RecordFile::samePrefix(first, COL.bookmark(COL.BAIT_KEY), 2));
+  // A bait with no colours: NEXT goes on to the next bait, PREVIOUS back to the one before.
+  COL.BAIT = "Minnow";
+  COL.setAt(COL.BAIT_KEY, 1);
+  ASSERT_FALSE(COL.next());
+  EXPECT_EQ(COL.BAIT.clip(), "Spoon");
+  COL.BAIT = "Minnow";
+  COL.setAt(COL.BAIT_KEY, 1);
+  ASSERT_FALSE(COL.previous());
+  EXPECT_EQ(COL.COLOR.clip(), "White");
+
+  // Before a bookmark NEXT reads its entry; after it, the entry that follows; a bookmark of
+  // a record that is gone still marks its place.
+  COL.setBefore(COL.BAIT_KEY, first);
+  ASSERT_FALSE(COL.next());
+  EXPECT_EQ(COL.COLOR.clip(), "Chartreuse");
+  COL.setBefore(COL.BAIT_KEY, first);
+  ASSERT_FALSE(COL.previous());
+  EXPECT_EQ(COL.COLOR.clip(), "Perch");
+  COL.setAfter(COL.BAIT_KEY, first);
+  ASSERT_FALSE(COL.next());
+  EXPECT_EQ(COL.COLOR.clip(), "Pink");
+  ASSERT_FALSE(COL.get(first.pointer));
+  ASSERT_FALSE(COL.erase());
+  COL.setBefore(COL.BAIT_KEY, first);
+  ASSERT_FALSE(COL.next());
+  EXPECT_EQ(COL.COLOR.clip(), "Pink");
+  COL.clear();
+  EXPECT_EQ(COL.bookmark(COL.BAIT_KEY).pointer, 0);
+}
+
 TEST_F(RecordFileTest, GetByKeyAndPointerPutAndErase) {
   auto& TAC = files.TAC;
   TAC.clear();
@@ -349,6 +402,7 @@ TEST_F(RecordFileTest, EveryReadIsAnIndexSeek) {
         statements.emplace_back(sql.sameKey(key, forward), "SEARCH");
         for (int level = 1; level <= layout.keys[static_cast<size_t>(key)].count; ++level) {
           statements.emplace_back(sql.beyond(key, level, forward), "SEARCH");
+          statements.emplace_back(sql.prefix(key, level, forward), "SEARCH");
         }
       }
     }

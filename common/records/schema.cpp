@@ -92,6 +92,12 @@ std::string Sql::beyond(int key, int level, bool forward) const {
   return selectColumns() + where + orderBy(key, forward);
 }
 
+std::string Sql::prefix(int key, int parts, bool forward) const {
+  std::string where = " WHERE ";
+  for (int i = 0; i < parts; ++i) where += (i > 0 ? " AND " : "") + component(key, i) + " = ?" + std::to_string(i + 1);
+  return selectColumns() + where + orderBy(key, forward);
+}
+
 std::string Sql::byRowid() const { return selectColumns() + " WHERE rowid = ?1"; }
 
 std::string Sql::insert() const {

@@ -32,6 +32,7 @@ struct Sql {
   std::string first(int key, bool forward) const;
   std::string sameKey(int key, bool forward) const;           // equal key, rowid beyond ?n+1
   std::string beyond(int key, int level, bool forward) const;  // equal first level-1 parts, part `level` beyond
+  std::string prefix(int key, int parts, bool forward) const;  // the first or last entry with equal first parts
   std::string byRowid() const;
   std::string insert() const;
   std::string update() const;
