@@ -320,6 +320,27 @@ void RecordFile::setAt(KeyRef key, int parts) {
   position_ = Position{key.index, At::Value, std::move(values), 0};
 }
 
+void RecordFile::setAt(KeyRef key, const Bookmark& mark, int parts) {
+  std::vector<SqlValue> values = mark.values;
+  values.resize(static_cast<size_t>(std::clamp(parts, 1, keyParts(key.index))));
+  position_ = Position{key.index, At::Value, std::move(values), 0};
+}
+
+void RecordFile::restoreKey(KeyRef key, const Bookmark& mark, int parts) {
+  const KeyDesc& k = layout().keys[static_cast<size_t>(key.index)];
+  for (int i = 0; i < parts && i < k.count && static_cast<size_t>(i) < mark.values.size(); ++i) {
+    const int field = k.components[static_cast<size_t>(i)];
+    const SqlValue& value = mark.values[static_cast<size_t>(i)];
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      record_.setText(field, cp437::fromUtf8(*text));
+    } else if (const auto* number = std::get_if<double>(&value)) {
+      record_.setNumber(field, *number);
+    } else {
+      record_.setInteger(field, std::get<int64_t>(value));
+    }
+  }
+}
+
 void RecordFile::setBefore(KeyRef key, const Bookmark& mark) {
   position_ = Position{key.index, At::Before, mark.values, mark.pointer};
 }

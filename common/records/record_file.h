@@ -79,6 +79,10 @@ class RecordFile {
   // followed it); after it, NEXT reads the entry that follows.
   void setBefore(KeyRef key, const Bookmark& mark);
   void setAfter(KeyRef key, const Bookmark& mark);
+  // At the first `parts` key values of a bookmark, as setAt(key, parts) at the buffer's.
+  void setAt(KeyRef key, const Bookmark& mark, int parts);
+  // Puts the first `parts` key values of a bookmark back into the buffer's key fields.
+  void restoreKey(KeyRef key, const Bookmark& mark, int parts);
   // The bookmark of the record in the buffer (its key values and the record it was read from).
   Bookmark bookmark(KeyRef key) const;
   // The first `parts` key values of two bookmarks are equal (strings by their key form).

@@ -1,0 +1,48 @@
+// Editing one entry field in place: the text in the field's editing colours, the cursor
+// keys, Home/End, Backspace, Del, Ins (insert or overwrite). The first character typed
+// before any cursor movement replaces the whole text; moving the cursor first edits it in
+// place. Editing ends with Enter/Tab (next field), Esc/Shift+Tab/Up (previous field),
+// Ctrl+Enter (accept the form), Ctrl+Esc (cancel) or one of the form's alerted keys.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/screen/keys.h"
+#include "common/screen/window.h"
+#include "common/ui/runtime.h"
+
+namespace korv {
+
+enum class EditEnd { Next, Previous, AcceptAll, Cancel, Alerted };
+
+struct EditResult {
+  EditEnd end = EditEnd::Next;
+  KeyCode key = key::None;
+};
+
+struct EntryField {
+  int row = 0;
+  int col = 0;
+  int width = 0;
+  Attr attr = colours(0, 7);
+  // Characters the field takes besides letters, digits and blanks; empty: every printable one.
+  std::string_view allowed;
+  bool digitsOnly = false;
+};
+
+// Edits `text` (at most width characters) until one of the ending keys.
+EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::string& text,
+                     std::span<const KeyCode> alerted);
+
+// A choice among fixed items: arrows or Space move to the next or previous item, a first
+// letter picks the item. `chosen` is the item's index.
+EditResult editChoice(Runtime& rt, Window& window, const EntryField& field, const std::vector<std::string>& items,
+                      int& chosen, std::span<const KeyCode> alerted);
+
+// Waits at a stop: Enter (next), Esc/Up (previous), Ctrl+Enter, Ctrl+Esc or an alerted key;
+// any other key beeps.
+EditResult waitAtStop(Runtime& rt, Window& window, int row, int col, std::span<const KeyCode> alerted);
+
+}  // namespace korv

@@ -1,0 +1,125 @@
+// The common protocol of every form: one record (or a few variables) edited field by
+// field under the GLO:MESSAGE line, with the request code in GLO:ACTION (1 add, 2 change,
+// 3 delete). Enter/Tab go on, Esc goes back (and on the first field cancels), Ctrl+Esc
+// cancels anywhere, Ctrl+Enter takes the whole form: every field is checked again in
+// screen order and the form goes on to the write. A delete waits at a confirmation stop.
+// The key field is tested for a duplicate when it is left. After the write the form sets
+// GLO:ACTION to 0; a cancelled form leaves it as it was. A form is declared by its layout
+// and the hooks its own behaviour adds.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/forms/field_editor.h"
+#include "common/forms/screen_text.h"
+#include "common/records/record_file.h"
+#include "common/runtime/fixed_string.h"
+#include "common/runtime/picture.h"
+#include "common/shell/globals.h"
+#include "common/ui/runtime.h"
+
+namespace korv {
+
+// How a field reads and writes its variable as the text the field shows.
+struct FieldBinding {
+  std::function<std::string()> text;
+  std::function<bool(std::string_view)> store;  // false: the text is not a valid value; nothing stored
+};
+
+// A record field through a picture (text fields as they stand).
+FieldBinding bindRecordField(RecordBuffer& record, int field, Picture picture);
+FieldBinding bindRecordField(RecordBuffer& record, int field);
+
+template <int N>
+FieldBinding bindText(FixedString<N>& variable) {
+  return {[&variable] { return variable.str(); },
+          [&variable](std::string_view text) {
+            variable = text;
+            return true;
+          }};
+}
+
+enum class FieldKind { Entry, Choice, Display, Stop };
+enum class Check { Ok, Stay };
+
+class FormScreen;
+
+struct FormField {
+  FieldKind kind = FieldKind::Entry;
+  int row = 0;
+  int col = 0;
+  int width = 0;
+  FieldBinding binding;
+  // Choice: the items; the variable keeps as many of the chosen item's first letters as fit.
+  std::vector<std::string> choices;
+  bool digitsOnly = false;  // Entry: digits and the `allowed` characters only
+  std::string allowed;
+  std::function<Check(FormScreen&)> check;     // when the field is left forward
+  std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
+  std::optional<Attr> attr;
+};
+
+struct FormLayout {
+  WindowSpec window;
+  std::vector<ScreenText> texts;
+  std::vector<int> rules;
+  Attr ruleAttr = colours(15, 1);
+  int messageRow = 0;
+  int messageCol = 0;
+  Attr messageAttr = colours(31, 1);
+  std::vector<FormField> fields;
+  std::optional<Attr> fieldAttr;  // default: the window's inside colours
+  std::optional<Attr> editAttr;   // default: black on light grey (bright white on blue on grey forms)
+  int deleteRow = 0;              // where the cursor waits to confirm a delete (0: after the last field)
+  int deleteCol = 0;
+  std::string helpTopic;
+};
+
+struct FormBehaviour {
+  RecordFile* file = nullptr;       // the record written after the last field
+  std::optional<KeyRef> uniqueKey;  // tested for a duplicate when the key field is left
+  int keyField = 0;                 // index in fields of the key field
+  std::vector<KeyCode> alerted;     // the form's own keys (F2 ...): they end a field's editing
+  std::function<void(FormScreen&)> onOpen;
+  std::function<void(FormScreen&, KeyCode)> onKey;  // an alerted key; editing resumes on the same field
+  std::function<void(FormScreen&)> beforeEachField;  // refreshes display-only texts
+  std::function<void(FormScreen&)> afterWrite;       // follow-up steps of a completed write
+};
+
+class FormScreen {
+ public:
+  FormScreen(Runtime& rt, SharedGlobals& GLO, const FormLayout& layout, FormBehaviour behaviour);
+
+  void run();
+
+  // For the hooks.
+  Runtime& rt() { return rt_; }
+  Window& window() { return *window_; }
+  SharedGlobals& GLO() { return GLO_; }
+  int current() const { return current_; }
+  void draw();
+  // Waits at a stop field until Enter or Ctrl+Enter; other keys beep.
+  void confirmAt(int field);
+
+ private:
+  bool reachable(int field);
+  int nextReachable(int from, int step);
+  EditResult edit(int field);
+  Check checkField(int field);
+  bool passOverAllFields();
+  bool write();
+  Attr fieldAttr(const FormField& field) const;
+  Attr editAttr() const;
+
+  Runtime& rt_;
+  SharedGlobals& GLO_;
+  const FormLayout& layout_;
+  FormBehaviour behaviour_;
+  std::optional<Window> window_;
+  int current_ = 0;
+};
+
+}  // namespace korv

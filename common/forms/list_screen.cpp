@@ -1,0 +1,314 @@
+#include "common/forms/list_screen.h"
+
+#include <algorithm>
+
+#include "common/runtime/text.h"
+
+namespace korv {
+namespace {
+
+constexpr int kLocatorWaitHundredths = 50;
+
+}  // namespace
+
+ListScreen::ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout,
+                       ListBehaviour behaviour)
+    : rt_(rt), GLO_(GLO), file_(file), key_(key), layout_(layout), behaviour_(std::move(behaviour)) {}
+
+bool ListScreen::inScope() const {
+  return behaviour_.scopeParts == 0 || RecordFile::samePrefix(scope_, file_.bookmark(key_), behaviour_.scopeParts);
+}
+
+// The next (or previous) record of the list into a row; false at the end of the file or
+// of the records the list is limited to.
+bool ListScreen::read(bool forward, Row& row) {
+  if (forward ? file_.next() : file_.previous()) return false;
+  if (!inScope()) return false;
+  row.mark = file_.bookmark(key_);
+  row.cells.clear();
+  for (const ListColumn& column : layout_.columns) {
+    const FieldDesc& f = file_.record().field(column.field);
+    row.cells.push_back(f.isText() ? column.picture.format(file_.record().text(column.field))
+                                   : column.picture.format(file_.record().number(column.field)));
+  }
+  return true;
+}
+
+int ListScreen::readInto(std::vector<Row>& rows, bool forward, int count) {
+  int added = 0;
+  for (Row row; added < count && read(forward, row); ++added) rows.push_back(row);
+  return added;
+}
+
+// Fills the rest of a short page with the records before its first row.
+void ListScreen::topUp() {
+  if (page_.empty() || static_cast<int>(page_.size()) >= layout_.rows) return;
+  std::vector<Row> before;
+  file_.setBefore(key_, page_.front().mark);
+  readInto(before, false, layout_.rows - static_cast<int>(page_.size()));
+  bar_ += static_cast<int>(before.size());
+  page_.insert(page_.begin(), before.rbegin(), before.rend());
+}
+
+void ListScreen::fillFrom(const Bookmark& mark) {
+  page_.clear();
+  bar_ = 0;
+  file_.setBefore(key_, mark);
+  readInto(page_, true, layout_.rows);
+  if (page_.empty()) return fillLastPage();
+  topUp();
+}
+
+void ListScreen::fillFirstPage() {
+  page_.clear();
+  bar_ = 0;
+  if (behaviour_.scopeParts > 0) {
+    file_.setAt(key_, scope_, behaviour_.scopeParts);
+  } else {
+    file_.set(key_);
+  }
+  readInto(page_, true, layout_.rows);
+}
+
+void ListScreen::fillLastPage() {
+  page_.clear();
+  if (behaviour_.scopeParts > 0) {
+    file_.setAt(key_, scope_, behaviour_.scopeParts);
+  } else {
+    file_.set(key_);
+  }
+  readInto(page_, false, layout_.rows);
+  std::reverse(page_.begin(), page_.end());
+  bar_ = std::max(0, static_cast<int>(page_.size()) - 1);
+}
+
+void ListScreen::showPageAgain() {
+  if (page_.empty()) return fillFirstPage();
+  const int row = bar_;
+  const Bookmark top = page_.front().mark;
+  page_.clear();
+  file_.setBefore(key_, top);
+  readInto(page_, true, layout_.rows);
+  if (page_.empty()) {
+    fillLastPage();
+  } else {
+    bar_ = 0;
+    topUp();
+  }
+  bar_ = std::clamp(row, 0, std::max(0, static_cast<int>(page_.size()) - 1));
+}
+
+void ListScreen::showFromBuffer() { fillFrom(file_.bookmark(key_)); }
+
+void ListScreen::scroll(bool down) {
+  if (page_.empty()) return;
+  std::vector<Row> more;
+  if (down) {
+    file_.setAfter(key_, page_.back().mark);
+  } else {
+    file_.setBefore(key_, page_.front().mark);
+  }
+  if (readInto(more, down, 1) == 0) return;  // at the end: the list stays as it is
+  if (down) {
+    page_.push_back(more.front());
+    if (static_cast<int>(page_.size()) > layout_.rows) page_.erase(page_.begin());
+  } else {
+    page_.insert(page_.begin(), more.front());
+    if (static_cast<int>(page_.size()) > layout_.rows) page_.pop_back();
+  }
+}
+
+void ListScreen::page(bool down) {
+  if (page_.empty()) return;
+  std::vector<Row> more;
+  if (down) {
+    file_.setAfter(key_, page_.back().mark);
+  } else {
+    file_.setBefore(key_, page_.front().mark);
+  }
+  const int moved = readInto(more, down, layout_.rows);
+  if (moved == 0) return;
+  if (down) {
+    page_.insert(page_.end(), more.begin(), more.end());
+    page_.erase(page_.begin(), page_.begin() + std::max(0, static_cast<int>(page_.size()) - layout_.rows));
+  } else {
+    page_.insert(page_.begin(), more.rbegin(), more.rend());
+    page_.resize(std::min(page_.size(), static_cast<size_t>(layout_.rows)));
+  }
+  bar_ = std::min(bar_, static_cast<int>(page_.size()) - 1);
+}
+
+bool ListScreen::readHighlighted() {
+  if (page_.empty()) return false;
+  if (!file_.get(page_[static_cast<size_t>(bar_)].mark.pointer)) return true;
+  showPageAgain();
+  return false;
+}
+
+void ListScreen::openForm(int16_t action) {
+  GLO_.ACTION = action;
+  if (behaviour_.form) behaviour_.form();
+  if (GLO_.ACTION != action::kNone) return;  // cancelled: nothing changes
+  if (action == action::kDelete) {
+    showPageAgain();
+  } else {
+    showFromBuffer();
+  }
+}
+
+void ListScreen::addRecord() {
+  file_.clear();
+  if (behaviour_.scopeParts > 0) file_.restoreKey(key_, scope_, behaviour_.scopeParts);
+  openForm(action::kAdd);
+}
+
+// Refills from the first record whose key is not less than the locator text; past the
+// last one, the last record.
+void ListScreen::search() {
+  if (locator_.empty()) return;
+  if (behaviour_.locate) {
+    behaviour_.locate(*this, locator_);
+  } else {
+    const KeyDesc& k = file_.layout().keys[static_cast<size_t>(key_.index)];
+    file_.record().setText(k.components[static_cast<size_t>(std::min(behaviour_.scopeParts, k.count - 1))], locator_);
+  }
+  file_.setAt(key_, behaviour_.scopeParts + 1);
+  Row found;
+  if (read(true, found)) {
+    fillFrom(found.mark);
+  } else {
+    fillLastPage();
+  }
+}
+
+// Typed characters and Backspace edit the locator; a word typed quickly is searched once.
+bool ListScreen::handleLocatorKey(KeyCode k) {
+  const int width = layout_.locator->width;
+  auto apply = [&](KeyCode typed) {
+    if (typed == key::Backspace) {
+      if (!locator_.empty()) locator_.pop_back();
+    } else if (static_cast<int>(locator_.size()) < width) {
+      locator_ += static_cast<char>(typed);
+    }
+  };
+  if (!key::isPrintable(k) && k != key::Backspace) {
+    locator_.clear();
+    return false;
+  }
+  apply(k);
+  for (;;) {
+    draw();
+    const std::optional<KeyCode> next = rt_.peekKey(kLocatorWaitHundredths);
+    if (!next || (!key::isPrintable(*next) && *next != key::Backspace)) break;
+    apply(rt_.getKey());
+  }
+  search();
+  return true;
+}
+
+void ListScreen::draw() {
+  Window& w = *window_;
+  for (int r = 0; r < layout_.rows; ++r) {
+    const bool filled = r < static_cast<int>(page_.size());
+    const Attr attr = filled && r == bar_ ? layout_.barAttr : layout_.rowAttr;
+    w.show(layout_.firstRow + r, layout_.barCol, std::string(static_cast<size_t>(layout_.barWidth), ' '), attr);
+    if (!filled) continue;
+    const Row& row = page_[static_cast<size_t>(r)];
+    for (size_t c = 0; c < layout_.columns.size(); ++c) w.show(layout_.firstRow + r, layout_.columns[c].col, row.cells[c], attr);
+  }
+  Screen& s = rt_.screen();
+  if (layout_.locator) {
+    const LocatorLayout& l = *layout_.locator;
+    w.show(l.row, l.col, fit(locator_, l.width), layout_.locatorAttr);
+    w.setCursor(l.row, l.col + static_cast<int>(locator_.size()));
+    s.showCursor(true);
+  } else {
+    s.showCursor(false);
+  }
+}
+
+void ListScreen::run() {
+  const bool cursor = rt_.screen().cursorVisible();
+  HelpTopic help(rt_, layout_.helpTopic);
+  opened_ = GLO_.ACTION;
+  if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return;
+  scope_ = file_.bookmark(key_);
+  window_.emplace(rt_.screen(), layout_.window);
+  drawTexts(*window_, layout_.texts);
+  for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
+
+  if (opened_ == action::kLookUp && file_.holdsRecord() && inScope()) {
+    fillFrom(file_.bookmark(key_));
+  } else if (opened_ == action::kLookUp) {
+    file_.setAt(key_);
+    Row found;
+    if (read(true, found)) {
+      fillFrom(found.mark);
+    } else {
+      fillLastPage();
+    }
+  } else {
+    fillFirstPage();
+  }
+
+  for (;;) {
+    if (page_.empty()) {
+      addRecord();  // an empty list goes straight to adding; still empty, it closes
+      GLO_.ACTION = opened_;
+      if (page_.empty()) break;
+    }
+    draw();
+    GLO_.ACTION = opened_;
+    const KeyCode k = rt_.getKey();
+    GLO_.ACTION = opened_;
+    if (layout_.locator && handleLocatorKey(k)) continue;
+    if (behaviour_.onKey && behaviour_.onKey(*this, k)) continue;
+    const int last = static_cast<int>(page_.size()) - 1;
+    switch (k) {
+      case key::Down:
+        if (bar_ < last) {
+          ++bar_;
+        } else {
+          scroll(true);
+        }
+        break;
+      case key::Up:
+        if (bar_ > 0) {
+          --bar_;
+        } else {
+          scroll(false);
+        }
+        break;
+      case key::PgDn: page(true); break;
+      case key::PgUp: page(false); break;
+      case key::CtrlPgUp:
+      case key::Home: fillFirstPage(); break;
+      case key::CtrlPgDn:
+      case key::End: fillLastPage(); break;
+      case key::Ins: addRecord(); break;
+      case key::Enter:
+      case key::CtrlEnter:
+        if (!readHighlighted()) break;
+        if (opened_ == action::kLookUp) {
+          GLO_.ACTION = action::kNone;
+          rt_.screen().showCursor(cursor);
+          return;
+        }
+        openForm(action::kChange);
+        break;
+      case key::Del:
+        if (readHighlighted()) openForm(action::kDelete);
+        break;
+      case key::Esc:
+      case key::CtrlEsc:
+        GLO_.ACTION = opened_;
+        rt_.screen().showCursor(cursor);
+        return;
+      default: break;
+    }
+  }
+  GLO_.ACTION = opened_;
+  rt_.screen().showCursor(cursor);
+}
+
+}  // namespace korv

@@ -1,0 +1,124 @@
+// The common behaviour of every list: one page of one data file in the order of one key,
+// a selection bar, scrolling and paging, an optional "Find:" locator, look-up mode, and
+// Ins/Enter/Del opening the list's form with the request code in GLO:ACTION. A list is
+// declared by its layout and the few hooks its own behaviour adds.
+//
+// The page keeps, per row, the shown columns and a bookmark of the record; no more than
+// a page is read at a time. A list may be limited to the records that share the leading
+// key parts the buffer holds when it opens (the colours of one bait, the areas of one
+// location).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/forms/screen_text.h"
+#include "common/records/record_file.h"
+#include "common/runtime/picture.h"
+#include "common/shell/globals.h"
+#include "common/ui/runtime.h"
+
+namespace korv {
+
+struct ListColumn {
+  int field = 0;  // index in the file's record
+  Picture picture = Picture::text(0);
+  int col = 0;  // inside the window
+};
+
+struct LocatorLayout {
+  int row = 0;
+  int col = 0;
+  int width = 0;
+};
+
+struct ListLayout {
+  WindowSpec window;
+  std::vector<ScreenText> texts;
+  std::vector<int> rules;  // rows with a single line across the window
+  Attr ruleAttr = colours(15, 4);
+  int firstRow = 0;  // the rows of records
+  int rows = 0;
+  std::vector<ListColumn> columns;
+  int barCol = 0;
+  int barWidth = 0;
+  Attr rowAttr = colours(0, 7);
+  Attr barAttr = colours(15, 1);
+  std::optional<LocatorLayout> locator;
+  Attr locatorAttr = colours(15, 4);
+  std::string helpTopic;
+};
+
+class ListScreen;
+
+struct ListBehaviour {
+  // The form that Ins, Enter and Del open, with GLO:ACTION 1, 2 or 3; it sets 0 when done.
+  std::function<void()> form;
+  // Leading key parts the list is limited to (taken from the buffer when it opens).
+  int scopeParts = 0;
+  // Runs first; false closes the list at once.
+  std::function<bool(ListScreen&)> onOpen;
+  // Keys of the list's own (F2, Alt+P ...): true when the key was handled.
+  std::function<bool(ListScreen&, KeyCode)> onKey;
+  // Puts the locator text into the buffer's key fields; by default the first key part
+  // after the limited ones takes it.
+  std::function<void(ListScreen&, std::string_view)> locate;
+};
+
+class ListScreen {
+ public:
+  ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout,
+             ListBehaviour behaviour);
+
+  // Shows the list until the user leaves it; for a look-up, GLO:ACTION is 0 when a record
+  // was chosen (it is then in the buffer) and still 4 otherwise.
+  void run();
+
+  // For the hooks.
+  Runtime& rt() { return rt_; }
+  Window& window() { return *window_; }
+  RecordFile& file() { return file_; }
+  KeyRef key() const { return key_; }
+  int16_t openedAction() const { return opened_; }
+  bool readHighlighted();        // the highlighted record into the buffer; false when it is gone
+  void showPageAgain();          // the current page re-read from the file, the bar on the same row
+  void showFromBuffer();         // the page from the record in the buffer, the bar on it
+  void openForm(int16_t action);  // GLO:ACTION := action, the form, then the page as the request left it
+
+ private:
+  struct Row {
+    Bookmark mark;
+    std::vector<std::string> cells;
+  };
+
+  bool inScope() const;
+  bool read(bool forward, Row& row);
+  int readInto(std::vector<Row>& rows, bool forward, int count);
+  void fillFrom(const Bookmark& mark);
+  void fillFirstPage();
+  void fillLastPage();
+  void topUp();
+  void scroll(bool down);
+  void page(bool down);
+  void addRecord();
+  void search();
+  bool handleLocatorKey(KeyCode k);
+  void draw();
+
+  Runtime& rt_;
+  SharedGlobals& GLO_;
+  RecordFile& file_;
+  KeyRef key_;
+  const ListLayout& layout_;
+  ListBehaviour behaviour_;
+  std::optional<Window> window_;
+  Bookmark scope_;
+  int16_t opened_ = 0;
+  std::vector<Row> page_;
+  int bar_ = 0;
+  std::string locator_;
+};
+
+}  // namespace korv

@@ -1,0 +1,53 @@
+// Menu fields: a bar or a column of items in a window, chosen with the arrow keys, Enter or
+// an item's first letter (which chooses at once when no other item starts with it).
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/forms/screen_text.h"
+#include "common/screen/keys.h"
+#include "common/screen/window.h"
+#include "common/ui/runtime.h"
+
+namespace korv {
+
+struct MenuItem {
+  int row = 0;  // inside the window
+  int col = 0;
+  std::string text;
+};
+
+struct MenuLayout {
+  WindowSpec window;
+  std::vector<ScreenText> texts;
+  std::vector<MenuItem> items;
+  bool horizontal = false;
+  Attr itemAttr = colours(1, 7);
+  Attr barAttr = colours(15, 1);
+  std::string helpTopic;
+};
+
+class Menu {
+ public:
+  // Opens the menu's window over the screen (cursor off); it closes with the object.
+  Menu(Runtime& rt, const MenuLayout& layout);
+
+  // The 1-based number of the item chosen, or 0 when one of the alerted keys was pressed
+  // (then in `pressed`). Each choice starts on the first item.
+  int choose(std::span<const KeyCode> alerted, KeyCode& pressed);
+  int highlighted() const { return current_ + 1; }
+
+ private:
+  void draw();
+  int itemStartingWith(char letter, bool& only) const;
+
+  Runtime& rt_;
+  const MenuLayout& layout_;
+  Window window_;
+  HelpTopic help_;
+  int current_ = 0;
+};
+
+}  // namespace korv
