@@ -56,7 +56,7 @@ TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
     EXPECT_EQ(screen().at(25, 62).attr, colours(0, 7));
     EXPECT_FALSE(screen().cursorVisible());
   });
-  console.press('x');
+  console.press('q');
   KORV(program);
   EXPECT_FALSE(console.exhausted());
   for (const char* name : {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns",
@@ -68,7 +68,7 @@ TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
 }
 
 TEST_F(StartupTest, StatusLineClockAdvancesWhileWaiting) {
-  console.then([&] { EXPECT_EQ(screen().text(25, 14, 7), "10:41AM"); }).press('x', 300);
+  console.then([&] { EXPECT_EQ(screen().text(25, 14, 7), "10:41AM"); }).press('q', 300);
   KORV(program);
   EXPECT_EQ(screen().text(25, 14, 7), "10:42AM");
 }
@@ -92,7 +92,7 @@ TEST_F(StartupTest, MissingFileStopsUntilItIsBackAndEnterRepeatsTheStop) {
         dir.write("HOTELS.DAT");
       })
       .press(key::Enter)
-      .press('x');
+      .press('q');
   KORV(program);
   EXPECT_FALSE(console.exhausted());
   EXPECT_TRUE(program.files.COL.isOpen());
@@ -115,7 +115,7 @@ TEST_F(StartupTest, FileThatIsNotADataFileStopsNamingItAndStaysUntouched) {
         dir.write("FISH.DAT");
       })
       .press(key::Enter)
-      .press('x');
+      .press('q');
   KORV(program);
   EXPECT_FALSE(console.exhausted());
   EXPECT_TRUE(program.files.FIS.isOpen());
@@ -131,7 +131,7 @@ TEST_F(StartupTest, UnusableKeysAreRebuiltUnderTheNoticeOnce) {
   ASSERT_EQ(sqlite3_exec(db, "DROP INDEX \"DTL:HOUR_KEY\"", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
-  console.press('x');
+  console.press('q');
   KORV(program);
   EXPECT_TRUE(console.rendered(center("REBUILDING KEY FILES FOR dtllog", 80)));
   EXPECT_TRUE(program.files.DTL.isOpen());
@@ -141,7 +141,7 @@ TEST_F(StartupTest, UnusableKeysAreRebuiltUnderTheNoticeOnce) {
   Runtime rt2{console2, clock2};
   LogProgram again{rt2, dir.path()};
   program.files.closeAll();
-  console2.press('x');
+  console2.press('q');
   KORV(again);
   EXPECT_FALSE(console2.rendered("REBUILDING"));
   EXPECT_TRUE(console2.rendered("OPENING FILE: colors"));

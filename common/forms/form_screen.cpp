@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/records/transaction.h"
 #include "common/runtime/cp437.h"
 #include "common/runtime/text.h"
 
@@ -123,13 +124,25 @@ bool FormScreen::passOverAllFields() {
   return true;
 }
 
-// Adds, rewrites or deletes by GLO:ACTION. A duplicate key puts the record layer's text on
-// the message line and the cursor on the key field; any other failure stops the program.
+// Adds, rewrites or deletes by GLO:ACTION, with the changes that belong to it, in one
+// transaction. A duplicate key puts the record layer's text on the message line and the
+// cursor on the key field; any other failure stops the program (nothing is written).
 bool FormScreen::write() {
   RecordFile& file = *behaviour_.file;
-  const FileError error = GLO_.ACTION == action::kAdd      ? file.add()
-                          : GLO_.ACTION == action::kChange ? file.put()
-                                                           : file.erase();
+  std::vector<RecordFile*> files{&file};
+  files.insert(files.end(), behaviour_.writesWith.begin(), behaviour_.writesWith.end());
+  FileError error;
+  {
+    Transaction transaction(files);
+    error = transaction.status();
+    if (!error) {
+      error = GLO_.ACTION == action::kAdd      ? file.add()
+              : GLO_.ACTION == action::kChange ? file.put()
+                                               : file.erase();
+    }
+    if (!error && behaviour_.alsoWrite) error = behaviour_.alsoWrite(*this);
+    if (!error) error = transaction.commit();
+  }
   if (!error) return true;
   if (error.code() == ErrorCode::DuplicateKey) {
     GLO_.MESSAGE = error.text();
@@ -146,6 +159,7 @@ void FormScreen::confirmAt(int field) {
   const FormField& f = layout_.fields[static_cast<size_t>(field)];
   for (;;) {
     draw();
+    if (!f.prompt.empty()) window_->show(f.row, f.col, f.prompt, fieldAttr(f));
     const EditResult r = waitAtStop(rt_, *window_, f.row, f.col, {});
     if (r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) return;
     rt_.screen().beep();

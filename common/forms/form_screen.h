@@ -60,6 +60,7 @@ struct FormField {
   std::function<Check(FormScreen&)> check;     // when the field is left forward
   std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
   std::optional<Attr> attr;
+  std::string prompt;  // Stop: shown at the stop while the cursor waits there
 };
 
 struct FormLayout {
@@ -80,13 +81,19 @@ struct FormLayout {
 
 struct FormBehaviour {
   RecordFile* file = nullptr;       // the record written after the last field
+  // Files that the write changes together with the record (in alsoWrite): one transaction
+  // takes all of it or nothing.
+  std::vector<RecordFile*> writesWith;
   std::optional<KeyRef> uniqueKey;  // tested for a duplicate when the key field is left
   int keyField = 0;                 // index in fields of the key field
   std::vector<KeyCode> alerted;     // the form's own keys (F2 ...): they end a field's editing
   std::function<void(FormScreen&)> onOpen;
   std::function<void(FormScreen&, KeyCode)> onKey;  // an alerted key; editing resumes on the same field
   std::function<void(FormScreen&)> beforeEachField;  // refreshes display-only texts
-  std::function<void(FormScreen&)> afterWrite;       // follow-up steps of a completed write
+  // Changes that belong to the write (inside its transaction); an error undoes the write.
+  std::function<FileError(FormScreen&)> alsoWrite;
+  // Follow-up steps once the write is on disk (messages, confirmation stops).
+  std::function<void(FormScreen&)> afterWrite;
 };
 
 class FormScreen {

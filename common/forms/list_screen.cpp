@@ -231,11 +231,11 @@ void ListScreen::run() {
   const bool cursor = rt_.screen().cursorVisible();
   HelpTopic help(rt_, layout_.helpTopic);
   opened_ = GLO_.ACTION;
-  if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return;
-  scope_ = file_.bookmark(key_);
   window_.emplace(rt_.screen(), layout_.window);
   drawTexts(*window_, layout_.texts);
   for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
+  if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return;
+  scope_ = file_.bookmark(key_);
 
   if (opened_ == action::kLookUp && file_.holdsRecord() && inScope()) {
     fillFrom(file_.bookmark(key_));

@@ -58,7 +58,7 @@ struct ListBehaviour {
   std::function<void()> form;
   // Leading key parts the list is limited to (taken from the buffer when it opens).
   int scopeParts = 0;
-  // Runs first; false closes the list at once.
+  // Runs once the window is open (headings can be drawn); false closes the list at once.
   std::function<bool(ListScreen&)> onOpen;
   // Keys of the list's own (F2, Alt+P ...): true when the key was handled.
   std::function<bool(ListScreen&, KeyCode)> onKey;

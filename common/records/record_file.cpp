@@ -305,6 +305,27 @@ std::optional<RecordFile::Found> RecordFile::seek(const Position& from, bool for
   return std::nullopt;
 }
 
+RecordFile::SavedState RecordFile::saveState() const {
+  SavedState state;
+  state.bytes = std::string(record_.bytes());
+  state.memo = std::string(record_.memo());
+  state.held = held_;
+  state.fromFile = fromFile_;
+  state.values = position_.values;
+  state.rowid = position_.rowid;
+  state.key = position_.key;
+  state.at = static_cast<int>(position_.at);
+  return state;
+}
+
+void RecordFile::restoreState(const SavedState& state) {
+  record_.setBytes(state.bytes);
+  record_.setMemo(state.memo);
+  held_ = state.held;
+  fromFile_ = state.fromFile;
+  position_ = Position{state.key, static_cast<At>(state.at), state.values, state.rowid};
+}
+
 void RecordFile::clear() {
   record_.clear();
   fromFile_ = false;

@@ -108,6 +108,22 @@ class RecordFile {
 
   const FileError& lastError() const { return lastError_; }
 
+  // The buffer, the record it holds and the position, kept while other work uses the file
+  // (a scan that must not disturb the record a screen is editing) and put back after.
+  class SavedState {
+    friend class RecordFile;
+    std::string bytes;
+    std::string memo;
+    RecordPointer held = 0;
+    bool fromFile = false;
+    std::vector<SqlValue> values;
+    RecordPointer rowid = 0;
+    int key = -1;
+    int at = 0;
+  };
+  SavedState saveState() const;
+  void restoreState(const SavedState& state);
+
  private:
   friend class Transaction;
   struct Route;

@@ -7,7 +7,7 @@
 
 namespace korv {
 
-Transaction::Transaction(std::initializer_list<RecordFile*> files) : files_(files) {
+Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(files)) {
   if (files_.empty()) return;
   for (RecordFile* file : files_) {
     if (!file->isOpen()) {

@@ -21,7 +21,8 @@ class Transaction {
  public:
   static constexpr size_t kMaxAttached = 10;
 
-  explicit Transaction(std::initializer_list<RecordFile*> files);
+  explicit Transaction(std::initializer_list<RecordFile*> files) : Transaction(std::vector<RecordFile*>(files)) {}
+  explicit Transaction(std::vector<RecordFile*> files);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -60,7 +60,7 @@ TEST_F(KorvEndToEnd, StartupScreenTextsAndColoursAndTheClockRuns) {
   EXPECT_EQ(terminal.text(25, 14, 7), "10:41AM");
   EXPECT_TRUE(terminal.waitFor([&] { return terminal.text(25, 14, 7) == "10:42AM"; }, 5000));
 
-  terminal.send("x");
+  terminal.send("q");
   EXPECT_EQ(terminal.waitForExit(), 0);
   expectTerminalRestored();
 }
@@ -97,7 +97,7 @@ TEST_F(KorvEndToEnd, DamagedKeysAreRebuiltOnceUnderTheNotice) {
   startKorv();
   ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
   EXPECT_TRUE(terminal.everShowed("REBUILDING KEY FILES FOR dtllog"));
-  terminal.send("x");
+  terminal.send("q");
   ASSERT_EQ(terminal.waitForExit(), 0);
 
   PtyTerminal again;
@@ -105,7 +105,7 @@ TEST_F(KorvEndToEnd, DamagedKeysAreRebuiltOnceUnderTheNotice) {
   ASSERT_TRUE(again.waitForText("The ZANDERMOOR"));
   EXPECT_TRUE(again.everShowed("OPENING FILE: dtllog"));
   EXPECT_FALSE(again.everShowed("REBUILDING"));
-  again.send("x");
+  again.send("q");
   EXPECT_EQ(again.waitForExit(), 0);
 }
 
@@ -114,7 +114,7 @@ TEST_F(KorvEndToEnd, KittyTerminalGetsItsModePushedAndPopped) {
   startKorv();
   ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
   EXPECT_NE(terminal.output().find("\x1b[>1u"), std::string::npos);
-  terminal.send("\x1b[120u");  // 'x' as the kitty protocol reports it
+  terminal.send("\x1b[113u");  // 'q' as the kitty protocol reports it
   EXPECT_EQ(terminal.waitForExit(), 0);
   EXPECT_GT(terminal.output().rfind("\x1b[<u"), terminal.output().find("\x1b[>1u"));
 }
@@ -136,7 +136,7 @@ TEST_F(KorvEndToEnd, TooSmallTerminalGetsAMessageUntilItGrows) {
   small.resize(25, 80);
   ASSERT_TRUE(small.waitForText("The ZANDERMOOR"));
   EXPECT_FALSE(small.waitForExit(300));
-  small.send("x");
+  small.send("q");
   EXPECT_EQ(small.waitForExit(), 0);
 }
 

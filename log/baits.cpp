@@ -1,0 +1,211 @@
+// Baits and the colour chart of each bait type; colours follow their type when it changes.
+#include "common/forms/form_screen.h"
+#include "common/forms/list_screen.h"
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+
+namespace korv::log {
+namespace {
+
+constexpr Attr kRedInside = colours(15, 4);
+constexpr Attr kTitles = colours(4, 7);
+
+const ListLayout& baitListLayout() {
+  static const ListLayout layout{
+      .window = {.rows = 20, .cols = 70, .inside = kRedInside, .frameAttr = kRedInside},
+      .texts = {{2, 28, "AVAILABLE BAITS"},
+                {3, 4, "Find:"},
+                {4, 4, fit(" Type", 32) + fit("Description (or Manufacturer)", 31), kTitles},
+                {17, 4, kEnterGlyph},
+                {17, 6, "= Select Bait"},
+                {17, 28, "<Ins>"},
+                {17, 33, "= Add Bait"},
+                {17, 49, "<Del>"},
+                {17, 54, "= Delete Bait"},
+                {18, 2, "<F2>"},
+                {18, 6, "= Update Color Selections"},
+                {18, 44, " <Ctl+Esc>"},
+                {18, 54, "= Quit"}},
+      .rules = {16},
+      .ruleAttr = kRedInside,
+      .firstRow = 5,
+      .rows = 11,
+      .columns = {{BaitFile::F::TYPE, Picture::text(30), 5}, {BaitFile::F::DESCRIPTION, Picture::text(30), 36}},
+      .barCol = 4,
+      .barWidth = 63,
+      .locator = LocatorLayout{3, 10, 30},
+      .helpTopic = "baittbl",
+  };
+  return layout;
+}
+
+const ListLayout& colourListLayout() {
+  static const ListLayout layout{
+      .window = {.rows = 18, .cols = 44, .inside = kRedInside, .frameAttr = kRedInside},
+      .texts = {{2, 17, "COLOR CHART"},
+                {4, 7, fit(" Bait Color (Combination)", 32), kTitles},
+                {15, 6, kEnterGlyph},
+                {15, 8, "= Select Color"},
+                {15, 25, "<Ins>"},
+                {15, 30, "= Add Color"},
+                {16, 3, "<Del>"},
+                {16, 8, "= Delete Color"},
+                {16, 24, "  <Ctl+Esc>"},
+                {16, 35, "= Quit"}},
+      .firstRow = 5,
+      .rows = 10,
+      .columns = {{ColorsFile::F::COLOR, Picture::text(30), 8}},
+      .barCol = 7,
+      .barWidth = 32,
+      .helpTopic = "clrtbl",
+  };
+  return layout;
+}
+
+// Colours of the old type go to the new one. A colour the new type already has stays
+// under the old type (nothing is lost or doubled); how many stayed is returned.
+FileError moveColours(ColorsFile& COL, const std::string& oldType, const std::string& newType, int& kept) {
+  const RecordFile::SavedState saved = COL.saveState();
+  kept = 0;
+  COL.clear();
+  COL.BAIT = oldType;
+  COL.setAt(COL.BAIT_KEY, 1);
+  const Bookmark chart = COL.bookmark(COL.BAIT_KEY);
+  FileError error;
+  while (!error && !COL.next() && RecordFile::samePrefix(chart, COL.bookmark(COL.BAIT_KEY), 1)) {
+    COL.BAIT = newType;
+    error = COL.put();
+    if (error.code() == ErrorCode::DuplicateKey) {
+      ++kept;
+      error = {};
+    }
+  }
+  COL.restoreState(saved);
+  return error;
+}
+
+}  // namespace
+
+void BAIT_TABLE(LogProgram& program) {
+  ListBehaviour behaviour{
+      .form = [&program] { BAIT_FRM(program); },
+      .onKey =
+          [&program](ListScreen& list, KeyCode k) {
+            if (k != key::F(2)) return false;
+            if (list.readHighlighted()) {
+              COLOR_TABLE(program);
+              list.showPageAgain();
+            }
+            return true;
+          },
+  };
+  ListScreen(program.rt, program.GLO, program.files.BAI, program.files.BAI.TYPE_KEY, baitListLayout(),
+             std::move(behaviour))
+      .run();
+}
+
+void BAIT_FRM(LogProgram& program) {
+  BaitFile& BAI = program.files.BAI;
+  const bool changing = program.GLO.ACTION == action::kChange;
+  const std::string oldType = BAI.TYPE.str();
+  bool typeChanged = false;
+  int coloursKept = 0;
+  constexpr Attr kInside = colours(11, 0);
+  FormLayout layout{
+      .window = {.rows = 13, .cols = 44, .inside = kInside, .frameAttr = kInside},
+      .texts = {{2, 18, "BAIT FORM"},
+                {5, 3, "Type:"},
+                {7, 3, "Description"},
+                {7, 15, "(or Manufacturer)"},
+                {10, 13, "<F2>"},
+                {10, 17, "= Update Colors"}},
+      .messageRow = 3,
+      .messageCol = 8,
+      .messageAttr = colours(11 + 16, 0),
+      .fields = {{.row = 5, .col = 10, .width = 30, .binding = bindRecordField(BAI.record(), BaitFile::F::TYPE)},
+                 {.row = 8, .col = 10, .width = 30, .binding = bindRecordField(BAI.record(), BaitFile::F::DESCRIPTION)},
+                 {.kind = FieldKind::Stop,
+                  .row = 11,
+                  .col = 3,
+                  .width = 40,
+                  .reachable = [](FormScreen&) { return false; },
+                  .attr = colours(11 + 16, 0),
+                  .prompt = "(TYPE CHANGED! Colors Updated- Press " + std::string(kEnterGlyph) + ".."}},
+      .helpTopic = "baitfrm",
+  };
+  layout.fields[0].check = [&](FormScreen&) {
+    if (changing && BAI.TYPE.str() != oldType) typeChanged = true;
+    return Check::Ok;
+  };
+  FormBehaviour behaviour{
+      .file = &BAI,
+      .writesWith = {&program.files.COL},
+      .alerted = {key::F(2)},
+      .onKey =
+          [&program](FormScreen&, KeyCode) {
+            const int16_t action = program.GLO.ACTION;
+            const FixedString<30> message = program.GLO.MESSAGE;
+            COLOR_TABLE(program);
+            program.GLO.ACTION = action;
+            program.GLO.MESSAGE = message;
+          },
+      .alsoWrite =
+          [&](FormScreen&) {
+            return typeChanged ? moveColours(program.files.COL, oldType, BAI.TYPE.str(), coloursKept) : FileError();
+          },
+      .afterWrite =
+          [&](FormScreen& form) {
+            if (!typeChanged) return;
+            if (coloursKept > 0) {
+              program.rt.notify(std::to_string(coloursKept) + (coloursKept == 1 ? " color stays" : " colors stay") +
+                                " with the old type: the new type has it already");
+            }
+            form.confirmAt(2);
+          },
+  };
+  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+}
+
+void COLOR_TABLE(LogProgram& program) {
+  auto& f = program.files;
+  if (f.BAI.TYPE.empty()) {
+    program.rt.screen().beep();
+    return;
+  }
+  const std::string type = f.BAI.TYPE.str();
+  ListBehaviour behaviour{
+      .form = [&program] { COLOR_FORM(program); },
+      .scopeParts = 1,
+      .onOpen =
+          [&f, type](ListScreen& list) {
+            f.COL.BAIT = type;
+            list.window().show(3, 8, center(type, 30), colours(11, 4));
+            return true;
+          },
+  };
+  ListScreen(program.rt, program.GLO, f.COL, f.COL.BAIT_KEY, colourListLayout(), std::move(behaviour)).run();
+}
+
+void COLOR_FORM(LogProgram& program) {
+  auto& f = program.files;
+  constexpr Attr kInside = colours(3, 0);
+  f.COL.BAIT = f.BAI.TYPE.value();
+  FormLayout layout{
+      .window = {.rows = 10, .cols = 47, .inside = kInside, .frameAttr = colours(14, 0)},
+      .texts = {{2, 13, "BAIT COLOR COMBINATION"}, {5, 3, "Bait"}, {5, 8, ":"}, {7, 3, "Color:"}},
+      .messageRow = 3,
+      .messageCol = 9,
+      .messageAttr = colours(3 + 16, 0),
+      .fields = {{.kind = FieldKind::Display,
+                  .row = 5,
+                  .col = 11,
+                  .width = 30,
+                  .binding = bindRecordField(f.COL.record(), ColorsFile::F::BAIT)},
+                 {.row = 7, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::COLOR)}},
+      .helpTopic = "clrfrm",
+  };
+  FormBehaviour behaviour{.file = &f.COL, .uniqueKey = f.COL.BAIT_KEY, .keyField = 1};
+  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+}
+
+}  // namespace korv::log

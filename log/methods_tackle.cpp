@@ -1,0 +1,116 @@
+// Fishing methods and tackle: two one-field reference files with alike lists and forms.
+#include "common/forms/form_screen.h"
+#include "common/forms/list_screen.h"
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+
+namespace korv::log {
+namespace {
+
+constexpr Attr kListInside = colours(7, 4);
+constexpr Attr kListFrame = colours(14, 4);
+constexpr Attr kTitles = colours(4, 7);
+
+const ListLayout& methodListLayout() {
+  static const ListLayout layout{
+      .window = {.rows = 18, .cols = 37, .inside = kListInside, .frameAttr = kListFrame},
+      .texts = {{2, 16, "METHODS", colours(14, 4)},
+                {3, 3, "Find:"},
+                {4, 8, fit(" Description", 22), kTitles},
+                {15, 6, kEnterGlyph},
+                {15, 8, "= Select"},
+                {15, 24, "<Ins>"},
+                {15, 29, "= Add"},
+                {16, 3, "<Del>"},
+                {16, 8, "= Delete"},
+                {16, 20, "<Ctl+Esc>"},
+                {16, 29, "= Quit"}},
+      .firstRow = 5,
+      .rows = 10,
+      .columns = {{MethodsFile::F::METHOD, Picture::text(20), 9}},
+      .barCol = 8,
+      .barWidth = 22,
+      .locator = LocatorLayout{3, 9, 20},
+      .locatorAttr = colours(15, 4),
+      .helpTopic = "methtbl",
+  };
+  return layout;
+}
+
+const ListLayout& tackleListLayout() {
+  static const ListLayout layout{
+      .window = {.rows = 20, .cols = 46, .inside = kListInside, .frameAttr = kListFrame},
+      .texts = {{2, 20, "TACKLE", colours(14, 4)},
+                {3, 5, "Find:"},
+                {4, 7, fit(" Tackle Description", 32), kTitles},
+                {18, 3, kEnterGlyph},
+                {18, 5, "=Select"},
+                {18, 13, "Ins"},
+                {18, 16, "=Add"},
+                {18, 20, " Del"},
+                {18, 24, "=Delete"},
+                {18, 32, "Ctl+"},
+                {18, 36, "Esc"},
+                {18, 39, "=Quit"}},
+      .rules = {17},
+      .ruleAttr = kListFrame,
+      .firstRow = 5,
+      .rows = 12,
+      .columns = {{TackleFile::F::DESCRIPTION, Picture::text(30), 8}},
+      .barCol = 7,
+      .barWidth = 32,
+      .locator = LocatorLayout{3, 11, 30},
+      .locatorAttr = colours(15, 4),
+      .helpTopic = "tacktbl",
+  };
+  return layout;
+}
+
+// A one-field form whose field is the unique key.
+void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, int field, FormLayout layout) {
+  layout.fields = {{.row = layout.fields.front().row,
+                    .col = layout.fields.front().col,
+                    .width = file.record().field(field).digits,
+                    .binding = bindRecordField(file.record(), field)}};
+  FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = 0}).run();
+}
+
+}  // namespace
+
+void METHOD_TABLE(LogProgram& program) {
+  ListScreen(program.rt, program.GLO, program.files.MET, program.files.MET.METHOD_KEY, methodListLayout(),
+             {.form = [&program] { METHOD_FRM(program); }})
+      .run();
+}
+
+void METHOD_FRM(LogProgram& program) {
+  constexpr Attr kInside = colours(11, 0);
+  runOneFieldForm(program, program.files.MET, program.files.MET.METHOD_KEY, MethodsFile::F::METHOD,
+                  {.window = {.rows = 9, .cols = 37, .inside = kInside, .frameAttr = kInside},
+                   .texts = {{2, 14, "METHOD FORM"}, {5, 4, "Method:"}, {7, 11, "Ctl+Esc = Cancel"}},
+                   .messageRow = 3,
+                   .messageCol = 4,
+                   .messageAttr = colours(11 + 16, 0),
+                   .fields = {{.row = 5, .col = 12}},
+                   .helpTopic = "methfrm"});
+}
+
+void TACKLE_TABLE(LogProgram& program) {
+  ListScreen(program.rt, program.GLO, program.files.TAC, program.files.TAC.DESCRIPTION_KEY, tackleListLayout(),
+             {.form = [&program] { TACKLE_FORM(program); }})
+      .run();
+}
+
+void TACKLE_FORM(LogProgram& program) {
+  constexpr Attr kInside = colours(15, 1);
+  runOneFieldForm(program, program.files.TAC, program.files.TAC.DESCRIPTION_KEY, TackleFile::F::DESCRIPTION,
+                  {.window = {.rows = 9, .cols = 50, .inside = kInside, .frameAttr = kInside},
+                   .texts = {{2, 23, "TACKLE"}, {5, 3, "Description:"}, {7, 18, "Ctl+Esc = Cancel"}},
+                   .messageRow = 3,
+                   .messageCol = 11,
+                   .messageAttr = colours(14 + 16, 1),
+                   .fields = {{.row = 5, .col = 16}},
+                   .helpTopic = "tackfrm"});
+}
+
+}  // namespace korv::log

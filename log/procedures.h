@@ -1,0 +1,34 @@
+// The log program's screens and menus, each a procedure on the program run.
+#pragma once
+
+#include "log/log_program.h"
+
+namespace korv::log {
+
+// Menus
+void UTIL_MENU(LogProgram& program);
+void FILE_SUB_MNU(LogProgram& program);
+
+// Fish species
+void FIND_FISH(LogProgram& program);
+void UPD_FISH_FRM(LogProgram& program);
+
+// Baits and their colours
+void BAIT_TABLE(LogProgram& program);
+void BAIT_FRM(LogProgram& program);
+void COLOR_TABLE(LogProgram& program);
+void COLOR_FORM(LogProgram& program);
+
+// Methods and tackle
+void METHOD_TABLE(LogProgram& program);
+void METHOD_FRM(LogProgram& program);
+void TACKLE_TABLE(LogProgram& program);
+void TACKLE_FORM(LogProgram& program);
+
+// Screens of later work: until they exist they return at once.
+void TRPL_UPD_TBL(LogProgram& program);
+void LOC_TABLE(LogProgram& program);
+void BLANK_FORMS(LogProgram& program);
+void FILE_BACKUP(LogProgram& program);
+
+}  // namespace korv::log
