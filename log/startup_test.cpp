@@ -68,7 +68,7 @@ TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
 }
 
 TEST_F(StartupTest, StatusLineClockAdvancesWhileWaiting) {
-  console.then([&] { EXPECT_EQ(screen().text(25, 14, 7), "10:41AM"); }).press('q', 300);
+  console.then([&] { EXPECT_EQ(screen().text(25, 14, 7), "10:41AM"); }).press(key::Right).press('q', 300);
   KORV(program);
   EXPECT_EQ(screen().text(25, 14, 7), "10:42AM");
 }

@@ -27,20 +27,31 @@ ScriptedConsole& ScriptedConsole::then(std::function<void()> check) {
 void ScriptedConsole::render(const Screen& screen) {
   ++renders_;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = screen.rowText(row);
-    if (std::find(seen_.begin(), seen_.end(), text) == seen_.end()) seen_.push_back(std::move(text));
+    std::pair<int, std::string> seen{row, screen.rowText(row)};
+    if (std::find(seen_.begin(), seen_.end(), seen) == seen_.end()) seen_.push_back(std::move(seen));
   }
 }
 
 bool ScriptedConsole::rendered(std::string_view text) const {
-  return std::any_of(seen_.begin(), seen_.end(), [&](const std::string& row) { return row.find(text) != row.npos; });
+  return std::any_of(seen_.begin(), seen_.end(), [&](const auto& seen) { return seen.second.find(text) != std::string::npos; });
+}
+
+bool ScriptedConsole::renderedAt(int row, std::string_view text) const {
+  return std::any_of(seen_.begin(), seen_.end(), [&](const auto& seen) {
+    return seen.first == row && seen.second.find(text) != std::string::npos;
+  });
 }
 
 std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
-  while (!script_.empty() && script_.front().check) {
-    auto check = std::move(script_.front().check);
-    script_.pop_front();
-    check();
+  // Checks run when the key after them is delivered (or when nothing follows them): by
+  // then the program has finished what it did before waiting for that key.
+  auto keyAfterChecks = std::find_if(script_.begin(), script_.end(), [](const Step& s) { return !s.check; });
+  if (keyAfterChecks == script_.end() || keyAfterChecks->pause <= timeoutHundredths) {
+    while (!script_.empty() && script_.front().check) {
+      auto check = std::move(script_.front().check);
+      script_.pop_front();
+      check();
+    }
   }
   if (script_.empty()) {
     // The program wants more than the script holds: cancel its way out, and give up
@@ -52,7 +63,7 @@ std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
     }
     return key::CtrlEsc;
   }
-  Step& next = script_.front();
+  Step& next = *std::find_if(script_.begin(), script_.end(), [](const Step& s) { return !s.check; });
   if (next.pause > timeoutHundredths) {
     clock_.advance(timeoutHundredths);
     next.pause -= timeoutHundredths;
@@ -60,7 +71,7 @@ std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
   }
   clock_.advance(next.pause);
   const KeyCode k = next.key;
-  script_.pop_front();
+  script_.pop_front();  // checks before a key have run by now, so the key is in front
   return k;
 }
 

@@ -1,6 +1,6 @@
 // A console for driving procedures without a terminal: keys come from a script, each
 // after a pause measured on a manual clock, so waiting is instant and exact. Checks can
-// be placed in the script to look at the screen when the program asks for the next key.
+// be placed in the script to look at the screen when the key after them is delivered.
 // What was rendered is kept, so notices that flash by can be looked for afterwards.
 #pragma once
 
@@ -23,7 +23,8 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& press(KeyCode key, int pause = 0);
   // Printable characters, one after another without pause.
   ScriptedConsole& type(std::string_view text, int pause = 0);
-  // Runs when the program asks for the key after it.
+  // Runs when the key after it is delivered (or when the program asks for a key after the
+  // script's last check): the program is then waiting for that key.
   ScriptedConsole& then(std::function<void()> check);
 
   void render(const Screen& screen) override;
@@ -37,8 +38,9 @@ class ScriptedConsole final : public Console {
   bool scriptDone() const { return script_.empty(); }
   int renders() const { return renders_; }
   int shutdowns() const { return shutdowns_; }
-  // Some rendered screen showed this text on one row.
+  // Some rendered screen showed this text on one row (or on the given row).
   bool rendered(std::string_view text) const;
+  bool renderedAt(int row, std::string_view text) const;
 
  private:
   struct Step {
@@ -49,7 +51,7 @@ class ScriptedConsole final : public Console {
 
   ManualClock& clock_;
   std::deque<Step> script_;
-  std::vector<std::string> seen_;  // distinct rows of every rendered screen
+  std::vector<std::pair<int, std::string>> seen_;  // distinct rows of every rendered screen
   bool exhausted_ = false;
   int overrun_ = 0;
   int renders_ = 0;
