@@ -43,7 +43,7 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
   Screen& screen = rt.screen();
   const size_t width = static_cast<size_t>(field.width);
   std::string value = fit(text, field.width);  // always the field's width, blank-padded
-  size_t cursor = 0;                           // 0 .. width (width: after the last cell)
+  size_t cursor = clip(value).size();          // 0 .. width (width: after the last cell)
   bool insert = true;
   bool untouched = true;  // the first character typed replaces the whole text
   for (;;) {

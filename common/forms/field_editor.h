@@ -1,7 +1,7 @@
 // Editing one entry field in place: the text in the field's editing colours, the cursor
-// keys, Home/End, Backspace, Del, Ins (insert or overwrite). The first character typed
-// before any cursor movement replaces the whole text; moving the cursor first edits it in
-// place. Editing ends with Enter/Tab (next field), Esc/Shift+Tab/Up (previous field),
+// keys, Home/End, Backspace, Del, Ins (insert or overwrite). The cursor starts after the
+// text. The first character typed before any other key replaces the whole text; any other
+// key first (an arrow, Backspace) edits it in place. Editing ends with Enter/Tab (next field), Esc/Shift+Tab/Up (previous field),
 // Ctrl+Enter (accept the form), Ctrl+Esc (cancel) or one of the form's alerted keys.
 #pragma once
 

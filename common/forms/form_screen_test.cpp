@@ -1,0 +1,201 @@
+#include "common/forms/form_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "common/records/data_files.h"
+#include "common/runtime/text.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv {
+namespace {
+
+using testing::ScriptedConsole;
+
+struct FormScreenTest : ::testing::Test {
+  void SetUp() override {
+    dir.createDataFiles();
+    ASSERT_FALSE(FIS.open(dir.path()));
+    FIS.clear();
+    FIS.ABBREV = "WAL";
+    FIS.DESCRIPTION = "Walleye";
+    ASSERT_FALSE(FIS.add());
+    FIS.clear();
+  }
+
+  // A fish form at (1,1): abbreviation on row 3, description on row 4, a third field on row 5.
+  FormLayout layout() {
+    return {.window = {.row = 1, .col = 1, .rows = 8, .cols = 40, .inside = colours(14, 1), .shadow = false},
+            .messageRow = 2,
+            .messageCol = 2,
+            .fields = {{.row = 3, .col = 2, .width = 10, .binding = bindRecordField(FIS.record(), FishFile::F::ABBREV)},
+                       {.row = 4, .col = 2, .width = 20, .binding = bindRecordField(FIS.record(), FishFile::F::DESCRIPTION)},
+                       {.row = 5, .col = 2, .width = 10, .binding = bindText(note)}}};
+  }
+  void runForm(FormLayout form, FormBehaviour behaviour = {}) {
+    if (!behaviour.file) {
+      behaviour.file = &FIS;
+      behaviour.uniqueKey = FIS.ABBREV_KEY;
+    }
+    FormScreen(rt, GLO, form, std::move(behaviour)).run();
+  }
+  std::string message() { return std::string(trim(rt.screen().text(2, 2, 30))); }
+
+  testing::TempDir dir;
+  FishFile FIS;
+  FixedString<10> note;
+  ManualClock clock;
+  ScriptedConsole console{clock};
+  Runtime rt{console, clock};
+  SharedGlobals GLO;
+};
+
+TEST_F(FormScreenTest, AddsAfterTheLastFieldAndShowsTheRequestOnTheMessageLine) {
+  GLO.ACTION = action::kAdd;
+  console.then([&] { EXPECT_EQ(message(), "Record will be ADDED"); });
+  console.type("PIKE").press(key::Enter).type("Northern Pike").press(key::Tab).type("note").press(key::Enter);
+  runForm(layout());
+  EXPECT_EQ(GLO.ACTION, action::kNone);
+  EXPECT_EQ(note.clip(), "note");
+  FIS.ABBREV = "pike";
+  ASSERT_FALSE(FIS.get(FIS.ABBREV_KEY));
+  EXPECT_EQ(FIS.DESCRIPTION.clip(), "Northern Pike");
+}
+
+TEST_F(FormScreenTest, DuplicateInAnotherLetterCaseIsRefusedOnLeavingTheKeyField) {
+  GLO.ACTION = action::kAdd;
+  console.type("wal").press(key::Enter);
+  console.then([&] {
+    EXPECT_EQ(message(), "CREATES DUPLICATE ENTRY");
+    EXPECT_EQ(rt.screen().beeps(), 1);
+    EXPECT_EQ(rt.screen().cursorRow(), 3);  // still on the abbreviation
+  });
+  console.type("SAUG").press(key::Enter).press(key::CtrlEnter);
+  runForm(layout());
+  EXPECT_EQ(FIS.records(), 2);
+}
+
+TEST_F(FormScreenTest, EscOnTheFirstFieldAndCtrlEscAnywhereWriteNothing) {
+  for (KeyCode cancel : {key::Esc, key::CtrlEsc}) {
+    GLO.ACTION = action::kAdd;
+    console.type("PIKE").press(key::Enter).type("Pike");
+    if (cancel == key::Esc) console.press(key::Esc);  // back to the first field, then out
+    console.press(cancel);
+    runForm(layout());
+    EXPECT_EQ(GLO.ACTION, action::kAdd);
+    EXPECT_EQ(FIS.records(), 1);
+  }
+  EXPECT_FALSE(console.exhausted());
+}
+
+TEST_F(FormScreenTest, CtrlEnterChecksEveryFieldInScreenOrderThenWrites) {
+  std::vector<int> checked;
+  bool refuseThird = true;
+  FormLayout form = layout();
+  for (int i = 0; i < 3; ++i) {
+    form.fields[static_cast<size_t>(i)].check = [&, i](FormScreen&) {
+      checked.push_back(i);
+      if (i == 2 && refuseThird) {
+        refuseThird = false;
+        return Check::Stay;
+      }
+      return Check::Ok;
+    };
+  }
+  GLO.ACTION = action::kAdd;
+  console.type("PERCH").press(key::CtrlEnter);
+  console.then([&] {
+    EXPECT_EQ(checked, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(rt.screen().cursorRow(), 5);  // on the field that kept it
+    EXPECT_EQ(FIS.records(), 1);
+  });
+  console.press(key::CtrlEnter);
+  runForm(form);
+  EXPECT_EQ(checked, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(FIS.records(), 2);
+  EXPECT_EQ(GLO.ACTION, action::kNone);
+}
+
+TEST_F(FormScreenTest, DeleteWaitsAtTheStopForEnter) {
+  FIS.ABBREV = "WAL";
+  ASSERT_FALSE(FIS.get(FIS.ABBREV_KEY));
+  GLO.ACTION = action::kDelete;
+  console.then([&] { EXPECT_EQ(message(), "Press ENTER to DELETE"); }).press('x').press(key::Esc);
+  runForm(layout());
+  EXPECT_EQ(rt.screen().beeps(), 1);
+  EXPECT_EQ(GLO.ACTION, action::kDelete);
+  EXPECT_EQ(FIS.records(), 1);
+
+  console.press(key::Enter);
+  runForm(layout());
+  EXPECT_EQ(GLO.ACTION, action::kNone);
+  EXPECT_EQ(FIS.records(), 0);
+}
+
+TEST_F(FormScreenTest, DuplicateFoundByTheWriteGoesToTheMessageLineAndTheKeyField) {
+  GLO.ACTION = action::kAdd;
+  console.type("Wal").press(key::CtrlEnter);
+  console.then([&] {
+    EXPECT_EQ(message(), "CREATES DUPLICATE KEY");
+    EXPECT_EQ(rt.screen().cursorRow(), 3);
+  });
+  console.press(key::CtrlEsc);
+  runForm(layout(), {.file = &FIS});  // no duplicate test when leaving the field: the write finds it
+  EXPECT_EQ(FIS.records(), 1);
+}
+
+TEST_F(FormScreenTest, NumbersAreReadThroughTheirPictureAndRefusedWhenNotValid) {
+  HotelsFile HOT;
+  ASSERT_FALSE(HOT.open(dir.path()));
+  HOT.clear();
+  FormLayout form{.window = {.row = 1, .col = 1, .rows = 6, .cols = 40, .shadow = false},
+                  .messageRow = 2,
+                  .messageCol = 2,
+                  .fields = {{.row = 3,
+                              .col = 2,
+                              .width = 6,
+                              .binding = bindRecordField(HOT.record(), HotelsFile::F::BEST_RATE, Picture::number(6, 2))},
+                             {.row = 4,
+                              .col = 2,
+                              .width = 12,
+                              .binding = bindRecordField(HOT.record(), HotelsFile::F::PHONE, Picture::pattern("###-###-####"))}}};
+  GLO.ACTION = action::kAdd;
+  console.type("12x").press(key::Enter);
+  console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 3); });  // not a number: stays
+  console.press(key::Backspace).press(key::Enter).type("555 123 4567").press(key::Enter);
+  FormScreen(rt, GLO, form, {.file = &HOT}).run();
+  EXPECT_EQ(rt.screen().beeps(), 1);
+  ASSERT_EQ(HOT.records(), 1);
+  EXPECT_EQ(HOT.BEST_RATE.scaled(), 1200);
+  EXPECT_DOUBLE_EQ(HOT.PHONE, 5551234567.0);
+}
+
+TEST_F(FormScreenTest, ChoiceFieldsKeepTheFirstLettersOfTheItem) {
+  PatternsFile PAT;
+  ASSERT_FALSE(PAT.open(dir.path()));
+  PAT.clear();
+  FormLayout form{.window = {.row = 1, .col = 1, .rows = 6, .cols = 40, .shadow = false},
+                  .messageRow = 2,
+                  .messageCol = 2,
+                  .fields = {{.kind = FieldKind::Choice,
+                              .row = 3,
+                              .col = 2,
+                              .width = 1,
+                              .binding = bindRecordField(PAT.record(), PatternsFile::F::PRODUCTIVE),
+                              .choices = {"Productive", "Un-Productive"}},
+                             {.kind = FieldKind::Choice,
+                              .row = 4,
+                              .col = 2,
+                              .width = 9,
+                              .binding = bindRecordField(PAT.record(), PatternsFile::F::LEVEL),
+                              .choices = {"Primary", "Secondary", "Other"}}}};
+  GLO.ACTION = action::kAdd;
+  console.press('u').press(key::Enter).press(key::Right).press(key::Right).press(key::Right).press('s').press(key::Enter);
+  FormScreen(rt, GLO, form, {.file = &PAT}).run();
+  ASSERT_EQ(PAT.records(), 1);
+  EXPECT_EQ(PAT.PRODUCTIVE.str(), "U");
+  EXPECT_EQ(PAT.LEVEL.str(), "Secondary");
+}
+
+}  // namespace
+}  // namespace korv
