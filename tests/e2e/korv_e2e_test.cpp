@@ -140,5 +140,85 @@ TEST_F(KorvEndToEnd, TooSmallTerminalGetsAMessageUntilItGrows) {
   EXPECT_EQ(small.waitForExit(), 0);
 }
 
+TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
+  std::filesystem::copy_file(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp", dir / "korv.hlp");
+  // Each step: keys, then the screen once the program has finished drawing it.
+  auto press = [&](std::string_view keys) {
+    terminal.send(keys);
+    terminal.settle();
+  };
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  EXPECT_EQ(terminal.text(3, 6, 13), " Fishing Log ");
+  expectCell(2, 37, "M", 4, 7);
+  EXPECT_EQ(terminal.text(2, 36, 11), "◄MAIN MENU►");
+
+  press("u");  // Utilities, by its letter
+  ASSERT_TRUE(terminal.shows(" File Maintenance "));
+  press("\r");  // its first entry
+  ASSERT_TRUE(terminal.shows(" Methods "));
+  press("\r");  // Fish: the list is empty, so the add form opens at once
+  ASSERT_TRUE(terminal.shows("FISH TYPE"));
+  EXPECT_TRUE(terminal.shows("Record will be ADDED"));
+  press("WAL\rWalleye\r");
+  ASSERT_FALSE(terminal.shows("FISH TYPE"));
+  press("\x1b[2~");  // Ins
+  ASSERT_TRUE(terminal.shows("FISH TYPE"));
+  press("PIKE\rNorthern Pike\x1b[27;5;13~");  // Ctrl+Enter saves the form
+  ASSERT_FALSE(terminal.shows("FISH TYPE"));
+  // The list at its place: the species in abbreviation order, the bar on the new one.
+  const int top = 6;  // the 15-row window is centred: rows 6 to 20, columns 18 to 63
+  EXPECT_EQ(terminal.text(top + 1, 33, 14), "AVAILABLE FISH");
+  EXPECT_EQ(terminal.text(top + 3, 24, 4), "PIKE");
+  EXPECT_EQ(terminal.text(top + 3, 37, 13), "Northern Pike");
+  EXPECT_EQ(terminal.text(top + 4, 24, 3), "WAL");
+  expectCell(top + 3, 24, "P", 15, 1);
+  expectCell(top + 4, 24, "W", 0, 7);
+
+  press("\x1bOP");  // F1
+  ASSERT_TRUE(terminal.shows("Help: findfish"));
+  press("\x1b");
+  ASSERT_FALSE(terminal.shows("Help: findfish"));
+  ASSERT_TRUE(terminal.shows("AVAILABLE FISH"));
+  press("\x1b");  // leave the list
+  ASSERT_FALSE(terminal.shows("AVAILABLE FISH"));
+
+  press("m");  // Methods, by its letter
+  ASSERT_TRUE(terminal.shows("METHOD FORM"));
+  press("Trolling\r");
+  ASSERT_TRUE(terminal.shows("METHODS"));
+  for (const char* method : {"Casting", "Jigging", "Drifting"}) {
+    press("\x1b[2~");
+    ASSERT_TRUE(terminal.shows("METHOD FORM"));
+    press(std::string(method) + "\r");
+    ASSERT_FALSE(terminal.shows("METHOD FORM"));
+  }
+  press("jig");  // the locator finds Jigging once the typing has paused
+  EXPECT_TRUE(terminal.shows("Find: jig"));
+  EXPECT_TRUE(terminal.waitFor([&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (terminal.row(row).find("Jigging") != std::string::npos && terminal.cell(row, 30).background == 1) return true;
+    }
+    return false;
+  }));
+  terminal.settle();
+  press("\x1b[27;5;27~");  // Ctrl+Esc leaves the list
+  ASSERT_FALSE(terminal.shows("METHODS"));
+  press("\x1b");
+  ASSERT_FALSE(terminal.shows(" Methods "));
+  press("\x1b");
+  ASSERT_FALSE(terminal.shows(" File Maintenance "));
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+
+  FishFile fish;
+  ASSERT_FALSE(fish.open(dir.path()));
+  EXPECT_EQ(fish.records(), 2);
+  MethodsFile methods;
+  ASSERT_FALSE(methods.open(dir.path()));
+  EXPECT_EQ(methods.records(), 4);
+}
+
 }  // namespace
 }  // namespace korv::testing

@@ -126,6 +126,12 @@ bool PtyTerminal::waitForText(std::string_view text, int timeoutMs) {
   return waitFor([&] { return shows(text); }, timeoutMs);
 }
 
+void PtyTerminal::settle(int quietMs, int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  while (nowMs() < deadline && pump(quietMs)) {
+  }
+}
+
 std::optional<int> PtyTerminal::waitForExit(int timeoutMs) {
   const int64_t deadline = nowMs() + timeoutMs;
   while (!exitStatus_ && nowMs() < deadline) {

@@ -46,6 +46,9 @@ class PtyTerminal {
   // Reads the program's output until the condition holds or the time is up.
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool waitForText(std::string_view text, int timeoutMs = 5000);
+  // Reads output until the program has written nothing for `quietMs`: the screen is whole
+  // again, not caught halfway through an update.
+  void settle(int quietMs = 150, int timeoutMs = 5000);
   // Waits for the program to end; its exit status, or nullopt when it did not end in time.
   std::optional<int> waitForExit(int timeoutMs = 5000);
 

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv::log {
+namespace {
+
+using korv::testing::ScriptedConsole;
+
+struct ReferenceTablesTest : ::testing::Test {
+  void SetUp() override {
+    dir.createDataFiles();
+    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
+  }
+
+  template <typename File, typename Fill>
+  void add(File& file, Fill fill) {
+    file.clear();
+    fill(file);
+    ASSERT_FALSE(file.add());
+  }
+  // One field of every record of a file, in record order.
+  std::vector<std::string> column(RecordFile& file, const StringField& field) {
+    std::vector<std::string> values;
+    file.set();
+    while (!file.next()) values.emplace_back(field.clip());
+    return values;
+  }
+
+  korv::testing::TempDir dir;
+  ManualClock clock;
+  ScriptedConsole console{clock};
+  Runtime rt{console, clock};
+  LogProgram program{rt, dir.path()};
+  DataFiles& f = program.files;
+};
+
+TEST_F(ReferenceTablesTest, RenamedSpeciesIsRewrittenInEveryTripRecordThatHeldIt) {
+  add(f.FIS, [](auto& r) { r.ABBREV = "WAL", r.DESCRIPTION = "Walleye"; });
+  add(f.FIS, [](auto& r) { r.ABBREV = "PIKE"; });
+  for (const char* species : {"WAL", "WALL", "PIKE"}) add(f.HDR, [&](auto& r) { r.BIGGEST_SPECIES = species; });
+  for (const char* species : {"WAL", "wal", "WALL", "PIKE"}) add(f.DTL, [&](auto& r) { r.SPECIES = species; });
+  for (const char* species : {"WAL", ""}) add(f.PAT, [&](auto& r) { r.SPECIES = species; });
+  f.DTL.clear();
+  f.DTL.LOCATION = "a detail being edited";
+
+  f.FIS.ABBREV = "WAL";
+  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
+  program.GLO.ACTION = action::kChange;
+  console.type("SAUG").press(key::Enter).type("Sauger").press(key::Enter);
+  UPD_FISH_FRM(program);
+
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_TRUE(console.rendered("FISH NAME CHANGED!"));
+  EXPECT_EQ(f.DTL.LOCATION.clip(), "a detail being edited");  // the buffer is left as it was
+  EXPECT_EQ(column(f.HDR, f.HDR.BIGGEST_SPECIES), (std::vector<std::string>{"SAUG", "WALL", "PIKE"}));
+  EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), (std::vector<std::string>{"SAUG", "SAUG", "WALL", "PIKE"}));
+  EXPECT_EQ(column(f.PAT, f.PAT.SPECIES), (std::vector<std::string>{"SAUG", ""}));
+  EXPECT_EQ(column(f.FIS, f.FIS.ABBREV), (std::vector<std::string>{"SAUG", "PIKE"}));
+}
+
+TEST_F(ReferenceTablesTest, ChangingOnlyTheDescriptionStartsNoScan) {
+  add(f.FIS, [](auto& r) { r.ABBREV = "PIKE"; });
+  add(f.DTL, [](auto& r) { r.SPECIES = "PIKE"; });
+  f.FIS.ABBREV = "pike";
+  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
+  program.GLO.ACTION = action::kChange;
+  console.press(key::Enter).type("Northern Pike").press(key::Enter);
+  UPD_FISH_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_FALSE(console.rendered("FISH NAME CHANGED!"));
+  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
+  EXPECT_EQ(f.FIS.DESCRIPTION.clip(), "Northern Pike");
+}
+
+TEST_F(ReferenceTablesTest, FishListF2ChangesTheDescriptionAndKeepsTheLookUpOpen) {
+  for (const char* abbrev : {"BASS", "PIKE", "WAL"}) add(f.FIS, [&](auto& r) { r.ABBREV = abbrev; });
+  f.FIS.ABBREV = "PIKE";
+  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
+  program.GLO.ACTION = action::kLookUp;
+  console.press(key::F(2)).press(key::Enter).type("Northern Pike").press(key::Enter);
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kLookUp); });
+  console.type("zz").press(key::Enter);  // typing does not search this list: the bar stays on PIKE
+  FIND_FISH(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(f.FIS.ABBREV.clip(), "PIKE");
+  EXPECT_EQ(f.FIS.DESCRIPTION.clip(), "Northern Pike");
+}
+
+TEST_F(ReferenceTablesTest, ChangedBaitTypeTakesItsColoursAlongWithoutDoublingAny) {
+  add(f.BAI, [](auto& r) { r.TYPE = "Jig", r.DESCRIPTION = "Northland"; });
+  add(f.BAI, [](auto& r) { r.TYPE = "Jig", r.DESCRIPTION = "Another maker"; });
+  add(f.BAI, [](auto& r) { r.TYPE = "Jig Head"; });
+  for (const char* colour : {"Pink", "White", "Chartreuse"}) {
+    add(f.COL, [&](auto& r) { r.BAIT = "Jig", r.COLOR = colour; });
+  }
+  add(f.COL, [](auto& r) { r.BAIT = "Jig Head", r.COLOR = "pink"; });
+
+  f.BAI.set(f.BAI.TYPE_KEY);
+  ASSERT_FALSE(f.BAI.next());
+  program.GLO.ACTION = action::kChange;
+  console.type("Jig Head").press(key::Enter).press(key::Enter);
+  console.then([&] { EXPECT_TRUE(console.rendered("1 color stays with the old type")); }).press(key::Enter);
+  console.then([&] { EXPECT_TRUE(console.rendered("(TYPE CHANGED! Colors Updated- Press")); });
+  console.press('x').press(key::Enter);
+  BAIT_FRM(program);
+
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(rt.screen().beeps(), 1);  // the stray key at the stop
+  std::vector<std::string> chart;
+  f.COL.set(f.COL.BAIT_KEY);
+  while (!f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
+  EXPECT_EQ(chart, (std::vector<std::string>{"Jig/Pink", "Jig Head/Chartreuse", "Jig Head/pink", "Jig Head/White"}));
+}
+
+TEST_F(ReferenceTablesTest, ColourChartOfABlankBaitTypeOnlyBeeps) {
+  f.BAI.clear();
+  COLOR_TABLE(program);
+  EXPECT_EQ(rt.screen().beeps(), 1);
+  EXPECT_EQ(console.renders(), 0);
+  EXPECT_FALSE(console.exhausted());
+}
+
+TEST_F(ReferenceTablesTest, ColourAddedInTheChartBelongsToTheBaitInTheBuffer) {
+  add(f.BAI, [](auto& r) { r.TYPE = "Spoon"; });
+  add(f.COL, [](auto& r) { r.BAIT = "Spoon", r.COLOR = "Gold"; });
+  add(f.COL, [](auto& r) { r.BAIT = "Spinner", r.COLOR = "Silver"; });
+  console.then([&] { EXPECT_TRUE(console.rendered("Gold")); });
+  console.press(key::Ins).type("gold").press(key::Enter);
+  console.then([&] { EXPECT_TRUE(console.rendered("CREATES DUPLICATE ENTRY")); });
+  console.press(key::Backspace).press(key::Backspace).press(key::Backspace).press(key::Backspace);
+  console.type("Silver").press(key::Enter).press(key::Esc);
+  COLOR_TABLE(program);
+  std::vector<std::string> chart;
+  f.COL.set(f.COL.BAIT_KEY);
+  while (!f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
+  EXPECT_EQ(chart, (std::vector<std::string>{"Spinner/Silver", "Spoon/Gold", "Spoon/Silver"}));
+  EXPECT_FALSE(console.exhausted());
+}
+
+}  // namespace
+}  // namespace korv::log
