@@ -92,10 +92,7 @@ void BAIT_TABLE(LogProgram& program) {
       .onKey =
           [&program](ListScreen& list, KeyCode k) {
             if (k != key::F(2)) return false;
-            if (list.readHighlighted()) {
-              COLOR_TABLE(program);
-              list.showPageAgain();
-            }
+            list.actOnHighlighted([&program] { COLOR_TABLE(program); });
             return true;
           },
   };

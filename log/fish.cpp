@@ -97,11 +97,10 @@ void FIND_FISH(LogProgram& program) {
       .onKey =
           [&program](ListScreen& list, KeyCode k) {
             if (k != key::F(2)) return false;
-            if (list.readHighlighted()) {
+            list.actOnHighlighted([&program] {
               program.GLO.ACTION = action::kChange;
               UPD_FISH_FRM(program);
-              list.showPageAgain();
-            }
+            });
             program.GLO.ACTION = list.openedAction();
             return true;
           },

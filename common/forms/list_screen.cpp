@@ -100,7 +100,9 @@ void ListScreen::showPageAgain() {
 
 void ListScreen::showFromBuffer() { fillFrom(file_.bookmark(key_)); }
 
-void ListScreen::scroll(bool down) {
+// Moves the page down (or up) by up to `count` records, as far as the file goes; the bar
+// keeps its row. At the end of the file the list stays as it is.
+void ListScreen::shift(bool down, int count) {
   if (page_.empty()) return;
   std::vector<Row> more;
   if (down) {
@@ -108,34 +110,23 @@ void ListScreen::scroll(bool down) {
   } else {
     file_.setBefore(key_, page_.front().mark);
   }
-  if (readInto(more, down, 1) == 0) return;  // at the end: the list stays as it is
-  if (down) {
-    page_.push_back(more.front());
-    if (static_cast<int>(page_.size()) > layout_.rows) page_.erase(page_.begin());
-  } else {
-    page_.insert(page_.begin(), more.front());
-    if (static_cast<int>(page_.size()) > layout_.rows) page_.pop_back();
-  }
-}
-
-void ListScreen::page(bool down) {
-  if (page_.empty()) return;
-  std::vector<Row> more;
-  if (down) {
-    file_.setAfter(key_, page_.back().mark);
-  } else {
-    file_.setBefore(key_, page_.front().mark);
-  }
-  const int moved = readInto(more, down, layout_.rows);
-  if (moved == 0) return;
+  if (readInto(more, down, count) == 0) return;
+  const int excess = static_cast<int>(page_.size() + more.size()) - layout_.rows;
   if (down) {
     page_.insert(page_.end(), more.begin(), more.end());
-    page_.erase(page_.begin(), page_.begin() + std::max(0, static_cast<int>(page_.size()) - layout_.rows));
+    page_.erase(page_.begin(), page_.begin() + std::max(0, excess));
   } else {
     page_.insert(page_.begin(), more.rbegin(), more.rend());
-    page_.resize(std::min(page_.size(), static_cast<size_t>(layout_.rows)));
+    page_.resize(page_.size() - static_cast<size_t>(std::max(0, excess)));
   }
   bar_ = std::min(bar_, static_cast<int>(page_.size()) - 1);
+}
+
+void ListScreen::actOnHighlighted(const std::function<void()>& act) {
+  if (readHighlighted()) {
+    act();
+    showPageAgain();
+  }
 }
 
 bool ListScreen::readHighlighted() {
@@ -269,18 +260,18 @@ void ListScreen::run() {
         if (bar_ < last) {
           ++bar_;
         } else {
-          scroll(true);
+          shift(true, 1);
         }
         break;
       case key::Up:
         if (bar_ > 0) {
           --bar_;
         } else {
-          scroll(false);
+          shift(false, 1);
         }
         break;
-      case key::PgDn: page(true); break;
-      case key::PgUp: page(false); break;
+      case key::PgDn: shift(true, layout_.rows); break;
+      case key::PgUp: shift(false, layout_.rows); break;
       case key::CtrlPgUp:
       case key::Home: fillFirstPage(); break;
       case key::CtrlPgDn:

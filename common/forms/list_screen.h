@@ -86,6 +86,8 @@ class ListScreen {
   void showPageAgain();          // the current page re-read from the file, the bar on the same row
   void showFromBuffer();         // the page from the record in the buffer, the bar on it
   void openForm(int16_t action);  // GLO:ACTION := action, the form, then the page as the request left it
+  // Reads the highlighted record, runs `act` on it, then shows the page again (F2 keys).
+  void actOnHighlighted(const std::function<void()>& act);
 
  private:
   struct Row {
@@ -100,8 +102,7 @@ class ListScreen {
   void fillFirstPage();
   void fillLastPage();
   void topUp();
-  void scroll(bool down);
-  void page(bool down);
+  void shift(bool down, int count);
   void addRecord();
   void search();
   bool handleLocatorKey(KeyCode k);
