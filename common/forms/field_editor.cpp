@@ -104,13 +104,12 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
   }
 }
 
-EditResult editChoice(Runtime& rt, Window& window, const EntryField& field, const std::vector<std::string>& items,
-                      int& chosen, std::span<const KeyCode> alerted) {
+EditResult editChoice(Runtime& rt, const std::vector<std::string>& items, int& chosen, std::span<const KeyCode> alerted,
+                      const std::function<void(int chosen)>& show) {
   const int count = static_cast<int>(items.size());
   chosen = std::clamp(chosen, 0, count - 1);
   for (;;) {
-    window.show(field.row, field.col, fit(items[static_cast<size_t>(chosen)], field.width), field.attr);
-    window.setCursor(field.row, field.col);
+    show(chosen);
     rt.screen().showCursor(true);
     const KeyCode k = rt.getKey();
     if (k == key::Right || k == ' ') {

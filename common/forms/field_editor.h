@@ -5,6 +5,7 @@
 // Ctrl+Enter (accept the form), Ctrl+Esc (cancel) or one of the form's alerted keys.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,9 +38,10 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
                      std::span<const KeyCode> alerted);
 
 // A choice among fixed items: arrows or Space move to the next or previous item, a first
-// letter picks the item. `chosen` is the item's index.
-EditResult editChoice(Runtime& rt, Window& window, const EntryField& field, const std::vector<std::string>& items,
-                      int& chosen, std::span<const KeyCode> alerted);
+// letter moves to the next item starting with it. `chosen` is the item's index; `show`
+// draws the items with the chosen one marked and puts the cursor on it.
+EditResult editChoice(Runtime& rt, const std::vector<std::string>& items, int& chosen, std::span<const KeyCode> alerted,
+                      const std::function<void(int chosen)>& show);
 
 // Waits at a stop: Enter (next), Esc/Up (previous), Ctrl+Enter, Ctrl+Esc or an alerted key;
 // any other key beeps.

@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kMessageWidth = 30;
 
-// The item a choice variable holds: the one whose first letters it keeps.
+// The item a choice variable holds: the one whose first letters it keeps; -1 for none.
 int choiceIndex(const FormField& field, std::string_view value) {
   const std::string held = cp437::upper(clip(value));
   for (size_t i = 0; i < field.choices.size(); ++i) {
     if (!held.empty() && cp437::upper(clip(fit(field.choices[i], field.width))) == held) return static_cast<int>(i);
   }
-  return 0;
+  return -1;
 }
 
 }  // namespace
@@ -74,23 +74,52 @@ void FormScreen::draw() {
   w.show(layout_.messageRow, layout_.messageCol, center(GLO_.MESSAGE.clip(), kMessageWidth), layout_.messageAttr);
   for (const FormField& f : layout_.fields) {
     if (f.kind == FieldKind::Stop || !f.binding.text) continue;
-    std::string text = f.binding.text();
     if (f.kind == FieldKind::Choice) {
-      const bool blank = clip(text).empty();
-      text = blank ? std::string() : f.choices[static_cast<size_t>(choiceIndex(f, text))];
+      drawChoice(f, choiceIndex(f, f.binding.text()), false);
+      continue;
     }
-    w.show(f.row, f.col, fit(text, f.width), fieldAttr(f));
+    w.show(f.row, f.col, fit(f.binding.text(), f.width), fieldAttr(f));
+  }
+}
+
+void FormScreen::drawChoice(const FormField& f, int chosen, bool editing) {
+  Window& w = *window_;
+  if (f.choicePlaces.empty()) {
+    const std::string text = chosen >= 0 ? f.choices[static_cast<size_t>(chosen)] : std::string();
+    w.show(f.row, f.col, fit(text, f.width), editing ? editAttr() : fieldAttr(f));
+    return;
+  }
+  for (size_t i = 0; i < f.choices.size(); ++i) {
+    const auto [row, col] = f.choicePlaces[i];
+    const bool marked = static_cast<int>(i) == chosen;
+    w.show(row, col, f.choices[i], marked ? (editing ? editAttr() : fieldAttr(f)) : layout_.window.inside);
   }
 }
 
 EditResult FormScreen::edit(int index) {
   const FormField& f = layout_.fields[static_cast<size_t>(index)];
-  if (f.kind == FieldKind::Stop) return waitAtStop(rt_, *window_, f.row, f.col, behaviour_.alerted);
+  if (f.kind == FieldKind::Stop) {
+    if (!f.prompt.empty()) window_->show(f.row, f.col, f.prompt, fieldAttr(f));
+    const EditResult result = waitAtStop(rt_, *window_, f.row, f.col, behaviour_.alerted);
+    if (!f.prompt.empty()) window_->show(f.row, f.col, std::string(f.prompt.size(), ' '), layout_.window.inside);
+    return result;
+  }
   const EntryField entry{f.row, f.col, f.width, editAttr(), f.allowed, f.digitsOnly};
   if (f.kind == FieldKind::Choice) {
-    int chosen = choiceIndex(f, f.binding.text());
-    const EditResult result = editChoice(rt_, *window_, entry, f.choices, chosen, behaviour_.alerted);
-    if (result.end != EditEnd::Cancel) f.binding.store(fit(f.choices[static_cast<size_t>(chosen)], f.width));
+    // A value that is none of the items (a computed code) stays unless the user picks one.
+    const int held = choiceIndex(f, f.binding.text());
+    int chosen = std::max(held, 0);
+    bool moved = false;
+    const EditResult result = editChoice(rt_, f.choices, chosen, behaviour_.alerted, [&](int shown) {
+      moved |= shown != std::max(held, 0);
+      drawChoice(f, shown, true);
+      const auto [row, col] =
+          f.choicePlaces.empty() ? std::pair{f.row, f.col} : f.choicePlaces[static_cast<size_t>(shown)];
+      window_->setCursor(row, col);
+    });
+    if (result.end != EditEnd::Cancel && (held >= 0 || moved)) {
+      f.binding.store(fit(f.choices[static_cast<size_t>(chosen)], f.width));
+    }
     return result;
   }
   std::string text = f.binding.text();
@@ -112,16 +141,50 @@ Check FormScreen::checkField(int index) {
   return f.check ? f.check(*this) : Check::Ok;
 }
 
-// Ctrl+Enter: every field checked again in screen order; false (and the cursor on the
-// field) when one of them keeps it.
-bool FormScreen::passOverAllFields() {
-  for (int i = nextReachable(0, 1); i >= 0; i = nextReachable(i + 1, 1)) {
-    if (checkField(i) == Check::Stay) {
-      current_ = i;
-      return false;
-    }
+// Leaving a field forward: its check, the write when the form writes there, then the next
+// field or the end of the form. False when the cursor stays where it is.
+bool FormScreen::advanceFrom(int index) {
+  if (checkField(index) == Check::Stay) return false;
+  if (cancelled_) return false;
+  if (behaviour_.writeAfterField == index &&
+      (GLO_.ACTION == action::kAdd || GLO_.ACTION == action::kChange)) {
+    const int16_t request = GLO_.ACTION;
+    if (!write()) return false;
+    if (request == action::kAdd) GLO_.ACTION = action::kNone;  // a rewrite keeps its request
   }
+  if (cancelled_) return false;
+  const int after = nextReachable(index + 1, 1);
+  if (after >= 0) {
+    current_ = after;
+    return true;
+  }
+  return finishFields();
+}
+
+// After the last field: the write (unless the form wrote earlier), then the form closes
+// unless a hook keeps it open.
+bool FormScreen::finishFields() {
+  if (!behaviour_.writeAfterField && !write()) return false;
+  if (stayOpenAt_) {
+    current_ = *stayOpenAt_;
+    stayOpenAt_.reset();
+    return false;
+  }
+  GLO_.ACTION = action::kNone;
+  closed_ = true;
   return true;
+}
+
+// Ctrl+Enter: every field checked again in screen order, as if Enter were pressed on each,
+// through to the end of the form; it stops where a field keeps the cursor.
+bool FormScreen::passOverAllFields() {
+  for (int i = nextReachable(0, 1); i >= 0 && !closed_;) {
+    const int at = current_ = i;
+    if (!advanceFrom(at)) return false;
+    if (closed_) return true;
+    i = current_;
+  }
+  return closed_;
 }
 
 // Adds, rewrites or deletes by GLO:ACTION, with the changes that belong to it, in one
@@ -143,7 +206,10 @@ bool FormScreen::write() {
     if (!error && behaviour_.alsoWrite) error = behaviour_.alsoWrite(*this);
     if (!error) error = transaction.commit();
   }
-  if (!error) return true;
+  if (!error) {
+    if (behaviour_.afterWrite) behaviour_.afterWrite(*this);
+    return true;
+  }
   if (error.code() == ErrorCode::DuplicateKey) {
     GLO_.MESSAGE = error.text();
     rt_.screen().beep();
@@ -175,6 +241,7 @@ void FormScreen::run() {
   if (behaviour_.onOpen) behaviour_.onOpen(*this);
   SETMEMMSG(GLO_);
   const auto finish = [&] { rt_.screen().showCursor(cursor); };
+  if (cancelled_) return finish();
 
   if (GLO_.ACTION == action::kDelete) {
     const FormField& last = layout_.fields.back();
@@ -184,44 +251,37 @@ void FormScreen::run() {
       draw();
       const EditResult r = waitAtStop(rt_, *window_, row, col, {});
       if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) return finish();
-      if (r.end != EditEnd::Next && r.end != EditEnd::AcceptAll) continue;
-      if (write()) break;
+      if ((r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) && write()) break;
     }
-  } else {
-    current_ = std::max(nextReachable(0, 1), 0);
-    for (;;) {
-      draw();
-      const EditResult r = edit(current_);
-      SETMEMMSG(GLO_);
-      bool toWrite = false;
-      switch (r.end) {
-        case EditEnd::Cancel: return finish();
-        case EditEnd::Previous: {
-          const int before = nextReachable(current_ - 1, -1);
-          if (before < 0) return finish();  // Esc on the first field
-          current_ = before;
+    GLO_.ACTION = action::kNone;
+    return finish();
+  }
+
+  current_ = std::max(nextReachable(0, 1), 0);
+  while (!closed_ && !cancelled_) {
+    draw();
+    const EditResult r = edit(current_);
+    SETMEMMSG(GLO_);
+    const bool atStop = layout_.fields[static_cast<size_t>(current_)].kind == FieldKind::Stop;
+    switch (r.end) {
+      case EditEnd::Cancel: return finish();
+      case EditEnd::Previous: {
+        if (atStop) {
+          rt_.screen().beep();  // a stop takes only Enter
           break;
         }
-        case EditEnd::Alerted:
-          if (behaviour_.onKey) behaviour_.onKey(*this, r.key);
-          break;
-        case EditEnd::Next: {
-          if (checkField(current_) == Check::Stay) break;
-          const int after = nextReachable(current_ + 1, 1);
-          if (after >= 0) {
-            current_ = after;
-          } else {
-            toWrite = true;
-          }
-          break;
-        }
-        case EditEnd::AcceptAll: toWrite = passOverAllFields(); break;
+        const int before = nextReachable(current_ - 1, -1);
+        if (before < 0) return finish();  // Esc on the first field
+        current_ = before;
+        break;
       }
-      if (toWrite && write()) break;
+      case EditEnd::Alerted:
+        if (behaviour_.onKey) behaviour_.onKey(*this, r.key);
+        break;
+      case EditEnd::Next: advanceFrom(current_); break;
+      case EditEnd::AcceptAll: passOverAllFields(); break;
     }
   }
-  if (behaviour_.afterWrite) behaviour_.afterWrite(*this);
-  GLO_.ACTION = action::kNone;
   finish();
 }
 

@@ -2,10 +2,12 @@
 // field under the GLO:MESSAGE line, with the request code in GLO:ACTION (1 add, 2 change,
 // 3 delete). Enter/Tab go on, Esc goes back (and on the first field cancels), Ctrl+Esc
 // cancels anywhere, Ctrl+Enter takes the whole form: every field is checked again in
-// screen order and the form goes on to the write. A delete waits at a confirmation stop.
-// The key field is tested for a duplicate when it is left. After the write the form sets
-// GLO:ACTION to 0; a cancelled form leaves it as it was. A form is declared by its layout
-// and the hooks its own behaviour adds.
+// screen order and the form goes on to the write. A delete waits at a confirmation stop
+// (Enter deletes, Esc cancels); other stops take only Enter and Ctrl+Enter. The key field
+// is tested for a duplicate when it is left. The record is written after the last field
+// (or when a declared field is left); then GLO:ACTION is 0 and the form closes, unless a
+// hook keeps it open. A cancelled form leaves GLO:ACTION as it was. A form is declared by
+// its layout and the hooks its own behaviour adds.
 #pragma once
 
 #include <functional>
@@ -55,6 +57,9 @@ struct FormField {
   FieldBinding binding;
   // Choice: the items; the variable keeps as many of the chosen item's first letters as fit.
   std::vector<std::string> choices;
+  // Choice: where each item stands (all are shown, the chosen one marked); none: the chosen
+  // item alone at the field's place.
+  std::vector<std::pair<int, int>> choicePlaces;
   bool digitsOnly = false;  // Entry: digits and the `allowed` characters only
   std::string allowed;
   std::function<Check(FormScreen&)> check;     // when the field is left forward
@@ -81,6 +86,9 @@ struct FormLayout {
 
 struct FormBehaviour {
   RecordFile* file = nullptr;       // the record written after the last field
+  // Write the record when this field is left (with GLO:ACTION 1 or 2) instead of after the
+  // last field; the form then goes on to the fields after it.
+  std::optional<int> writeAfterField;
   // Files that the write changes together with the record (in alsoWrite): one transaction
   // takes all of it or nothing.
   std::vector<RecordFile*> writesWith;
@@ -92,7 +100,7 @@ struct FormBehaviour {
   std::function<void(FormScreen&)> beforeEachField;  // refreshes display-only texts
   // Changes that belong to the write (inside its transaction); an error undoes the write.
   std::function<FileError(FormScreen&)> alsoWrite;
-  // Follow-up steps once the write is on disk (messages, confirmation stops).
+  // Follow-up steps once the write is on disk (messages, confirmation stops, second pages).
   std::function<void(FormScreen&)> afterWrite;
 };
 
@@ -110,14 +118,23 @@ class FormScreen {
   void draw();
   // Waits at a stop field until Enter or Ctrl+Enter; other keys beep.
   void confirmAt(int field);
+  // The cursor goes to this field next.
+  void moveTo(int field) { current_ = field; }
+  // Closes the form without writing (a hook that found the request cannot go on).
+  void cancel() { cancelled_ = true; }
+  // After a write, the form stays open with the cursor on this field instead of closing.
+  void stayOpenAt(int field) { stayOpenAt_ = field; }
 
  private:
   bool reachable(int field);
   int nextReachable(int from, int step);
   EditResult edit(int field);
   Check checkField(int field);
+  bool advanceFrom(int field);
   bool passOverAllFields();
+  bool finishFields();
   bool write();
+  void drawChoice(const FormField& field, int chosen, bool editing);
   Attr fieldAttr(const FormField& field) const;
   Attr editAttr() const;
 
@@ -127,6 +144,9 @@ class FormScreen {
   FormBehaviour behaviour_;
   std::optional<Window> window_;
   int current_ = 0;
+  bool cancelled_ = false;
+  bool closed_ = false;
+  std::optional<int> stayOpenAt_;
 };
 
 }  // namespace korv
