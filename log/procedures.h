@@ -25,9 +25,25 @@ void METHOD_FRM(LogProgram& program);
 void TACKLE_TABLE(LogProgram& program);
 void TACKLE_FORM(LogProgram& program);
 
-// Screens of later work: until they exist they return at once.
-void TRPL_UPD_TBL(LogProgram& program);
+// Locations and their areas
 void LOC_TABLE(LogProgram& program);
+void FIND_LOC(LogProgram& program);
+void LOC_UPD_FRM(LogProgram& program);
+void LOC_SETLORAN(LogProgram& program);
+void AREA_TABLE(LogProgram& program);
+void AREA_FORM(LogProgram& program);
+
+// Trips
+void TRPL_UPD_TBL(LogProgram& program);
+void TRIP_UPD_FRM(LogProgram& program);
+
+// Screens of later work: until they exist they return at once.
+void ACCOM_TBL(LogProgram& program);
+void LOC_RPT(LogProgram& program);
+void TRIP_DTL_TBL(LogProgram& program);
+void TRIP_REM_FRM(LogProgram& program);
+void PATT_TBL(LogProgram& program);
+void TRIP_RPT(LogProgram& program);
 void BLANK_FORMS(LogProgram& program);
 void FILE_BACKUP(LogProgram& program);
 

@@ -33,6 +33,16 @@ FieldBinding bindRecordField(RecordBuffer& record, int field, Picture picture) {
           }};
 }
 
+FieldBinding bindNumber(double& variable, Picture picture) {
+  return {[&variable, picture] { return picture.format(variable); },
+          [&variable, picture](std::string_view text) {
+            const auto value = picture.parse(text);
+            if (!value) return false;
+            variable = *value;
+            return true;
+          }};
+}
+
 FieldBinding bindRecordField(RecordBuffer& record, int field) {
   return {[&record, field] { return std::string(record.text(field)); },
           [&record, field](std::string_view text) {
@@ -71,7 +81,9 @@ int FormScreen::nextReachable(int from, int step) {
 void FormScreen::draw() {
   Window& w = *window_;
   if (behaviour_.beforeEachField) behaviour_.beforeEachField(*this);
-  w.show(layout_.messageRow, layout_.messageCol, center(GLO_.MESSAGE.clip(), kMessageWidth), layout_.messageAttr);
+  if (layout_.messageRow > 0) {
+    w.show(layout_.messageRow, layout_.messageCol, center(GLO_.MESSAGE.clip(), kMessageWidth), layout_.messageAttr);
+  }
   for (const FormField& f : layout_.fields) {
     if (f.kind == FieldKind::Stop || !f.binding.text) continue;
     if (f.kind == FieldKind::Choice) {

@@ -35,6 +35,9 @@ struct FieldBinding {
 FieldBinding bindRecordField(RecordBuffer& record, int field, Picture picture);
 FieldBinding bindRecordField(RecordBuffer& record, int field);
 
+// A numeric variable (a global such as the date being edited) through a picture.
+FieldBinding bindNumber(double& variable, Picture picture);
+
 template <int N>
 FieldBinding bindText(FixedString<N>& variable) {
   return {[&variable] { return variable.str(); },

@@ -27,6 +27,10 @@ bool ListScreen::read(bool forward, Row& row) {
   row.mark = file_.bookmark(key_);
   row.cells.clear();
   for (const ListColumn& column : layout_.columns) {
+    if (column.text) {
+      row.cells.push_back(column.text(file_));
+      continue;
+    }
     const FieldDesc& f = file_.record().field(column.field);
     row.cells.push_back(f.isText() ? column.picture.format(file_.record().text(column.field))
                                    : column.picture.format(file_.record().number(column.field)));
@@ -158,7 +162,7 @@ void ListScreen::addRecord() {
 void ListScreen::search() {
   if (locator_.empty()) return;
   if (behaviour_.locate) {
-    behaviour_.locate(*this, locator_);
+    if (!behaviour_.locate(*this, locator_)) return;
   } else {
     const KeyDesc& k = file_.layout().keys[static_cast<size_t>(key_.index)];
     file_.record().setText(k.components[static_cast<size_t>(std::min(behaviour_.scopeParts, k.count - 1))], locator_);
@@ -244,7 +248,11 @@ void ListScreen::run() {
 
   for (;;) {
     if (page_.empty()) {
-      addRecord();  // an empty list goes straight to adding; still empty, it closes
+      if (behaviour_.emptyWaitsForKey) {
+        draw();
+        rt_.getKey();
+      }
+      addRecord();  // an empty list goes on to adding; still empty, it closes
       GLO_.ACTION = opened_;
       if (page_.empty()) break;
     }
@@ -253,7 +261,12 @@ void ListScreen::run() {
     const KeyCode k = rt_.getKey();
     GLO_.ACTION = opened_;
     if (layout_.locator && handleLocatorKey(k)) continue;
-    if (behaviour_.onKey && behaviour_.onKey(*this, k)) continue;
+    if (behaviour_.onKey && behaviour_.onKey(*this, k)) {
+      if (!closeWith_) continue;
+      GLO_.ACTION = *closeWith_;
+      rt_.screen().showCursor(cursor);
+      return;
+    }
     const int last = static_cast<int>(page_.size()) - 1;
     switch (k) {
       case key::Down:

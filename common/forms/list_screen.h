@@ -26,6 +26,8 @@ struct ListColumn {
   int field = 0;  // index in the file's record
   Picture picture = Picture::text(0);
   int col = 0;  // inside the window
+  // A column worked out from the record (a date shown positive, a description looked up).
+  std::function<std::string(RecordFile&)> text;
 };
 
 struct LocatorLayout {
@@ -62,9 +64,11 @@ struct ListBehaviour {
   std::function<bool(ListScreen&)> onOpen;
   // Keys of the list's own (F2, Alt+P ...): true when the key was handled.
   std::function<bool(ListScreen&, KeyCode)> onKey;
-  // Puts the locator text into the buffer's key fields; by default the first key part
-  // after the limited ones takes it.
-  std::function<void(ListScreen&, std::string_view)> locate;
+  // Puts the locator text into the buffer's key fields (false: not enough typed to search);
+  // by default the first key part after the limited ones takes it.
+  std::function<bool(ListScreen&, std::string_view)> locate;
+  // An empty list waits for a key before it opens the form to add (instead of at once).
+  bool emptyWaitsForKey = false;
 };
 
 class ListScreen {
@@ -86,6 +90,8 @@ class ListScreen {
   void showPageAgain();          // the current page re-read from the file, the bar on the same row
   void showFromBuffer();         // the page from the record in the buffer, the bar on it
   void openForm(int16_t action);  // GLO:ACTION := action, the form, then the page as the request left it
+  // Leaves the list with this request code in GLO:ACTION.
+  void closeWith(int16_t action) { closeWith_ = action; }
   // Reads the highlighted record, runs `act` on it, then shows the page again (F2 keys).
   void actOnHighlighted(const std::function<void()>& act);
 
@@ -120,6 +126,7 @@ class ListScreen {
   std::vector<Row> page_;
   int bar_ = 0;
   std::string locator_;
+  std::optional<int16_t> closeWith_;
 };
 
 }  // namespace korv

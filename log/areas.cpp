@@ -1,0 +1,108 @@
+// The areas of one location: named spots with a LORAN waypoint.
+#include "common/forms/form_screen.h"
+#include "common/forms/list_screen.h"
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+
+namespace korv::log {
+namespace {
+
+const ListLayout& areaListLayout() {
+  constexpr Attr kInside = colours(10, 4);
+  static const ListLayout layout{
+      .window = {.rows = 21, .cols = 43, .inside = kInside, .frameAttr = kInside},
+      .texts = {{2, 16, "AVAILABLE AREAS"},
+                {18, 5, kEnterGlyph},
+                {18, 7, "="},
+                {18, 8, " Select"},
+                {18, 17, "<Ins>"},
+                {18, 22, "= Add "},
+                {18, 28, "<D"},
+                {18, 30, "el>"},
+                {18, 33, "= D"},
+                {18, 36, "elete"},
+                {19, 2, " <F2>"},
+                {19, 7, "= Display/Change"},
+                {19, 28, "<Esc>"},
+                {19, 33, "= Quit"}},
+      .rules = {4, 17},
+      .ruleAttr = kInside,
+      .firstRow = 6,
+      .rows = 11,
+      .columns = {{AreasFile::F::AREA, Picture::text(30), 7}},
+      .barCol = 6,
+      .barWidth = 32,
+      .helpTopic = "areatbl",
+  };
+  return layout;
+}
+
+}  // namespace
+
+// The areas of the location the trip detail in the buffer belongs to.
+void AREA_TABLE(LogProgram& program) {
+  auto& f = program.files;
+  const std::string location = f.DTL.LOCATION.str();
+  ListBehaviour behaviour{
+      .form = [&program] { AREA_FORM(program); },
+      .scopeParts = 1,
+      .onOpen =
+          [&f, location](ListScreen& list) {
+            f.ARE.LOCATION = location;
+            list.window().show(3, 7, center(location, 30));
+            return true;
+          },
+      .onKey =
+          [&program](ListScreen& list, KeyCode k) {
+            if (k != key::F(2)) return false;
+            list.actOnHighlighted([&program] {
+              program.GLO.ACTION = action::kChange;
+              AREA_FORM(program);
+            });
+            program.GLO.ACTION = list.openedAction();
+            return true;
+          },
+  };
+  ListScreen(program.rt, program.GLO, f.ARE, f.ARE.LOCATION_KEY, areaListLayout(), std::move(behaviour)).run();
+}
+
+void AREA_FORM(LogProgram& program) {
+  auto& ARE = program.files.ARE;
+  constexpr Attr kInside = colours(1, 3);
+  RecordBuffer& r = ARE.record();
+  using F = AreasFile::F;
+  FormLayout layout{
+      .window = {.rows = 16, .cols = 61, .inside = kInside, .frameAttr = kInside},
+      .texts = {{2, 21, "AREA INFORMATION FORM"},
+                {6, 3, "A"},
+                {6, 4, "rea"},
+                {6, 8, ":"},
+                {8, 3, "Area Detail Description:"},
+                {11, 3, "LORAN Information:"},
+                {12, 10, "Waypoint  :"},
+                {13, 20, ":"},
+                {14, 20, ":"}},
+      .messageRow = 3,
+      .messageCol = 16,
+      .messageAttr = colours(1 + 16, 3),
+      .fields = {{.row = 6, .col = 10, .width = 30, .binding = bindRecordField(r, F::AREA)},
+                 {.row = 9, .col = 10, .width = 50, .binding = bindRecordField(r, F::DETAIL)},
+                 {.row = 12, .col = 22, .width = 3, .binding = bindRecordField(r, F::WAYPOINT, Picture::number(3)), .digitsOnly = true},
+                 {.row = 13, .col = 22, .width = 10, .binding = bindRecordField(r, F::COORD1)},
+                 {.row = 14, .col = 22, .width = 10, .binding = bindRecordField(r, F::COORD2)}},
+      .helpTopic = "areafrm",
+  };
+  FormBehaviour behaviour{
+      .file = &ARE,
+      .beforeEachField =
+          [&](FormScreen& form) {
+            const bool latLong = program.GLO.LORAN_DISPLAY != "T";
+            form.window().show(4, 16, center(ARE.LOCATION.value(), 30));
+            form.window().show(13, 10, latLong ? "Latitude " : "     TD 1");
+            form.window().show(14, 10, latLong ? "Longitude" : "     TD 2");
+          },
+  };
+  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+}
+
+}  // namespace korv::log

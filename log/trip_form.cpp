@@ -1,0 +1,350 @@
+// The trip header form: one trip's place, date and conditions. It fills in month, season
+// and moon itself, writes the header when General Comments is left, and opens the trip's
+// catches, remarks and patterns. A trip moved to another location or date takes its
+// records along in the same transaction as the header; a deleted trip takes them with it.
+#include <cmath>
+#include <memory>
+
+#include "common/forms/form_screen.h"
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+#include "log/propagation.h"
+#include "log/trip_values.h"
+
+namespace korv::log {
+namespace {
+
+enum Field {
+  kLocation,
+  kDate,
+  kAirTemp,
+  kBarometer,
+  kBaroChange,
+  kBaroTrend,
+  kWindDir,
+  kWindSpeed,
+  kSky,
+  kMoon,
+  kWaterTemp,
+  kWaterLevel,
+  kLevelChange,
+  kLevelTrend,
+  kWaterColor,
+  kPh,
+  kMajorHi,
+  kMajorHiAmPm,
+  kMinorHi,
+  kMinorHiAmPm,
+  kMajorLo,
+  kMajorLoAmPm,
+  kMinorLo,
+  kMinorLoAmPm,
+  kComments,
+  kConfirm,
+  kSeason,
+};
+
+constexpr Attr kInside = colours(11, 1);
+
+std::vector<ScreenText> tripTexts() {
+  const std::string enter = kEnterGlyph;
+  return {{1, 31, "TRIP INFORMATION FORM"},
+          {4, 22, "Location"},
+          {6, 2, "*"},
+          {6, 3, "Date"},
+          {6, 23, "Season"},
+          {8, 2, "."},
+          {8, 3, "Air Temperature"},
+          {8, 31, "Barometer"},
+          {8, 49, "Change"},
+          {9, 3, "Wind Direction"},
+          {9, 24, "  Velocity"},
+          {10, 2, "."},
+          {10, 3, "Sky"},
+          {10, 30, "*"},
+          {10, 31, "Moon"},
+          {12, 2, "."},
+          {12, 3, "Water "},
+          {12, 10, "Temperature"},
+          {12, 31, "Level"},
+          {12, 49, "Change"},
+          {13, 15, "."},
+          {13, 16, "Color"},
+          {13, 49, "pH "},
+          {15, 3, "Solunar Major-Hi"},
+          {15, 37, "Minor-Hi"},
+          {16, 11, "Major-Lo"},
+          {16, 37, "Minor-Lo"},
+          {18, 3, "General Comments  "},
+          {20, 3, "* = Required   .= Analysis Warning If Blank"},
+          {22, 12, enter},
+          {22, 14, "= Update"},
+          {22, 27, "<F2>"},
+          {22, 31, "= Detail"},
+          {22, 45, "<F3>"},
+          {22, 49, "= Remarks"},
+          {22, 63, "<F4>"},
+          {22, 67, "= Patterns"},
+          {23, 7, "<Alt-P>"},
+          {23, 14, "= Print Report"},
+          {23, 31, "<Ctl+"},
+          {23, 36, enter},
+          {23, 38, ">"},
+          {23, 39, "="},
+          {23, 41, "Quick Update"},
+          {23, 58, "<Ctl+Esc>"},
+          {23, 67, "= Cancel"}};
+}
+
+FormField entry(int row, int col, int width, FieldBinding binding, bool digits = false) {
+  return {.row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = digits, .allowed = ".:-/"};
+}
+
+FormField choice(int width, FieldBinding binding, std::vector<std::string> items, std::vector<std::pair<int, int>> places) {
+  return {.kind = FieldKind::Choice,
+          .row = places.front().first,
+          .col = places.front().second,
+          .width = width,
+          .binding = std::move(binding),
+          .choices = std::move(items),
+          .choicePlaces = std::move(places)};
+}
+
+// One visit of the form.
+class TripForm {
+ public:
+  explicit TripForm(LogProgram& program) : p_(program), HDR_(program.files.HDR), GLO_(program.GLO) {}
+
+  void run();
+
+ private:
+  FormLayout layout();
+  void open(FormScreen& form);
+  Check leaveLocation(FormScreen& form);
+  Check leaveDate();
+  Check inRange(double value, double high);
+  Check analysisItem(bool blank);
+  void key(FormScreen& form, KeyCode k);
+  FileError alsoWrite();
+  void afterWrite();
+  void rememberFiled() {
+    filedLocation_ = HDR_.LOCATION.str();
+    filedDate_ = HDR_.DATE;
+  }
+
+  LogProgram& p_;
+  HdrLogFile& HDR_;
+  LogGlobals& GLO_;
+  std::string openedLocation_;
+  int32_t openedDate_ = 0;
+  // The location and date the header has on file: where its records are found.
+  std::string filedLocation_;
+  int32_t filedDate_ = 0;
+  std::unique_ptr<FIX_DETAIL> propagation_;
+};
+
+FormLayout TripForm::layout() {
+  RecordBuffer& r = HDR_.record();
+  using F = HdrLogFile::F;
+  const std::vector<std::string> trend = {"Steady", "Falling", "Rising"};
+  const std::vector<std::string> halves = {"AM", "PM"};
+  FormLayout l{
+      .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
+      .texts = tripTexts(),
+      .rules = {21},
+      .ruleAttr = kInside,
+      .messageRow = 2,
+      .messageCol = 26,
+      .messageAttr = colours(11 + 16, 1),
+      .fields =
+          {
+              entry(4, 31, 30, bindRecordField(r, F::LOCATION)),
+              entry(6, 8, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date()), true),
+              entry(8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), true),
+              entry(8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), true),
+              entry(8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), true),
+              choice(1, bindRecordField(r, F::BARO_TREND), trend, {{8, 66}, {9, 66}, {10, 66}}),
+              entry(9, 19, 3, bindRecordField(r, F::WIND_DIR)),
+              entry(9, 36, 2, bindRecordField(r, F::WIND_SPEED)),
+              entry(10, 7, 20, bindRecordField(r, F::SKY)),
+              choice(2, bindRecordField(r, F::MOON), {"F", "N", "FQ", "LQ"}, {{10, 40}, {10, 42}, {10, 44}, {10, 47}}),
+              entry(12, 22, 2, bindRecordField(r, F::WATER_TEMP)),
+              entry(12, 37, 5, bindRecordField(r, F::WATER_LEVEL, Picture::number(5)), true),
+              entry(12, 56, 5, bindRecordField(r, F::LEVEL_CHANGE, Picture::number(5, 2)), true),
+              choice(1, bindRecordField(r, F::LEVEL_TREND), trend, {{12, 66}, {13, 66}, {14, 66}}),
+              entry(13, 22, 20, bindRecordField(r, F::WATER_COLOR)),
+              entry(13, 52, 4, bindRecordField(r, F::PH, Picture::number(4, 1)), true),
+              entry(15, 20, 5, bindRecordField(r, F::MAJOR_HI, Picture::time()), true),
+              choice(2, bindRecordField(r, F::MAJOR_HI_AMPM), halves, {{15, 29}, {15, 32}}),
+              entry(15, 46, 5, bindRecordField(r, F::MINOR_HI, Picture::time()), true),
+              choice(2, bindRecordField(r, F::MINOR_HI_AMPM), halves, {{15, 55}, {15, 58}}),
+              entry(16, 20, 5, bindRecordField(r, F::MAJOR_LO, Picture::time()), true),
+              choice(2, bindRecordField(r, F::MAJOR_LO_AMPM), halves, {{16, 29}, {16, 32}}),
+              entry(16, 46, 5, bindRecordField(r, F::MINOR_LO, Picture::time()), true),
+              choice(2, bindRecordField(r, F::MINOR_LO_AMPM), halves, {{16, 55}, {16, 58}}),
+              entry(18, 22, 25, bindRecordField(r, F::COMMENTS)),
+              {.kind = FieldKind::Stop, .row = 22, .col = 3, .attr = colours(11 + 16, 1), .prompt = "Select \x10"},
+              {.kind = FieldKind::Display, .row = 6, .col = 31, .width = 10, .binding = bindText(GLO_.SEASON)},
+          },
+      .deleteRow = 22,
+      .deleteCol = 10,
+      .helpTopic = "tripfrm",
+  };
+  auto& f = l.fields;
+  f[kLocation].reachable = [this](FormScreen&) { return GLO_.ACTION != action::kAdd; };
+  f[kLocation].check = [this](FormScreen& form) { return leaveLocation(form); };
+  f[kDate].check = [this](FormScreen&) { return leaveDate(); };
+  f[kAirTemp].check = [this](FormScreen&) {
+    if (inRange(HDR_.AIR_TEMP, 999) == Check::Stay) return Check::Stay;
+    return analysisItem(HDR_.AIR_TEMP.scaled() == 0);
+  };
+  f[kBarometer].check = [this](FormScreen&) { return inRange(HDR_.BAROMETER, 99.99); };
+  f[kBaroChange].check = [this](FormScreen&) { return inRange(HDR_.BARO_CHANGE, 99.99); };
+  f[kSky].check = [this](FormScreen&) { return analysisItem(HDR_.SKY.empty()); };
+  f[kWaterTemp].check = [this](FormScreen&) { return analysisItem(HDR_.WATER_TEMP.empty()); };
+  f[kWaterLevel].check = [this](FormScreen&) { return inRange(HDR_.WATER_LEVEL, 99999); };
+  f[kLevelChange].check = [this](FormScreen&) { return inRange(HDR_.LEVEL_CHANGE, 99.99); };
+  f[kWaterColor].check = [this](FormScreen&) { return analysisItem(HDR_.WATER_COLOR.empty()); };
+  f[kPh].check = [this](FormScreen&) { return inRange(HDR_.PH, 14.0); };
+  f[kConfirm].check = [this](FormScreen&) {
+    GLO_.ACTION = action::kNone;  // F2, F3, F4 and Alt+P now work on a trip that is on file
+    return Check::Ok;
+  };
+  return l;
+}
+
+void TripForm::open(FormScreen& form) {
+  if (GLO_.ACTION != action::kAdd) {
+    GLO_.LOCATION = HDR_.LOCATION.value();
+    GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
+    GLO_.SEASON = HDR_.SEASON.value();
+    openedLocation_ = HDR_.LOCATION.str();
+    openedDate_ = HDR_.DATE;
+    rememberFiled();
+    return;
+  }
+  // A new trip starts with its location, picked from the locations on file.
+  GLO_.ACTION = action::kLookUp;
+  FIND_LOC(p_);
+  if (GLO_.ACTION != action::kNone) {
+    GLO_.ACTION = action::kAdd;
+    form.cancel();
+    return;
+  }
+  GLO_.ACTION = action::kAdd;
+  GLO_.DATE_ENTRY = 0;
+  GLO_.SEASON = "";
+  HDR_.LOCATION = p_.files.LOC.NAME.value();
+  HDR_.LORAN_DISPLAY = p_.files.LOC.LORAN_DISPLAY.value();
+  GLO_.LOCATION = HDR_.LOCATION.value();
+}
+
+// A changed location must be one on file; the look-up opens when it is not.
+Check TripForm::leaveLocation(FormScreen& form) {
+  const std::string& known = filedLocation_.empty() ? openedLocation_ : filedLocation_;
+  if (GLO_.ACTION == action::kAdd || HDR_.LOCATION == known) return Check::Ok;
+  auto& LOC = p_.files.LOC;
+  LOC.NAME = HDR_.LOCATION.value();
+  if (LOC.get(LOC.NAME_KEY)) {
+    const int16_t saved = GLO_.ACTION;
+    GLO_.ACTION = action::kLookUp;
+    FIND_LOC(p_);
+    const bool picked = GLO_.ACTION == action::kNone;
+    GLO_.ACTION = saved;
+    if (!picked) {
+      form.cancel();
+      return Check::Stay;
+    }
+  }
+  HDR_.LOCATION = LOC.NAME.value();  // as spelled on file
+  HDR_.LORAN_DISPLAY = LOC.LORAN_DISPLAY.value();
+  return Check::Ok;
+}
+
+Check TripForm::leaveDate() {
+  if (GLO_.DATE_ENTRY <= 0) {
+    GLO_.MESSAGE = "A TRIP DATE IS REQUIRED";
+    p_.rt.screen().beep();
+    return Check::Stay;
+  }
+  const auto day = static_cast<DayNumber>(std::abs(GLO_.DATE_ENTRY));
+  HDR_.DATE = -day;
+  HDR_.MONTH = monthOf(day);
+  GLO_.SEASON = SEASON_FUNC(HDR_);
+  HDR_.SEASON = GLO_.SEASON.str();
+  if (GLO_.ACTION == action::kAdd && filedLocation_.empty()) HDR_.MOON = MOON_PHASE(day);
+  return Check::Ok;
+}
+
+Check TripForm::inRange(double value, double high) {
+  if (value >= 0 && value <= high + 1e-9) return Check::Ok;
+  p_.rt.screen().beep();
+  return Check::Stay;
+}
+
+// An item the analysis relies on left blank: the warning, and back to it if the user says so.
+Check TripForm::analysisItem(bool blank) {
+  if (!blank) return Check::Ok;
+  const int16_t saved = GLO_.ACTION;
+  WARNING_DISP(p_);
+  const bool reEnter = GLO_.ACTION != action::kNone;
+  GLO_.ACTION = saved;
+  return reEnter ? Check::Stay : Check::Ok;
+}
+
+void TripForm::key(FormScreen& form, KeyCode k) {
+  if (GLO_.ACTION == action::kAdd) return;  // not while a new trip is not yet on file
+  const int16_t saved = GLO_.ACTION;
+  GLO_.LOCATION = HDR_.LOCATION.value();
+  GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
+  if (k == key::alt('P')) TRIP_RPT(p_);
+  if (k == key::F(2)) TRIP_DTL_TBL(p_);
+  if (k == key::F(3)) TRIP_REM_FRM(p_);
+  if (k == key::F(4)) PATT_TBL(p_);
+  GLO_.ACTION = k == key::F(2) ? action::kChange : saved;
+  form.moveTo(kConfirm);
+}
+
+// Inside the header's transaction: a deleted trip's records go, a moved trip's follow it.
+FileError TripForm::alsoWrite() {
+  if (GLO_.ACTION == action::kDelete) {
+    if (auto error = PURGE_DTL(p_)) return error;
+    return PURGE_REM(p_);
+  }
+  if (GLO_.ACTION != action::kChange || filedLocation_.empty()) return {};
+  if (HDR_.LOCATION == filedLocation_ && HDR_.DATE.value() == filedDate_) return {};
+  propagation_ = std::make_unique<FIX_DETAIL>(p_);
+  FileError error = propagation_->moveTrip(filedLocation_, filedDate_, HDR_.LOCATION.value(), HDR_.DATE);
+  if (error) propagation_.reset();
+  return error;
+}
+
+void TripForm::afterWrite() {
+  if (propagation_) {
+    propagation_->waitForCompletion();
+    propagation_.reset();
+  }
+  rememberFiled();
+}
+
+void TripForm::run() {
+  const FormLayout l = layout();
+  FormBehaviour behaviour{
+      .file = &HDR_,
+      .writeAfterField = kComments,
+      .writesWith = {&p_.files.DTL, &p_.files.REM, &p_.files.PAT},
+      .keyField = kLocation,
+      .alerted = {key::F(2), key::F(3), key::F(4), key::alt('P')},
+      .onOpen = [this](FormScreen& form) { open(form); },
+      .onKey = [this](FormScreen& form, KeyCode k) { key(form, k); },
+      .alsoWrite = [this](FormScreen&) { return alsoWrite(); },
+      .afterWrite = [this](FormScreen&) { afterWrite(); },
+  };
+  FormScreen(p_.rt, GLO_, l, std::move(behaviour)).run();
+}
+
+}  // namespace
+
+void TRIP_UPD_FRM(LogProgram& program) { TripForm(program).run(); }
+
+}  // namespace korv::log

@@ -1,0 +1,131 @@
+// The previous-trips list: every trip, newest first, by location, month or date (F2, F3,
+// F4), each order with its own locator.
+#include <cstdlib>
+
+#include "common/forms/list_screen.h"
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+
+namespace korv::log {
+namespace {
+
+constexpr Attr kInside = colours(11, 1);
+constexpr Attr kBand = colours(0, 7);
+
+struct TripOrder {
+  KeyRef key;
+  const char* title;
+  const char* prompt;
+  int locatorWidth;
+};
+
+std::string largestFishSpecies(LogProgram& program, const HdrLogFile& HDR) {
+  auto& FIS = program.files.FIS;
+  const RecordFile::SavedState saved = FIS.saveState();
+  FIS.clear();
+  FIS.ABBREV = HDR.BIGGEST_SPECIES.value();
+  std::string description = FIS.get(FIS.ABBREV_KEY) ? std::string() : FIS.DESCRIPTION.str();
+  FIS.restoreState(saved);
+  return fit(description, 15);
+}
+
+ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
+  const std::string enter = kEnterGlyph;
+  return {
+      .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
+      .texts = {{2, 34, "PREVIOUS TRIPS"},
+                {3, 31, center(order.title, 20)},
+                {4, 3, fit(order.prompt, 20)},
+                {5, 3, "Date    Location", kBand},
+                {5, 32, "Comments                    Largest Fish", kBand},
+                {22, 7, enter},
+                {22, 9, "="},
+                {22, 11, "Select"},
+                {22, 25, "<Ins>"},
+                {22, 30, "="},
+                {22, 32, "Add"},
+                {22, 43, "<Del>"},
+                {22, 48, "="},
+                {22, 50, "Delete"},
+                {22, 60, "  <Ctl+Esc>"},
+                {22, 71, "="},
+                {22, 73, "Quit"},
+                {23, 3, "<F2>"},
+                {23, 7, "= Display by Month   "},
+                {23, 28, "<F3>"},
+                {23, 32, "= Display by Date"},
+                {23, 52, "<F4>"},
+                {23, 56, "= Display by Location"}},
+      .rules = {21},
+      .ruleAttr = kInside,
+      .firstRow = 6,
+      .rows = 15,
+      .columns = {{.col = 2, .text = [](RecordFile& file) {
+                     return formatDate(std::abs(static_cast<HdrLogFile&>(file).DATE.value()));
+                   }},
+                  {HdrLogFile::F::LOCATION, Picture::text(20), 11},
+                  {HdrLogFile::F::COMMENTS, Picture::text(25), 32},
+                  {HdrLogFile::F::BIGGEST, Picture::number(6, 2), 58},
+                  {.col = 65, .text = [&program](RecordFile& file) {
+                     return largestFishSpecies(program, static_cast<HdrLogFile&>(file));
+                   }}},
+      .barCol = 2,
+      .barWidth = 78,
+      .rowAttr = kBand,
+      .locator = LocatorLayout{4, 24, order.locatorWidth},
+      .locatorAttr = colours(14, 1),
+      .helpTopic = "trplupdt",
+  };
+}
+
+// The typed text into the leading key field of the order; false when not enough is typed.
+bool locate(HdrLogFile& HDR, KeyRef key, std::string_view typed) {
+  if (key.index == HDR.LOCATION_KEY.index) {
+    HDR.LOCATION = typed;
+  } else if (key.index == HDR.MONTH_KEY.index) {
+    HDR.MONTH = std::atoi(std::string(trim(typed)).c_str());
+  } else {
+    if (typed.size() < 8) return false;  // only a whole mm/dd/yy searches
+    const auto day = parseDate(typed);
+    if (!day || *day == 0) return false;
+    HDR.DATE = -*day;  // the most recent trip on or before that date
+  }
+  return true;
+}
+
+}  // namespace
+
+void TRPL_UPD_TBL(LogProgram& program) {
+  auto& HDR = program.files.HDR;
+  const TripOrder orders[] = {{HDR.LOCATION_KEY, "by Location/Date", "Find Location:", 30},
+                              {HDR.MONTH_KEY, "by Month", "Find Month #:", 2},
+                              {HDR.DATE_KEY, "by Date", "Find Date mm/dd/yy:", 8}};
+  int current = 0;
+  for (;;) {
+    int next = -1;
+    const ListLayout layout = tripListLayout(program, orders[current]);
+    ListBehaviour behaviour{
+        .form =
+            [&program, &HDR] {
+              program.GLO.LORAN_DISPLAY = program.GLO.ACTION == action::kAdd ? std::string() : HDR.LORAN_DISPLAY.str();
+              TRIP_UPD_FRM(program);
+            },
+        .onKey =
+            [&next](ListScreen& list, KeyCode k) {
+              const int wanted = k == key::F(2) ? 1 : k == key::F(3) ? 2 : k == key::F(4) ? 0 : -1;
+              if (wanted < 0) return false;
+              next = wanted;
+              list.closeWith(list.openedAction());
+              return true;
+            },
+        .locate = [&HDR](ListScreen& list, std::string_view typed) { return locate(HDR, list.key(), typed); },
+        .emptyWaitsForKey = true,
+    };
+    ListScreen(program.rt, program.GLO, HDR, orders[current].key, layout, std::move(behaviour)).run();
+    if (next < 0) return;
+    current = next;  // another order: from its start, the locator empty
+    HDR.clear();
+  }
+}
+
+}  // namespace korv::log
