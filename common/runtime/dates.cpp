@@ -80,6 +80,13 @@ std::string formatDate(DayNumber day) {
 std::optional<DayNumber> parseDate(std::string_view text) {
   text = trim(text);
   if (text.empty()) return DayNumber{0};
+  const bool allDigits = text.find_first_not_of("0123456789") == std::string_view::npos;
+  if (allDigits && (text.size() == 6 || text.size() == 8)) {
+    // Typed without the slashes: mmddyy or mmddyyyy.
+    const std::string withSlashes = std::string(text.substr(0, 2)) + "/" + std::string(text.substr(2, 2)) + "/" +
+                                    std::string(text.substr(4));
+    return parseDate(withSlashes);
+  }
   const auto slash1 = text.find('/');
   const auto slash2 = slash1 == std::string_view::npos ? slash1 : text.find('/', slash1 + 1);
   if (slash2 == std::string_view::npos) return std::nullopt;

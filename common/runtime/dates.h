@@ -37,7 +37,8 @@ int expandTwoDigitYear(int yy);
 // mm/dd/yy; eight blanks for no date.
 std::string formatDate(DayNumber day);
 
-// Reads mm/dd/yy (also m/d/yy and mm/dd/yyyy). Blank gives 0; an impossible date gives nullopt.
+// Reads mm/dd/yy (also m/d/yy, mm/dd/yyyy, and mmddyy or mmddyyyy without slashes).
+// Blank gives 0; an impossible date gives nullopt.
 std::optional<DayNumber> parseDate(std::string_view text);
 
 // "Dec 16,2026": month abbreviation, blank, day, comma, four-digit year (11 characters).

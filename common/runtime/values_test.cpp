@@ -44,6 +44,9 @@ TEST(Dates, DayNumbersAndTheirFormAsMmDdYy) {
 TEST(Dates, TypedDatesReadBack) {
   EXPECT_EQ(parseDate("01/11/94"), dayNumber(1994, 1, 11));
   EXPECT_EQ(parseDate("1/5/26"), dayNumber(2026, 1, 5));
+  EXPECT_EQ(parseDate("011194"), dayNumber(1994, 1, 11));
+  EXPECT_EQ(parseDate("01111994"), dayNumber(1994, 1, 11));
+  EXPECT_EQ(parseDate("0111"), std::nullopt);
   EXPECT_EQ(parseDate("02/29/00"), dayNumber(2000, 2, 29));
   EXPECT_EQ(parseDate("02/29/1900"), std::nullopt);
   EXPECT_EQ(parseDate("13/01/94"), std::nullopt);
