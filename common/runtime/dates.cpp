@@ -10,7 +10,7 @@ namespace korv {
 namespace {
 
 // Days from 1 March of year 0 (proleptic Gregorian) to the given date.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -32,7 +32,7 @@ CivilDate civilFromDays(int64_t z) {
 }
 
 // Day numbers count the days since 28 December 1800, so 1 January 1801 is day 4.
-const int64_t kDayZero = daysFromCivil(1800, 12, 28);
+constexpr int64_t kDayZero = daysFromCivil(1800, 12, 28);  // constant: usable during static initialization
 
 constexpr std::array<const char*, 12> kMonthAbbrev = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

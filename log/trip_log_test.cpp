@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "common/records/key_collation.h"
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+#include "log/propagation.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv::log {
+namespace {
+
+using korv::testing::ScriptedConsole;
+
+const DayNumber kJan11 = dayNumber(1994, 1, 11);
+const DayNumber kJun02 = dayNumber(1994, 6, 2);
+const DayNumber kJul04 = dayNumber(1995, 7, 4);
+
+struct TripLogTest : ::testing::Test {
+  void SetUp() override {
+    dir.createDataFiles();
+    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
+  }
+
+  void addLocation(const char* name, const char* loran = "L") {
+    f.LOC.clear();
+    f.LOC.NAME = name;
+    f.LOC.LORAN_DISPLAY = loran;
+    ASSERT_FALSE(f.LOC.add());
+  }
+  // A trip with `catches` catches, a remark and two patterns.
+  void addTrip(const char* location, DayNumber day, int catches, const char* comment = "") {
+    f.HDR.clear();
+    f.HDR.LOCATION = location;
+    f.HDR.DATE = -day;
+    f.HDR.MONTH = monthOf(day);
+    f.HDR.COMMENTS = comment;
+    f.HDR.AIR_TEMP = 60;
+    f.HDR.SKY = "Clear";
+    f.HDR.WATER_TEMP = "55";
+    f.HDR.WATER_COLOR = "Green";
+    ASSERT_FALSE(f.HDR.add());
+    for (int i = 0; i < catches; ++i) {
+      f.DTL.clear();
+      f.DTL.LOCATION = location;
+      f.DTL.DATE = -day;
+      f.DTL.TIME = timeValue(6 + i, 0);
+      ASSERT_FALSE(f.DTL.add());
+    }
+    f.REM.clear();
+    f.REM.LOCATION = location;
+    f.REM.DATE = -day;
+    ASSERT_FALSE(f.REM.add());
+    for (const char* kind : {"P", "U"}) {
+      f.PAT.clear();
+      f.PAT.LOCATION = location;
+      f.PAT.DATE = -day;
+      f.PAT.PRODUCTIVE = kind;
+      ASSERT_FALSE(f.PAT.add());
+    }
+  }
+  // "location/date" of every record of a file, in key order.
+  std::vector<std::string> trips(RecordFile& file, KeyRef key, const StringField& location, const LongField* date) {
+    std::vector<std::string> seen;
+    file.set(key);
+    while (!file.next()) {
+      seen.push_back(std::string(location.clip()) + (date ? "/" + formatDate(std::abs(date->value())) : ""));
+    }
+    return seen;
+  }
+  std::vector<std::string> catches() { return trips(f.DTL, f.DTL.TIME_KEY, f.DTL.LOCATION, &f.DTL.DATE); }
+  std::vector<std::string> remarks() { return trips(f.REM, f.REM.LOCATION_KEY, f.REM.LOCATION, &f.REM.DATE); }
+  std::vector<std::string> patterns() { return trips(f.PAT, f.PAT.LOCATION_KEY, f.PAT.LOCATION, &f.PAT.DATE); }
+  std::vector<std::string> headers() { return trips(f.HDR, f.HDR.LOCATION_KEY, f.HDR.LOCATION, &f.HDR.DATE); }
+  bool showing(std::string_view text) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (rt.screen().rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void readTrip(const char* location, DayNumber day) {
+    f.HDR.clear();
+    f.HDR.LOCATION = location;
+    f.HDR.DATE = -day;
+    ASSERT_FALSE(f.HDR.get(f.HDR.LOCATION_KEY));
+  }
+  // Makes every rewrite of a catch at 8:00 fail, as a full disk or a crash would mid-way.
+  void failRewritesOfTheThirdCatch() {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TRIGGER injected BEFORE UPDATE ON DTL WHEN OLD.TIME = " +
+                            std::to_string(timeValue(8, 0)) + " BEGIN SELECT RAISE(ABORT, 'injected'); END";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  korv::testing::TempDir dir;
+  ManualClock clock;
+  ScriptedConsole console{clock};
+  Runtime rt{console, clock};
+  LogProgram program{rt, dir.path()};
+  DataFiles& f = program.files;
+};
+
+TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {
+  addLocation("LAKE ERIE");
+  addLocation("LAKE ERIE EAST");
+  addTrip("LAKE ERIE", kJan11, 2);
+  addTrip("Lake Erie", kJun02, 1);
+  addTrip("LAKE ERIE EAST", kJan11, 1);
+  for (const char* location : {"LAKE ERIE", "LAKE ERIE EAST"}) {
+    f.ARE.clear();
+    f.ARE.LOCATION = location;
+    f.ARE.AREA = "Reef";
+    ASSERT_FALSE(f.ARE.add());
+    f.HOT.clear();
+    f.HOT.LOCATION = location;
+    f.HOT.NAME = "Motel";
+    ASSERT_FALSE(f.HOT.add());
+  }
+  f.LOC.NAME = "LAKE ERIE";
+  ASSERT_FALSE(f.LOC.get(f.LOC.NAME_KEY));
+  program.GLO.ACTION = action::kChange;
+  console.type("Western Basin").press(key::CtrlEnter);  // page 1 written with the rename
+  console.then([&] {
+    EXPECT_TRUE(showing("LOCATION or DATE information"));
+    EXPECT_TRUE(showing("DTLLOG"));
+    EXPECT_TRUE(showing("Operation Complete"));
+    // The total: 2 trips, 1 accommodation, 1 area, 2 remarks, 4 patterns and 3 catches.
+    EXPECT_EQ(trim(rt.screen().text(13, 56, 6)), "13");
+  });
+  console.press(key::Enter).press(key::CtrlEnter);  // then page 2
+  LOC_UPD_FRM(program);
+
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(headers(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94"}));
+  EXPECT_EQ(catches(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94",
+                                                 "Western Basin/01/11/94", "Western Basin/01/11/94"}));
+  EXPECT_EQ(remarks(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94"}));
+  EXPECT_EQ(trips(f.ARE, f.ARE.LOCATION_KEY, f.ARE.LOCATION, nullptr), (std::vector<std::string>{"LAKE ERIE EAST", "Western Basin"}));
+  EXPECT_EQ(trips(f.HOT, f.HOT.LOCATION_KEY, f.HOT.LOCATION, nullptr), (std::vector<std::string>{"LAKE ERIE EAST", "Western Basin"}));
+}
+
+TEST_F(TripLogTest, MovedTripTakesExactlyItsOwnRecords) {
+  addLocation("Erie");
+  addLocation("Mille Lacs");
+  addTrip("Erie", kJan11, 3);
+  addTrip("Mille Lacs", kJan11, 2);  // another trip on the same day
+  addTrip("Erie", kJun02, 1);
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = action::kChange;
+  console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
+  console.then([&] { EXPECT_TRUE(showing("Operation Complete")); }).press(key::Enter);  // moved with the rewrite
+  console.press(key::Enter);  // the confirmation stop
+  TRIP_UPD_FRM(program);
+
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94"}));
+  EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/07/04/95", "Erie/07/04/95", "Erie/07/04/95", "Erie/06/02/94",
+                                                 "Mille Lacs/01/11/94", "Mille Lacs/01/11/94"}));
+  EXPECT_EQ(remarks(), (std::vector<std::string>{"Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94"}));
+  EXPECT_EQ(patterns().front(), "Erie/07/04/95");
+  readTrip("Erie", kJul04);
+  EXPECT_EQ(f.HDR.MONTH.value(), 7);
+  EXPECT_EQ(f.HDR.SEASON.clip(), "SUMMER");
+}
+
+TEST_F(TripLogTest, CancellingAfterChangingTheDateMovesNothing) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 2);
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = action::kChange;
+  console.press(key::Enter).type("07/04/95").press(key::Enter).press(key::CtrlEsc);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kChange);
+  EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
+  EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/01/11/94", "Erie/01/11/94"}));
+}
+
+TEST_F(TripLogTest, FailureInTheMiddleOfAMoveLeavesEveryFileAsItWas) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 5);
+  for (RecordFile* file : f.all()) file->close();
+  failRewritesOfTheThirdCatch();
+  for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = action::kChange;
+  console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
+  console.then([&] { EXPECT_TRUE(showing("Program Stop ")); }).press(key::Enter);  // the failure is reported
+  console.press(key::CtrlEsc);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
+  EXPECT_EQ(catches(), std::vector<std::string>(5, "Erie/01/11/94"));
+  EXPECT_EQ(remarks(), std::vector<std::string>{"Erie/01/11/94"});
+  EXPECT_EQ(patterns(), std::vector<std::string>(2, "Erie/01/11/94"));
+}
+
+TEST_F(TripLogTest, DeletedTripTakesItsCatchesRemarkAndPatternsAndNothingMore) {
+  addLocation("Erie");
+  addTrip("Erie", kJun02, 5);
+  addTrip("Erie", kJan11, 3);
+  f.REM.clear();
+  f.REM.LOCATION = "Erie";
+  f.REM.DATE = -kJan11;
+  ASSERT_FALSE(f.REM.get(f.REM.LOCATION_KEY));
+  ASSERT_FALSE(f.REM.erase());  // the next trip has no remark of its own
+  readTrip("Erie", kJun02);
+  program.GLO.ACTION = action::kDelete;
+  console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press('x').press(key::Enter);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(rt.screen().beeps(), 1);
+  EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
+  EXPECT_EQ(catches(), std::vector<std::string>(3, "Erie/01/11/94"));
+  EXPECT_EQ(remarks(), std::vector<std::string>{});
+  EXPECT_EQ(patterns(), std::vector<std::string>(2, "Erie/01/11/94"));
+}
+
+TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon) {
+  addLocation("Erie", "T");
+  addLocation("Mille Lacs");
+  // Cancelling the look-up writes nothing.
+  f.HDR.clear();
+  program.GLO.ACTION = action::kAdd;
+  console.then([&] { EXPECT_TRUE(showing("AVAILABLE LOCATIONS")); }).press(key::Esc);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kAdd);
+  EXPECT_EQ(f.HDR.records(), 0);
+
+  f.HDR.clear();
+  f.LOC.clear();
+  program.GLO.ACTION = action::kAdd;
+  console.press(key::Enter);  // Erie, the first location
+  console.press(key::Enter);  // a blank date is refused
+  console.then([&] { EXPECT_TRUE(showing("A TRIP DATE IS REQUIRED")); });
+  console.type("01/11/94").press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("WINTER")); });
+  console.press(key::Enter);  // air temperature 0: the analysis warning
+  console.then([&] { EXPECT_TRUE(showing("WARNING!")); });
+  console.press(key::Esc);    // back to fill it in
+  console.type("45").press(key::Enter);
+  console.type("30.12").press(key::Enter).press(key::Enter).press(key::Enter);  // barometer, change, trend
+  console.press(key::Enter).press(key::Enter).type("Overcast").press(key::Enter);
+  console.press(key::Enter).type("38").press(key::Enter).press(key::Enter).press(key::Enter).press(key::Enter);
+  console.type("Stained").press(key::Enter);
+  console.type("14.1").press(key::Enter);  // refused with a beep
+  console.then([&] { EXPECT_EQ(rt.screen().beeps(), 3); });
+  console.press(key::Backspace).type("0").press(key::Enter);  // 14.0 is accepted
+  for (int i = 0; i < 8; ++i) console.press(key::Enter);                          // the solunar periods
+  console.type("First ice").press(key::Enter);                                     // General Comments: written
+  console.then([&] {
+    EXPECT_EQ(f.HDR.records(), 1);
+    EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  });
+  console.press(key::Enter);  // the confirmation stop
+  TRIP_UPD_FRM(program);
+
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  readTrip("Erie", kJan11);
+  EXPECT_EQ(f.HDR.MONTH.value(), 1);
+  EXPECT_EQ(f.HDR.SEASON.clip(), "WINTER");
+  EXPECT_EQ(f.HDR.MOON.clip(), "NM");
+  EXPECT_EQ(f.HDR.LORAN_DISPLAY.clip(), "T");  // from the trip's own location
+  EXPECT_DOUBLE_EQ(f.HDR.PH, 14.0);
+  EXPECT_EQ(f.HDR.AIR_TEMP.scaled(), 45);
+  EXPECT_EQ(f.HDR.COMMENTS.clip(), "First ice");
+}
+
+TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecordsAndSetTheRequest) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 1);
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = action::kChange;
+  console.press(key::CtrlEnter);  // rewritten, at the stop
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kChange); });
+  console.press(key::F(3));
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kNone); });  // the stop had cleared it
+  console.press(key::F(2));
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kChange); });  // F2 leaves the request at 2
+  console.press(key::Enter);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_FALSE(console.exhausted());
+}
+
+}  // namespace
+}  // namespace korv::log
