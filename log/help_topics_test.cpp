@@ -10,7 +10,8 @@ TEST(HelpTopics, EveryScreenHasItsTopic) {
   const auto help = HelpFile::load(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp");
   ASSERT_TRUE(help);
   for (const char* topic : {"main_men", "utilmnu", "filsubmn", "findfish", "updfishf", "baittbl", "baitfrm", "clrtbl",
-                            "clrfrm", "methtbl", "methfrm", "tacktbl", "tackfrm"}) {
+                            "clrfrm", "methtbl", "methfrm", "tacktbl", "tackfrm", "loctbl", "findloc", "locupfrm", "setloran",
+                            "areatbl", "areafrm", "trplupdt", "tripfrm"}) {
     ASSERT_NE(help->topic(topic), nullptr) << topic;
     EXPECT_GT(help->topic(topic)->size(), 2u) << topic;
   }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "common/runtime/text.h"
+#include "log/procedures.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv::log {
+namespace {
+
+using korv::testing::ScriptedConsole;
+
+struct LocationsTest : ::testing::Test {
+  void SetUp() override {
+    dir.createDataFiles();
+    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
+  }
+  void addLocation(const char* name) {
+    f.LOC.clear();
+    f.LOC.NAME = name;
+    ASSERT_FALSE(f.LOC.add());
+  }
+  bool showing(std::string_view text) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (rt.screen().rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  korv::testing::TempDir dir;
+  ManualClock clock;
+  ScriptedConsole console{clock};
+  Runtime rt{console, clock};
+  LogProgram program{rt, dir.path()};
+  DataFiles& f = program.files;
+};
+
+TEST_F(LocationsTest, TravelLogDoesNotDeleteAndEnterOpensTheAccommodations) {
+  addLocation("Erie");
+  addLocation("Mille Lacs");
+  console.press(key::Down).press(key::Del);
+  console.then([&] { EXPECT_EQ(rt.screen().beeps(), 1); });
+  console.press(key::Enter);  // the accommodations of Mille Lacs
+  console.then([&] { EXPECT_EQ(program.GLO.LOCATION.clip(), "Mille Lacs"); });
+  console.press(key::Esc);
+  LOC_TABLE(program);
+  EXPECT_EQ(f.LOC.records(), 2);
+}
+
+TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
+  addLocation("Erie");
+  f.LOC.NAME = "Erie";
+  ASSERT_FALSE(f.LOC.get(f.LOC.NAME_KEY));
+  program.GLO.ACTION = action::kChange;
+  console.press(key::CtrlEnter);  // page 1 unchanged: on to page 2
+  console.then([&] {
+    EXPECT_TRUE(showing("EMERGENCY RADIO and LORAN INFORMATION"));
+    EXPECT_TRUE(showing("Latitude "));
+  });
+  console.press(key::Enter).press(key::Enter).press(key::Right).press(key::Enter);  // CB, channel, Time Difference
+  console.then([&] {
+    EXPECT_TRUE(showing("     TD 1"));
+    EXPECT_EQ(program.GLO.LORAN_DISPLAY.clip(), "T");
+  });
+  console.press(key::CtrlEnter);
+  LOC_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  ASSERT_FALSE(f.LOC.get(f.LOC.NAME_KEY));
+  EXPECT_EQ(f.LOC.RADIO.str(), "C");
+  EXPECT_EQ(f.LOC.CHANNEL.value(), 9);
+  EXPECT_EQ(f.LOC.LORAN_DISPLAY.str(), "T");
+  EXPECT_EQ(f.LOC.RESET_LORAN.str(), "N");
+}
+
+TEST_F(LocationsTest, CancelledSecondPageKeepsTheFirstOpenAndItRewrites) {
+  program.GLO.ACTION = action::kAdd;
+  f.LOC.clear();
+  console.type("Kentucky Lake").press(key::CtrlEnter);  // added; page 2 opens
+  console.press(key::CtrlEsc);                          // page 2 cancelled: back to page 1's stop
+  console.then([&] {
+    EXPECT_TRUE(showing("LOCATION  INFORMATION"));
+    EXPECT_EQ(program.GLO.ACTION, action::kChange);
+    EXPECT_EQ(f.LOC.records(), 1);
+  });
+  console.press('x');  // the stop takes only Enter
+  console.press(key::Enter).press(key::CtrlEnter);
+  LOC_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(rt.screen().beeps(), 1);
+  EXPECT_EQ(f.LOC.records(), 1);
+}
+
+TEST_F(LocationsTest, LookUpCtrlEnterNamesTheLocationWithoutChoosingIt) {
+  addLocation("Erie");
+  program.GLO.ACTION = action::kLookUp;
+  console.press(key::CtrlEnter);
+  FIND_LOC(program);
+  EXPECT_EQ(program.GLO.ACTION, action::kChange);
+  EXPECT_EQ(program.GLO.LOCATION.clip(), "Erie");
+}
+
+TEST_F(LocationsTest, AreasOfOneLocationLabelledByItsLoranDisplay) {
+  for (auto [location, area] : {std::pair{"Erie", "Reef"}, {"Erie", "Reef"}, {"Mille Lacs", "Flats"}}) {
+    f.ARE.clear();
+    f.ARE.LOCATION = location;
+    f.ARE.AREA = area;
+    ASSERT_FALSE(f.ARE.add());
+  }
+  f.DTL.clear();
+  f.DTL.LOCATION = "Erie";
+  program.GLO.LORAN_DISPLAY = "T";
+  console.then([&] {
+    EXPECT_TRUE(showing("AVAILABLE AREAS"));
+    EXPECT_FALSE(showing("Flats"));
+  });
+  console.press(key::F(2));
+  console.then([&] { EXPECT_TRUE(showing("     TD 1")); });
+  console.type("North Reef").press(key::CtrlEnter);
+  console.press(key::Ins).type("Reef").press(key::CtrlEnter);  // a name may repeat
+  console.press(key::Esc);
+  AREA_TABLE(program);
+  std::vector<std::string> areas;
+  f.ARE.set(f.ARE.LOCATION_KEY);
+  while (!f.ARE.next()) areas.push_back(std::string(f.ARE.LOCATION.clip()) + "/" + std::string(f.ARE.AREA.clip()));
+  EXPECT_EQ(areas, (std::vector<std::string>{"Erie/North Reef", "Erie/Reef", "Erie/Reef", "Mille Lacs/Flats"}));
+  EXPECT_FALSE(console.exhausted());
+}
+
+}  // namespace
+}  // namespace korv::log
