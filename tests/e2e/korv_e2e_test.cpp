@@ -220,5 +220,74 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   EXPECT_EQ(methods.records(), 4);
 }
 
+TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
+  auto press = [&](std::string_view keys) {
+    terminal.send(keys);
+    terminal.settle();
+  };
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+
+  press("t");  // Travel Log: no location yet, so the form opens
+  ASSERT_TRUE(terminal.shows("LOCATION  INFORMATION"));
+  press("Lake Erie\rErie Marina\r");
+  press("\x1b[27;5;13~");  // Ctrl+Enter: page 1 written, page 2 opens
+  ASSERT_TRUE(terminal.shows("EMERGENCY RADIO and LORAN INFORMATION"));
+  EXPECT_EQ(terminal.text(8, 36, 9), "Lake Erie");  // centred in 30 columns on the page
+  press("\x1b[C\r16\r\x1b[27;5;13~");  // VHF on channel 16, then complete
+  ASSERT_TRUE(terminal.shows("TRAVEL LOG LOCATIONS"));
+  EXPECT_TRUE(terminal.shows("Lake Erie"));
+  press("\x1b");
+
+  press("f");  // Fishing Log: empty; a key starts a new trip with the location look-up
+  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  press("\r");
+  ASSERT_TRUE(terminal.shows("AVAILABLE LOCATIONS"));
+  press("\r");
+  ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
+  EXPECT_EQ(terminal.text(4, 31, 9), "Lake Erie");
+  press("01/11/94\r45\r");
+  EXPECT_TRUE(terminal.shows("WINTER"));
+  press("\x1b[27;5;13~");  // Ctrl+Enter: sky, water temperature and colour left blank
+  for (int warning = 0; warning < 3; ++warning) {
+    ASSERT_TRUE(terminal.shows("WARNING!")) << warning;
+    press("\r");
+  }
+  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  EXPECT_EQ(terminal.text(6, 2, 8), "01/11/94");
+  EXPECT_EQ(terminal.text(6, 11, 9), "Lake Erie");
+
+  press("\r");  // change its date
+  ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
+  press("\r07/04/95\x1b[27;5;13~");
+  for (int warning = 0; warning < 3; ++warning) press("\r");
+  ASSERT_TRUE(terminal.shows("Operation Complete"));
+  press("\r");
+  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  EXPECT_EQ(terminal.text(6, 2, 8), "07/04/95");
+  expectCell(6, 2, "0", 15, 1);  // the bar on the moved trip
+
+  press("\x1b[3~");  // Del
+  ASSERT_TRUE(terminal.shows("Press ENTER to DELETE"));
+  press("\r");
+  EXPECT_FALSE(terminal.shows("07/04/95"));
+  press("\x1b");  // the empty list waits for a key: the look-up opens; leaving it closes the list
+  press("\x1b");
+  ASSERT_FALSE(terminal.shows("PREVIOUS TRIPS"));
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+
+  HdrLogFile trips;
+  ASSERT_FALSE(trips.open(dir.path()));
+  EXPECT_EQ(trips.records(), 0);
+  LocationFile locations;
+  ASSERT_FALSE(locations.open(dir.path()));
+  locations.NAME = "LAKE ERIE";
+  ASSERT_FALSE(locations.get(locations.NAME_KEY));
+  EXPECT_EQ(locations.RADIO.str(), "V");
+  EXPECT_EQ(locations.CHANNEL.value(), 16);
+}
+
 }  // namespace
 }  // namespace korv::testing
