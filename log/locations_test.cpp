@@ -1,38 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "common/runtime/text.h"
+#include "log/log_test_fixture.h"
 #include "log/procedures.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_dir.h"
 
 namespace korv::log {
 namespace {
 
-using korv::testing::ScriptedConsole;
-
-struct LocationsTest : ::testing::Test {
-  void SetUp() override {
-    dir.createDataFiles();
-    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
-  }
+struct LocationsTest : LogProgramTest {
   void addLocation(const char* name) {
     f.LOC.clear();
     f.LOC.NAME = name;
     ASSERT_FALSE(f.LOC.add());
   }
-  bool showing(std::string_view text) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (rt.screen().rowText(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  korv::testing::TempDir dir;
-  ManualClock clock;
-  ScriptedConsole console{clock};
-  Runtime rt{console, clock};
-  LogProgram program{rt, dir.path()};
-  DataFiles& f = program.files;
 };
 
 TEST_F(LocationsTest, TravelLogDoesNotDeleteAndEnterOpensTheAccommodations) {

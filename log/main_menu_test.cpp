@@ -1,29 +1,10 @@
-#include <gtest/gtest.h>
-
-#include "common/runtime/text.h"
+#include "log/log_test_fixture.h"
 #include "log/procedures.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_dir.h"
 
 namespace korv::log {
 namespace {
 
-using korv::testing::ScriptedConsole;
-
-struct MainMenuTest : ::testing::Test {
-  bool showing(std::string_view text) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (rt.screen().rowText(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  korv::testing::TempDir dir;
-  ManualClock clock;
-  ScriptedConsole console{clock};
-  Runtime rt{console, clock};
-  LogProgram program{rt, dir.path()};
-};
+using MainMenuTest = LogProgramTest;
 
 TEST_F(MainMenuTest, OnlyQuitAndTheHandOverLeaveTheMenuBar) {
   console.press(key::Esc).press(key::CtrlEsc);  // no keys are alerted: nothing happens

@@ -1,21 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "common/runtime/text.h"
+#include "log/log_test_fixture.h"
 #include "log/procedures.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_dir.h"
 
 namespace korv::log {
 namespace {
 
-using korv::testing::ScriptedConsole;
-
-struct ReferenceTablesTest : ::testing::Test {
-  void SetUp() override {
-    dir.createDataFiles();
-    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
-  }
-
+struct ReferenceTablesTest : LogProgramTest {
   template <typename File, typename Fill>
   void add(File& file, Fill fill) {
     file.clear();
@@ -29,13 +19,6 @@ struct ReferenceTablesTest : ::testing::Test {
     while (!file.next()) values.emplace_back(field.clip());
     return values;
   }
-
-  korv::testing::TempDir dir;
-  ManualClock clock;
-  ScriptedConsole console{clock};
-  Runtime rt{console, clock};
-  LogProgram program{rt, dir.path()};
-  DataFiles& f = program.files;
 };
 
 TEST_F(ReferenceTablesTest, RenamedSpeciesIsRewrittenInEveryTripRecordThatHeldIt) {

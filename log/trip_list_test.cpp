@@ -1,19 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "common/runtime/text.h"
+#include "log/log_test_fixture.h"
 #include "log/procedures.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_dir.h"
 
 namespace korv::log {
 namespace {
 
-using korv::testing::ScriptedConsole;
-
-struct TripListTest : ::testing::Test {
+struct TripListTest : LogProgramTest {
   void SetUp() override {
-    dir.createDataFiles();
-    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
+    LogProgramTest::SetUp();
     const struct {
       const char* location;
       int year, month, day;
@@ -55,13 +49,6 @@ struct TripListTest : ::testing::Test {
   void expectPage(const std::string& expected) {
     console.then([this, expected] { EXPECT_EQ(page(), expected); });
   }
-
-  korv::testing::TempDir dir;
-  ManualClock clock;
-  ScriptedConsole console{clock};
-  Runtime rt{console, clock};
-  LogProgram program{rt, dir.path()};
-  DataFiles& f = program.files;
 };
 
 TEST_F(TripListTest, ThreeOrdersEachWithItsLocator) {

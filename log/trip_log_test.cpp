@@ -1,30 +1,20 @@
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cmath>
 
-#include "common/records/key_collation.h"
 #include "common/runtime/text.h"
+#include "log/log_test_fixture.h"
 #include "log/procedures.h"
 #include "log/propagation.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_dir.h"
 
 namespace korv::log {
 namespace {
-
-using korv::testing::ScriptedConsole;
 
 const DayNumber kJan11 = dayNumber(1994, 1, 11);
 const DayNumber kJun02 = dayNumber(1994, 6, 2);
 const DayNumber kJul04 = dayNumber(1995, 7, 4);
 
-struct TripLogTest : ::testing::Test {
-  void SetUp() override {
-    dir.createDataFiles();
-    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
-  }
-
+struct TripLogTest : LogProgramTest {
   void addLocation(const char* name, const char* loran = "L") {
     f.LOC.clear();
     f.LOC.NAME = name;
@@ -75,12 +65,6 @@ struct TripLogTest : ::testing::Test {
   std::vector<std::string> remarks() { return trips(f.REM, f.REM.LOCATION_KEY, f.REM.LOCATION, &f.REM.DATE); }
   std::vector<std::string> patterns() { return trips(f.PAT, f.PAT.LOCATION_KEY, f.PAT.LOCATION, &f.PAT.DATE); }
   std::vector<std::string> headers() { return trips(f.HDR, f.HDR.LOCATION_KEY, f.HDR.LOCATION, &f.HDR.DATE); }
-  bool showing(std::string_view text) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (rt.screen().rowText(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
   void readTrip(const char* location, DayNumber day) {
     f.HDR.clear();
     f.HDR.LOCATION = location;
@@ -96,13 +80,6 @@ struct TripLogTest : ::testing::Test {
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
-
-  korv::testing::TempDir dir;
-  ManualClock clock;
-  ScriptedConsole console{clock};
-  Runtime rt{console, clock};
-  LogProgram program{rt, dir.path()};
-  DataFiles& f = program.files;
 };
 
 TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {

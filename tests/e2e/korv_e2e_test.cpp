@@ -142,11 +142,7 @@ TEST_F(KorvEndToEnd, TooSmallTerminalGetsAMessageUntilItGrows) {
 
 TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   std::filesystem::copy_file(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp", dir / "korv.hlp");
-  // Each step: keys, then the screen once the program has finished drawing it.
-  auto press = [&](std::string_view keys) {
-    terminal.send(keys);
-    terminal.settle();
-  };
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
   startKorv();
   ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
   terminal.settle();
@@ -221,10 +217,7 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
 }
 
 TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
-  auto press = [&](std::string_view keys) {
-    terminal.send(keys);
-    terminal.settle();
-  };
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
   startKorv();
   ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
   terminal.settle();
