@@ -564,18 +564,45 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
   EXPECT_FALSE(files.HDR.add());
 }
 
+// Makes a directory read-only for this process, also for root (which permissions do not
+// bind): the immutable attribute where the file system has it.
+class ReadOnlyDirectory {
+ public:
+  explicit ReadOnlyDirectory(const std::filesystem::path& dir) : dir_(dir) {
+    if (geteuid() != 0) {
+      std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      made_ = true;
+    } else {
+      made_ = std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+  }
+  ~ReadOnlyDirectory() {
+    if (geteuid() == 0 && made_) [[maybe_unused]] int ignored = std::system(("chattr -i '" + dir_.string() + "'").c_str());
+  }
+  bool made() const { return made_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool made_ = false;
+};
+
 TEST_F(RecordFileTest, ReadOnlyDirectoryRefusesWritesAndKeepsData) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   files.FIS.clear();
   files.FIS.ABBREV = "WAL";
   ASSERT_FALSE(files.FIS.add());
   files.closeAll();
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ReadOnlyDirectory readOnly(dir.path());
+  if (!readOnly.made()) GTEST_SKIP() << "no way to make a directory read-only here";
   ASSERT_FALSE(files.FIS.open(dir.path()));
+  EXPECT_EQ(files.FIS.records(), 1);
   files.FIS.clear();
   files.FIS.ABBREV = "PIKE";
   EXPECT_EQ(files.FIS.add().code(), ErrorCode::AccessDenied);
+  EXPECT_EQ(files.FIS.lastError().text(), "ACCESS DENIED");
   EXPECT_EQ(files.FIS.records(), 1);
+  files.FIS.ABBREV = "WAL";
+  ASSERT_FALSE(files.FIS.get(files.FIS.ABBREV_KEY));
+  files.FIS.close();
 }
 
 }  // namespace

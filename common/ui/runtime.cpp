@@ -150,6 +150,14 @@ void Runtime::chain(std::string_view runName) {
   stop(std::string(runName) + ": PROGRAM CANNOT BE STARTED");
 }
 
+FileError removeFile(const std::filesystem::path& file) {
+  std::error_code error;
+  if (std::filesystem::remove(file, error)) return {};
+  if (!error) return ErrorCode::FileNotFound;
+  return error == std::errc::permission_denied || error == std::errc::operation_not_permitted ? ErrorCode::AccessDenied
+                                                                                              : ErrorCode::FileSystemError;
+}
+
 int Runtime::run(const std::string& command) {
   console_.suspend();
   int status = -1;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/records/file_error.h"
 #include "common/runtime/clock.h"
 #include "common/screen/keys.h"
 #include "common/screen/screen.h"
@@ -92,5 +93,8 @@ class HelpTopic {
 
 // The program file a run name starts, beside the running program; empty when unknown.
 std::filesystem::path programForRunName(std::string_view runName);
+
+// REMOVE: deletes a file; 2 when there is none, 5 when it may not be deleted.
+FileError removeFile(const std::filesystem::path& file);
 
 }  // namespace korv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/report/report_delivery.h"
 #include "common/ui/help_file.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
@@ -121,6 +122,32 @@ TEST_F(RuntimeTest, ChainToAMissingProgramStopsWithTheRuntimesMessage) {
   rt.chain("korvan2");  // no korvan beside the test binary
   EXPECT_TRUE(console.rendered("korvan2: PROGRAM NOT FOUND"));
   EXPECT_EQ(console.shutdowns(), 0);
+}
+
+TEST_F(RuntimeTest, RunHandsTheTerminalOverAndTakesItBack) {
+  EXPECT_EQ(rt.run("exit 3"), 3);
+  EXPECT_EQ(rt.run("test -d '" + dir.path().string() + "'"), 0);
+  EXPECT_EQ(console.suspends(), 2);
+  EXPECT_EQ(console.resumes(), 2);
+}
+
+TEST_F(RuntimeTest, RemoveDeletesAFileOnce) {
+  dir.write("rp3.tmp", "summary");
+  EXPECT_FALSE(removeFile(dir / "rp3.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "rp3.tmp"));
+  EXPECT_EQ(removeFile(dir / "rp3.tmp").code(), ErrorCode::FileNotFound);
+}
+
+TEST_F(RuntimeTest, UndeliveredPrintIsReportedOnTheScreen) {
+  Report report({});
+  report.open();
+  report.print({"Trip Results Report"});
+  report.close();
+  console.then([&] { EXPECT_TRUE(screenShows("NOT PRINTED: PRINTER REFUSED THE JOB (1)")); }).press(key::Enter);
+  EXPECT_FALSE(printReport(rt, Printer("exit 1"), report));
+  EXPECT_FALSE(screenShows("NOT PRINTED"));
+  EXPECT_TRUE(printReport(rt, Printer(">>" + (dir / "printed.txt").string()), report));
+  EXPECT_TRUE(console.scriptDone());
 }
 
 TEST(HelpFile, TopicsAreTheLinesUnderTheirHeading) {

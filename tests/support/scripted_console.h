@@ -38,6 +38,8 @@ class ScriptedConsole final : public Console {
   bool scriptDone() const { return script_.empty(); }
   int renders() const { return renders_; }
   int shutdowns() const { return shutdowns_; }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
   // Some rendered screen showed this text on one row (or on the given row).
   bool rendered(std::string_view text) const;
   bool renderedAt(int row, std::string_view text) const;

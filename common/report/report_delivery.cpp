@@ -1,0 +1,14 @@
+#include "common/report/report_delivery.h"
+
+#include "common/ui/runtime.h"
+
+namespace korv {
+
+bool printReport(Runtime& rt, const Printer& printer, const Report& report) {
+  const auto failure = report.sendTo(printer);
+  if (!failure) return true;
+  rt.notify("NOT PRINTED: " + *failure);
+  return false;
+}
+
+}  // namespace korv
