@@ -37,6 +37,7 @@ struct KorvEndToEnd : ::testing::Test {
 TEST_F(KorvEndToEnd, StartupScreenTextsAndColoursAndTheClockRuns) {
   startKorv();
   ASSERT_TRUE(terminal.waitForText("Zandermoor(tm) VELL/Professional")) << terminal.row(25);
+  terminal.settle();
   for (const char* name : {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns",
                            "tackle", "areas", "colors"}) {
     EXPECT_TRUE(terminal.everShowed(std::string("OPENING FILE: ") + name)) << name;
@@ -69,12 +70,13 @@ TEST_F(KorvEndToEnd, MissingFileStopsWithEnterRepeatingAndEscEnding) {
   std::filesystem::remove(dir / "HOTELS.DAT");
   startKorv();
   ASSERT_TRUE(terminal.waitForText("hotels: FILE NOT FOUND"));
+  terminal.settle();
   EXPECT_TRUE(terminal.shows("Program Stop "));
   EXPECT_TRUE(terminal.shows("Press Esc to quit program, Enter to continue"));
   EXPECT_TRUE(terminal.everShowed("OPENING FILE: location"));
   EXPECT_FALSE(terminal.everShowed("OPENING FILE: hdrlog"));
   for (int i = 0; i < 2; ++i) {
-    terminal.send("\r");
+    terminal.press("\r");
     EXPECT_FALSE(terminal.waitForExit(400));
     EXPECT_TRUE(terminal.shows("hotels: FILE NOT FOUND"));
   }
@@ -96,6 +98,7 @@ TEST_F(KorvEndToEnd, DamagedKeysAreRebuiltOnceUnderTheNotice) {
 
   startKorv();
   ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
+  terminal.settle();
   EXPECT_TRUE(terminal.everShowed("REBUILDING KEY FILES FOR dtllog"));
   terminal.send("q");
   ASSERT_EQ(terminal.waitForExit(), 0);

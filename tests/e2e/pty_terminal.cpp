@@ -132,6 +132,16 @@ void PtyTerminal::settle(int quietMs, int timeoutMs) {
   }
 }
 
+void PtyTerminal::press(std::string_view bytes) {
+  constexpr int kFirstAnswerMs = 2000;
+  const size_t before = output_.size();
+  send(bytes);
+  // The start of the answer first (a busy machine may be slow to begin), then quiet.
+  const int64_t answerBy = nowMs() + kFirstAnswerMs;
+  while (output_.size() == before && nowMs() < answerBy) pump(50);
+  settle();
+}
+
 std::optional<int> PtyTerminal::waitForExit(int timeoutMs) {
   const int64_t deadline = nowMs() + timeoutMs;
   while (!exitStatus_ && nowMs() < deadline) {

@@ -39,11 +39,8 @@ class PtyTerminal {
              const std::vector<std::string>& environment = {});
 
   void send(std::string_view bytes);
-  // Keys, then the screen once the program has finished drawing it.
-  void press(std::string_view bytes) {
-    send(bytes);
-    settle();
-  }
+  // Keys, then the screen once the program has answered and finished drawing.
+  void press(std::string_view bytes);
   // Changes the terminal's size; the program gets SIGWINCH.
   void resize(int rows, int cols);
   // Answer the kitty keyboard query as a terminal that speaks the protocol would.
