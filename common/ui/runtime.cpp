@@ -1,5 +1,6 @@
 #include "common/ui/runtime.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,9 +161,17 @@ FileError removeFile(const std::filesystem::path& file) {
 
 int Runtime::run(const std::string& command) {
   console_.suspend();
+  // Ctrl+C typed to the command reaches this program too: like system(), it is ignored
+  // here while the command runs, and the command gets the default handling.
+  struct sigaction ignore {}, oldInterrupt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &oldInterrupt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
   int status = -1;
   const pid_t child = ::fork();
   if (child == 0) {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGQUIT, SIG_DFL);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -172,6 +181,8 @@ int Runtime::run(const std::string& command) {
     }
     status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
   }
+  ::sigaction(SIGINT, &oldInterrupt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
   console_.resume();
   return status;
 }

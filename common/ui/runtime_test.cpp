@@ -129,6 +129,9 @@ TEST_F(RuntimeTest, RunHandsTheTerminalOverAndTakesItBack) {
   EXPECT_EQ(rt.run("test -d '" + dir.path().string() + "'"), 0);
   EXPECT_EQ(console.suspends(), 2);
   EXPECT_EQ(console.resumes(), 2);
+  // An interrupt meant for the command does not end this program.
+  EXPECT_EQ(rt.run("kill -INT $PPID; exit 4"), 4);
+  EXPECT_EQ(rt.run("exit 5"), 5);
 }
 
 TEST_F(RuntimeTest, RemoveDeletesAFileOnce) {
