@@ -36,8 +36,8 @@ ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
       .texts = {{2, 34, "PREVIOUS TRIPS"},
                 {3, 31, center(order.title, 20)},
                 {4, 3, fit(order.prompt, 20)},
-                {5, 3, "Date    Location", kBand},
-                {5, 32, "Comments                    Largest Fish", kBand},
+                // The headings on the band that runs from row 5 down to row 20.
+                {5, 2, fit(" Date    Location", 30) + fit("Comments                    Largest Fish", 48), kBand},
                 {22, 7, enter},
                 {22, 9, "="},
                 {22, 11, "Select"},
