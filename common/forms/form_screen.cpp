@@ -101,10 +101,14 @@ void FormScreen::drawChoice(const FormField& f, int chosen, bool editing) {
     w.show(f.row, f.col, fit(text, f.width), editing ? editAttr() : fieldAttr(f));
     return;
   }
+  // The chosen item stands out from the others: in the field colours, or reversed where
+  // the fields have the window's own colours.
+  const Attr inside = layout_.window.inside;
+  const Attr marked = fieldAttr(f) != inside ? fieldAttr(f) : colours(backgroundOf(inside), foregroundOf(inside) & 7);
   for (size_t i = 0; i < f.choices.size(); ++i) {
     const auto [row, col] = f.choicePlaces[i];
-    const bool marked = static_cast<int>(i) == chosen;
-    w.show(row, col, f.choices[i], marked ? (editing ? editAttr() : fieldAttr(f)) : layout_.window.inside);
+    const bool isChosen = static_cast<int>(i) == chosen;
+    w.show(row, col, f.choices[i], isChosen ? (editing ? editAttr() : marked) : inside);
   }
 }
 
