@@ -1,9 +1,6 @@
 #include "log/trip_values.h"
 
-#include <gtest/gtest.h>
-
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_dir.h"
+#include "log/log_test_fixture.h"
 
 namespace korv::log {
 namespace {
@@ -41,12 +38,7 @@ TEST(Season, TheTwentyFirstOfTheLastMonthIsTheBoundary) {
   }
 }
 
-struct TimeConversionTest : ::testing::Test {
-  korv::testing::TempDir dir;
-  ManualClock clock;
-  korv::testing::ScriptedConsole console{clock};
-  Runtime rt{console, clock};
-  LogProgram program{rt, dir.path()};
+struct TimeConversionTest : LogProgramTest {
   LogGlobals& GLO = program.GLO;
   DtlLogFile& DTL = program.files.DTL;
 };
