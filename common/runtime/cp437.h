@@ -28,15 +28,4 @@ void appendUtf8(std::string& out, char32_t codePoint);
 uint8_t upper(uint8_t byte);
 std::string upper(std::string_view text);
 
-// Box-drawing and other graphic characters the screens use by code.
-namespace glyph {
-inline constexpr char kLightShade = '\xB0';
-inline constexpr char kMediumShade = '\xB1';
-inline constexpr char kVertical = '\xB3';
-inline constexpr char kTriangleRight = '\x10';
-inline constexpr char kTriangleLeft = '\x11';
-inline constexpr char kEnter = '\x11';  // the left-pointing triangle of the Enter key symbol
-inline constexpr char kHorizontal = '\xC4';
-}  // namespace glyph
-
 }  // namespace korv::cp437
