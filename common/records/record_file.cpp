@@ -97,49 +97,50 @@ FileError RecordFile::initialize() {
   return errorFromSqlite(rc);
 }
 
+namespace {
+
+Statement prepare(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+  return Statement(raw);
+}
+
+std::string columnText(const Statement& statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+// (name, sql) of every index made for the table (SQLite's own automatic ones aside).
+std::vector<std::pair<std::string, std::string>> indexesOf(sqlite3* db, std::string_view table) {
+  Statement indexes =
+      prepare(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+  indexes.bind(1, std::string(table));
+  std::vector<std::pair<std::string, std::string>> found;
+  while (indexes.step() == SQLITE_ROW) found.emplace_back(columnText(indexes, 0), columnText(indexes, 1));
+  return found;
+}
+
+}  // namespace
+
 FileError RecordFile::validate() {
   const Layout& l = layout();
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &raw, nullptr);
-  Statement appId(raw);
-  if (rc != SQLITE_OK) return errorFromSqlite(rc);
-  rc = appId.step();
+  Statement appId = prepare(db_, "PRAGMA application_id");
+  const int rc = appId ? appId.step() : sqlite3_errcode(db_);
   if (rc != SQLITE_ROW) return errorFromSqlite(rc);
   if (sqlite3_column_int(appId.get(), 0) != schema::kApplicationId) return ErrorCode::InvalidDataFile;
 
   // The table must hold exactly the layout's columns, in order.
-  const std::string tableInfo = "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")";
-  sqlite3_prepare_v2(db_, tableInfo.c_str(), -1, &raw, nullptr);
-  Statement columns(raw);
-  int column = 0;
-  const int expected = schema::columnCount(l);
-  while (columns.step() == SQLITE_ROW) {
-    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
-    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 2));
-    const bool isMemo = column == static_cast<int>(l.fields.size());
-    const std::string_view wantName = isMemo ? l.memo.name : l.fields[static_cast<size_t>(std::min(column, expected - 1))].name;
-    const std::string wantType = isMemo ? "TEXT" : schema::columnType(l.fields[static_cast<size_t>(std::min(column, expected - 1))]);
-    if (column >= expected || name != wantName || type != wantType) return ErrorCode::InvalidDataFile;
-    ++column;
-  }
-  if (column != expected) return ErrorCode::InvalidDataFile;
+  Statement tableInfo = prepare(db_, "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")");
+  std::vector<std::pair<std::string, std::string>> columns;
+  while (tableInfo.step() == SQLITE_ROW) columns.emplace_back(columnText(tableInfo, 1), columnText(tableInfo, 2));
+  if (columns != schema::columns(l)) return ErrorCode::InvalidDataFile;
 
   // Every key must have its index as this layout defines it, and no other index may exist.
-  sqlite3_prepare_v2(db_, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL",
-                     -1, &raw, nullptr);
-  Statement indexes(raw);
-  indexes.bind(1, std::string(l.prefix));
-  std::unordered_map<std::string, std::string> found;
-  while (indexes.step() == SQLITE_ROW) {
-    found[reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0))] =
-        reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 1));
-  }
-  if (found.size() != l.keys.size()) return ErrorCode::KeyFileMustBeRebuilt;
+  const auto indexes = indexesOf(db_, l.prefix);
+  if (indexes.size() != l.keys.size()) return ErrorCode::KeyFileMustBeRebuilt;
   for (size_t key = 0; key < l.keys.size(); ++key) {
-    const auto it = found.find(schema::indexName(l, static_cast<int>(key)));
-    if (it == found.end() || it->second != schema::createIndex(l, static_cast<int>(key))) {
-      return ErrorCode::KeyFileMustBeRebuilt;
-    }
+    const std::pair wanted{schema::indexName(l, static_cast<int>(key)), schema::createIndex(l, static_cast<int>(key))};
+    if (std::find(indexes.begin(), indexes.end(), wanted) == indexes.end()) return ErrorCode::KeyFileMustBeRebuilt;
   }
   return {};
 }
@@ -149,19 +150,8 @@ FileError RecordFile::build() {
   if (inTransaction()) return finish(ErrorCode::FileLocked);
   const Layout& l = layout();
   ownRoute_->statements.clear();
-  std::vector<std::string> drops;
-  {
-    sqlite3_stmt* raw = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL",
-                       -1, &raw, nullptr);
-    Statement indexes(raw);
-    indexes.bind(1, std::string(l.prefix));
-    while (indexes.step() == SQLITE_ROW) {
-      drops.push_back(reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0)));
-    }
-  }
   std::string sql = "BEGIN IMMEDIATE;";
-  for (const auto& name : drops) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
+  for (const auto& [name, definition] : indexesOf(db_, l.prefix)) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
   sql += "COMMIT;";
   const int rc = execute(db_, sql);

@@ -17,6 +17,13 @@ int columnCount(const Layout& layout) {
   return static_cast<int>(layout.fields.size()) + (layout.memo.size > 0 ? 1 : 0);
 }
 
+std::vector<std::pair<std::string, std::string>> columns(const Layout& layout) {
+  std::vector<std::pair<std::string, std::string>> all;
+  for (const auto& f : layout.fields) all.emplace_back(f.name, columnType(f));
+  if (layout.memo.size > 0) all.emplace_back(layout.memo.name, "TEXT");
+  return all;
+}
+
 std::string createTable(const Layout& layout) {
   std::string sql = "CREATE TABLE " + quoteIdentifier(layout.prefix) + "(";
   for (size_t i = 0; i < layout.fields.size(); ++i) {

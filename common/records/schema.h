@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/records/layout.h"
 
@@ -16,6 +18,8 @@ inline constexpr std::string_view kKeyCollation = "KORVKEY";
 
 std::string columnType(const FieldDesc& field);
 int columnCount(const Layout& layout);  // fields plus the memo
+// (name, declared type) of every column, in order.
+std::vector<std::pair<std::string, std::string>> columns(const Layout& layout);
 
 std::string createTable(const Layout& layout);
 std::string indexName(const Layout& layout, int key);
