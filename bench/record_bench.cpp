@@ -117,7 +117,7 @@ void BM_KorvResidentMemoryAtStartup(benchmark::State& state) {
     terminal.start(KORV_BINARY, dir);
     if (!terminal.waitForText("The ZANDERMOOR", 30000)) state.SkipWithError("no start-up screen");
     kb = residentKilobytes(terminal.pid());
-    terminal.send("x");
+    terminal.send("q");
     terminal.waitForExit(5000);
   }
   state.counters["rss_kB"] = static_cast<double>(kb);

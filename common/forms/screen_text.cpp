@@ -13,8 +13,10 @@ void drawTexts(Window& window, std::span<const ScreenText> texts) {
 }
 
 void drawRule(Window& window, int row, Attr attr) {
-  const int cols = window.area().cols;
-  window.show(row, 1, "\xC7" + std::string(static_cast<size_t>(cols - 2), '\xC4') + "\xB6", attr);
+  std::string line(static_cast<size_t>(window.area().cols), '\xC4');
+  line.front() = '\xC7';
+  line.back() = '\xB6';
+  window.show(row, 1, line, attr);
 }
 
 }  // namespace korv
