@@ -20,27 +20,26 @@ int choiceIndex(const FormField& field, std::string_view value) {
   return -1;
 }
 
+// A number shown and typed through a picture.
+FieldBinding bindThroughPicture(std::function<double()> get, std::function<void(double)> set, Picture picture) {
+  return {[get, picture] { return picture.format(get()); },
+          [set, picture](std::string_view text) {
+            const auto value = picture.parse(text);
+            if (value) set(*value);
+            return value.has_value();
+          }};
+}
+
 }  // namespace
 
 FieldBinding bindRecordField(RecordBuffer& record, int field, Picture picture) {
   if (record.field(field).isText()) return bindRecordField(record, field);
-  return {[&record, field, picture] { return picture.format(record.number(field)); },
-          [&record, field, picture](std::string_view text) {
-            const auto value = picture.parse(text);
-            if (!value) return false;
-            record.setNumber(field, *value);
-            return true;
-          }};
+  return bindThroughPicture([&record, field] { return record.number(field); },
+                            [&record, field](double value) { record.setNumber(field, value); }, picture);
 }
 
 FieldBinding bindNumber(double& variable, Picture picture) {
-  return {[&variable, picture] { return picture.format(variable); },
-          [&variable, picture](std::string_view text) {
-            const auto value = picture.parse(text);
-            if (!value) return false;
-            variable = *value;
-            return true;
-          }};
+  return bindThroughPicture([&variable] { return variable; }, [&variable](double value) { variable = value; }, picture);
 }
 
 FieldBinding bindRecordField(RecordBuffer& record, int field) {
