@@ -222,6 +222,60 @@ void ListScreen::draw() {
   }
 }
 
+void ListScreen::openFirstPage() {
+  if (opened_ != action::kLookUp) return fillFirstPage();
+  // A look-up opens on the caller's record, or where the buffer's key values would stand.
+  if (file_.holdsRecord() && inScope()) return fillFrom(file_.bookmark(key_));
+  file_.setAt(key_);
+  Row found;
+  if (read(true, found)) return fillFrom(found.mark);
+  fillLastPage();
+}
+
+void ListScreen::handleKey(KeyCode k) {
+  if (layout_.locator && handleLocatorKey(k)) return;
+  if (behaviour_.onKey && behaviour_.onKey(*this, k)) return;
+  const int last = static_cast<int>(page_.size()) - 1;
+  switch (k) {
+    case key::Down:
+      if (bar_ < last) {
+        ++bar_;
+      } else {
+        shift(true, 1);
+      }
+      break;
+    case key::Up:
+      if (bar_ > 0) {
+        --bar_;
+      } else {
+        shift(false, 1);
+      }
+      break;
+    case key::PgDn: shift(true, layout_.rows); break;
+    case key::PgUp: shift(false, layout_.rows); break;
+    case key::CtrlPgUp:
+    case key::Home: fillFirstPage(); break;
+    case key::CtrlPgDn:
+    case key::End: fillLastPage(); break;
+    case key::Ins: addRecord(); break;
+    case key::Enter:
+    case key::CtrlEnter:
+      if (!readHighlighted()) break;
+      if (opened_ == action::kLookUp) {
+        closeWith(action::kNone);  // chosen: the record stays in the buffer
+      } else {
+        openForm(action::kChange);
+      }
+      break;
+    case key::Del:
+      if (readHighlighted()) openForm(action::kDelete);
+      break;
+    case key::Esc:
+    case key::CtrlEsc: closeWith(opened_); break;
+    default: break;
+  }
+}
+
 void ListScreen::run() {
   const bool cursor = rt_.screen().cursorVisible();
   HelpTopic help(rt_, layout_.helpTopic);
@@ -231,87 +285,24 @@ void ListScreen::run() {
   for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
   if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return;
   scope_ = file_.bookmark(key_);
+  openFirstPage();
 
-  if (opened_ == action::kLookUp && file_.holdsRecord() && inScope()) {
-    fillFrom(file_.bookmark(key_));
-  } else if (opened_ == action::kLookUp) {
-    file_.setAt(key_);
-    Row found;
-    if (read(true, found)) {
-      fillFrom(found.mark);
-    } else {
-      fillLastPage();
-    }
-  } else {
-    fillFirstPage();
-  }
-
-  for (;;) {
+  while (!closeWith_) {
     if (page_.empty()) {
       if (behaviour_.emptyWaitsForKey) {
         draw();
         rt_.getKey();
       }
       addRecord();  // an empty list goes on to adding; still empty, it closes
-      GLO_.ACTION = opened_;
       if (page_.empty()) break;
     }
     draw();
-    GLO_.ACTION = opened_;
+    GLO_.ACTION = opened_;  // whatever the last request left, each key starts from the list's own
     const KeyCode k = rt_.getKey();
     GLO_.ACTION = opened_;
-    if (layout_.locator && handleLocatorKey(k)) continue;
-    if (behaviour_.onKey && behaviour_.onKey(*this, k)) {
-      if (!closeWith_) continue;
-      GLO_.ACTION = *closeWith_;
-      rt_.screen().showCursor(cursor);
-      return;
-    }
-    const int last = static_cast<int>(page_.size()) - 1;
-    switch (k) {
-      case key::Down:
-        if (bar_ < last) {
-          ++bar_;
-        } else {
-          shift(true, 1);
-        }
-        break;
-      case key::Up:
-        if (bar_ > 0) {
-          --bar_;
-        } else {
-          shift(false, 1);
-        }
-        break;
-      case key::PgDn: shift(true, layout_.rows); break;
-      case key::PgUp: shift(false, layout_.rows); break;
-      case key::CtrlPgUp:
-      case key::Home: fillFirstPage(); break;
-      case key::CtrlPgDn:
-      case key::End: fillLastPage(); break;
-      case key::Ins: addRecord(); break;
-      case key::Enter:
-      case key::CtrlEnter:
-        if (!readHighlighted()) break;
-        if (opened_ == action::kLookUp) {
-          GLO_.ACTION = action::kNone;
-          rt_.screen().showCursor(cursor);
-          return;
-        }
-        openForm(action::kChange);
-        break;
-      case key::Del:
-        if (readHighlighted()) openForm(action::kDelete);
-        break;
-      case key::Esc:
-      case key::CtrlEsc:
-        GLO_.ACTION = opened_;
-        rt_.screen().showCursor(cursor);
-        return;
-      default: break;
-    }
+    handleKey(k);
   }
-  GLO_.ACTION = opened_;
+  GLO_.ACTION = closeWith_.value_or(opened_);
   rt_.screen().showCursor(cursor);
 }
 

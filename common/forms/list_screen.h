@@ -112,6 +112,8 @@ class ListScreen {
   void addRecord();
   void search();
   bool handleLocatorKey(KeyCode k);
+  void handleKey(KeyCode k);
+  void openFirstPage();
   void draw();
 
   Runtime& rt_;
