@@ -247,47 +247,42 @@ void FormScreen::confirmAt(int field) {
   }
 }
 
-void FormScreen::run() {
-  const bool cursor = rt_.screen().cursorVisible();
-  HelpTopic help(rt_, layout_.helpTopic);
-  window_.emplace(rt_.screen(), layout_.window);
-  drawTexts(*window_, layout_.texts);
-  for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
-  if (behaviour_.onOpen) behaviour_.onOpen(*this);
-  SETMEMMSG(GLO_);
-  const auto finish = [&] { rt_.screen().showCursor(cursor); };
-  if (cancelled_) return finish();
-
-  if (GLO_.ACTION == action::kDelete) {
-    const FormField& last = layout_.fields.back();
-    const int row = layout_.deleteRow > 0 ? layout_.deleteRow : last.row;
-    const int col = layout_.deleteRow > 0 ? layout_.deleteCol : last.col + last.width;
-    for (;;) {
-      draw();
-      const EditResult r = waitAtStop(rt_, *window_, row, col, {});
-      if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) return finish();
-      if ((r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) && write()) break;
+// Delete mode: the record is shown and the cursor waits at the confirmation stop.
+void FormScreen::confirmDelete() {
+  const FormField& last = layout_.fields.back();
+  const int row = layout_.deleteRow > 0 ? layout_.deleteRow : last.row;
+  const int col = layout_.deleteRow > 0 ? layout_.deleteCol : last.col + last.width;
+  while (!closed_ && !cancelled_) {
+    draw();
+    const EditResult r = waitAtStop(rt_, *window_, row, col, {});
+    if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) {
+      cancel();
+    } else if ((r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) && write()) {
+      GLO_.ACTION = action::kNone;
+      closed_ = true;
     }
-    GLO_.ACTION = action::kNone;
-    return finish();
   }
+}
 
+void FormScreen::editFields() {
   current_ = std::max(nextReachable(0, 1), 0);
   while (!closed_ && !cancelled_) {
     draw();
     const EditResult r = edit(current_);
     SETMEMMSG(GLO_);
-    const bool atStop = layout_.fields[static_cast<size_t>(current_)].kind == FieldKind::Stop;
     switch (r.end) {
-      case EditEnd::Cancel: return finish();
+      case EditEnd::Cancel: cancel(); break;
       case EditEnd::Previous: {
-        if (atStop) {
+        if (layout_.fields[static_cast<size_t>(current_)].kind == FieldKind::Stop) {
           rt_.screen().beep();  // a stop takes only Enter
           break;
         }
         const int before = nextReachable(current_ - 1, -1);
-        if (before < 0) return finish();  // Esc on the first field
-        current_ = before;
+        if (before < 0) {
+          cancel();  // Esc on the first field
+        } else {
+          current_ = before;
+        }
         break;
       }
       case EditEnd::Alerted:
@@ -297,7 +292,24 @@ void FormScreen::run() {
       case EditEnd::AcceptAll: passOverAllFields(); break;
     }
   }
-  finish();
+}
+
+void FormScreen::run() {
+  const bool cursor = rt_.screen().cursorVisible();
+  HelpTopic help(rt_, layout_.helpTopic);
+  window_.emplace(rt_.screen(), layout_.window);
+  drawTexts(*window_, layout_.texts);
+  for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
+  if (behaviour_.onOpen) behaviour_.onOpen(*this);
+  SETMEMMSG(GLO_);
+  if (!cancelled_) {
+    if (GLO_.ACTION == action::kDelete) {
+      confirmDelete();
+    } else {
+      editFields();
+    }
+  }
+  rt_.screen().showCursor(cursor);
 }
 
 }  // namespace korv

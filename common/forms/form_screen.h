@@ -129,6 +129,8 @@ class FormScreen {
   void stayOpenAt(int field) { stayOpenAt_ = field; }
 
  private:
+  void confirmDelete();
+  void editFields();
   bool reachable(int field);
   int nextReachable(int from, int step);
   EditResult edit(int field);
