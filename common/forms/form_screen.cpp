@@ -206,6 +206,8 @@ bool FormScreen::passOverAllFields() {
 // transaction. A duplicate key puts the record layer's text on the message line and the
 // cursor on the key field; any other failure stops the program (nothing is written).
 bool FormScreen::write() {
+  const int16_t request = GLO_.ACTION;
+  if (request != action::kAdd && request != action::kChange && request != action::kDelete) return true;  // nothing asked
   RecordFile& file = *behaviour_.file;
   std::vector<RecordFile*> files{&file};
   files.insert(files.end(), behaviour_.writesWith.begin(), behaviour_.writesWith.end());
@@ -214,9 +216,7 @@ bool FormScreen::write() {
     Transaction transaction(files);
     error = transaction.status();
     if (!error) {
-      error = GLO_.ACTION == action::kAdd      ? file.add()
-              : GLO_.ACTION == action::kChange ? file.put()
-                                               : file.erase();
+      error = request == action::kAdd ? file.add() : request == action::kChange ? file.put() : file.erase();
     }
     if (!error && behaviour_.alsoWrite) error = behaviour_.alsoWrite(*this);
     if (!error) error = transaction.commit();

@@ -132,6 +132,17 @@ TEST_F(FormScreenTest, DeleteWaitsAtTheStopForEnter) {
   EXPECT_EQ(FIS.records(), 0);
 }
 
+TEST_F(FormScreenTest, WithoutARequestNothingIsWritten) {
+  FIS.ABBREV = "WAL";
+  ASSERT_FALSE(FIS.get(FIS.ABBREV_KEY));
+  GLO.ACTION = action::kNone;  // e.g. a hook finished the request already
+  console.press(key::CtrlEnter);
+  runForm(layout());
+  EXPECT_EQ(FIS.records(), 1);
+  FIS.ABBREV = "WAL";
+  EXPECT_FALSE(FIS.get(FIS.ABBREV_KEY));
+}
+
 TEST_F(FormScreenTest, DuplicateFoundByTheWriteGoesToTheMessageLineAndTheKeyField) {
   GLO.ACTION = action::kAdd;
   console.type("Wal").press(key::CtrlEnter);
