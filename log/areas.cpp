@@ -53,13 +53,9 @@ void AREA_TABLE(LogProgram& program) {
             return true;
           },
       .onKey =
-          [&program](ListScreen& list, KeyCode k) {
+          [](ListScreen& list, KeyCode k) {
             if (k != key::F(2)) return false;
-            list.actOnHighlighted([&program] {
-              program.GLO.ACTION = action::kChange;
-              AREA_FORM(program);
-            });
-            program.GLO.ACTION = list.openedAction();
+            list.changeHighlighted();
             return true;
           },
   };

@@ -95,13 +95,9 @@ void FIND_FISH(LogProgram& program) {
   ListBehaviour behaviour{
       .form = [&program] { UPD_FISH_FRM(program); },
       .onKey =
-          [&program](ListScreen& list, KeyCode k) {
+          [](ListScreen& list, KeyCode k) {
             if (k != key::F(2)) return false;
-            list.actOnHighlighted([&program] {
-              program.GLO.ACTION = action::kChange;
-              UPD_FISH_FRM(program);
-            });
-            program.GLO.ACTION = list.openedAction();
+            list.changeHighlighted();
             return true;
           },
   };

@@ -80,16 +80,6 @@ const ListLayout& lookUpLayout() {
   return layout;
 }
 
-// F2 on a location list: change the highlighted location, then back to the list's request.
-bool changeHighlighted(LogProgram& program, ListScreen& list) {
-  list.actOnHighlighted([&program] {
-    program.GLO.ACTION = action::kChange;
-    LOC_UPD_FRM(program);
-  });
-  program.GLO.ACTION = list.openedAction();
-  return true;
-}
-
 }  // namespace
 
 void LOC_TABLE(LogProgram& program) {
@@ -99,7 +89,7 @@ void LOC_TABLE(LogProgram& program) {
       .onKey =
           [&program, &LOC](ListScreen& list, KeyCode k) {
             switch (k) {
-              case key::F(2): return changeHighlighted(program, list);
+              case key::F(2): list.changeHighlighted(); return true;
               case key::alt('P'): list.actOnHighlighted([&program] { LOC_RPT(program); }); return true;
               case key::Enter:
               case key::CtrlEnter:
@@ -123,7 +113,7 @@ void FIND_LOC(LogProgram& program) {
       .onKey =
           [&program, &LOC](ListScreen& list, KeyCode k) {
             switch (k) {
-              case key::F(2): return changeHighlighted(program, list);
+              case key::F(2): list.changeHighlighted(); return true;
               case key::CtrlEnter:
                 // The trip form takes this as no location chosen.
                 if (list.readHighlighted()) {

@@ -222,6 +222,14 @@ void ListScreen::draw() {
   }
 }
 
+void ListScreen::changeHighlighted() {
+  actOnHighlighted([this] {
+    GLO_.ACTION = action::kChange;
+    if (behaviour_.form) behaviour_.form();
+  });
+  GLO_.ACTION = opened_;
+}
+
 void ListScreen::openFirstPage() {
   if (opened_ != action::kLookUp) return fillFirstPage();
   // A look-up opens on the caller's record, or where the buffer's key values would stand.

@@ -94,6 +94,9 @@ class ListScreen {
   void closeWith(int16_t action) { closeWith_ = action; }
   // Reads the highlighted record, runs `act` on it, then shows the page again (F2 keys).
   void actOnHighlighted(const std::function<void()>& act);
+  // The highlighted record through the list's form in change mode, the page shown again,
+  // then back to the list's own request (F2 to change a record, also in a look-up).
+  void changeHighlighted();
 
  private:
   struct Row {
