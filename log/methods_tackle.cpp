@@ -67,11 +67,7 @@ const ListLayout& tackleListLayout() {
 }
 
 // A one-field form whose field is the unique key.
-void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, int field, FormLayout layout) {
-  layout.fields = {{.row = layout.fields.front().row,
-                    .col = layout.fields.front().col,
-                    .width = file.record().field(field).digits,
-                    .binding = bindRecordField(file.record(), field)}};
+void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout) {
   FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = 0}).run();
 }
 
@@ -85,13 +81,14 @@ void METHOD_TABLE(LogProgram& program) {
 
 void METHOD_FRM(LogProgram& program) {
   constexpr Attr kInside = colours(11, 0);
-  runOneFieldForm(program, program.files.MET, program.files.MET.METHOD_KEY, MethodsFile::F::METHOD,
+  auto& MET = program.files.MET;
+  runOneFieldForm(program, MET, MET.METHOD_KEY,
                   {.window = {.rows = 9, .cols = 37, .inside = kInside, .frameAttr = kInside},
                    .texts = {{2, 14, "METHOD FORM"}, {5, 4, "Method:"}, {7, 11, "Ctl+Esc = Cancel"}},
                    .messageRow = 3,
                    .messageCol = 4,
                    .messageAttr = colours(11 + 16, 0),
-                   .fields = {{.row = 5, .col = 12}},
+                   .fields = {{.row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
                    .helpTopic = "methfrm"});
 }
 
@@ -103,13 +100,14 @@ void TACKLE_TABLE(LogProgram& program) {
 
 void TACKLE_FORM(LogProgram& program) {
   constexpr Attr kInside = colours(15, 1);
-  runOneFieldForm(program, program.files.TAC, program.files.TAC.DESCRIPTION_KEY, TackleFile::F::DESCRIPTION,
+  auto& TAC = program.files.TAC;
+  runOneFieldForm(program, TAC, TAC.DESCRIPTION_KEY,
                   {.window = {.rows = 9, .cols = 50, .inside = kInside, .frameAttr = kInside},
                    .texts = {{2, 23, "TACKLE"}, {5, 3, "Description:"}, {7, 18, "Ctl+Esc = Cancel"}},
                    .messageRow = 3,
                    .messageCol = 11,
                    .messageAttr = colours(14 + 16, 1),
-                   .fields = {{.row = 5, .col = 16}},
+                   .fields = {{.row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
                    .helpTopic = "tackfrm"});
 }
 
