@@ -51,7 +51,7 @@ BENCHMARK(BM_OpenTwelveFiles)->Unit(benchmark::kMicrosecond);
 void BM_SetAndFifteenNext(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
   DtlLogFile dtl;
-  if (dtl.open(dir)) return state.SkipWithError("open failed");
+  if (!dtl.open(dir)) return state.SkipWithError("open failed");
   std::vector<std::tuple<std::string, int, std::string, int>> starts;
   dtl.set();
   std::mt19937 rng(3);
@@ -84,9 +84,9 @@ void BM_BuildDtlLogKeys(benchmark::State& state) {
     std::filesystem::remove_all(work);
     std::filesystem::copy(source, work);
     DtlLogFile dtl;
-    if (dtl.open(work)) state.SkipWithError("open failed");
+    if (!dtl.open(work)) state.SkipWithError("open failed");
     state.ResumeTiming();
-    if (dtl.build()) state.SkipWithError("build failed");
+    if (!dtl.build()) state.SkipWithError("build failed");
   }
   std::filesystem::remove_all(work);
 }

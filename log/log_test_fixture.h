@@ -14,7 +14,7 @@ class LogProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.createDataFiles();
-    for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path())) << file->fileName();
+    for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path())) << file->fileName();
   }
 
   // Some row of the screen shows the text now.

@@ -1,5 +1,3 @@
-#include <array>
-
 #include "common/forms/menu.h"
 #include "common/shell/splash_screen.h"
 #include "log/procedures.h"
@@ -9,42 +7,6 @@ namespace {
 
 constexpr Attr kInside = colours(1, 7);
 constexpr Attr kFrame = colours(15, 7);
-
-const MenuLayout& mainLayout() {
-  static const MenuLayout layout{
-      .window = {.row = 2, .col = 4, .rows = 4, .cols = 75, .inside = kInside, .frameAttr = kFrame},
-      .texts = {{1, 33, "\x11", kFrame}, {1, 34, "MAIN MENU", colours(4, 7)}, {1, 43, "\x10", kFrame}},
-      .items = {{2, 3, " Fishing Log "},
-                {2, 19, " Travel Log "},
-                {2, 35, " Utilities "},
-                {2, 48, " Summary Analysis "},
-                {2, 67, " Quit "}},
-      .horizontal = true,
-      .itemAttr = kInside,
-      .helpTopic = "main_men",
-  };
-  return layout;
-}
-
-const MenuLayout& utilityLayout() {
-  static const MenuLayout layout{
-      .window = {.row = 4, .col = 36, .rows = 9, .cols = 23, .inside = kInside, .frameAttr = kFrame},
-      .items = {{3, 3, " File Maintenance "}, {5, 3, " Blank Trip Forms "}, {7, 3, " File Backup "}},
-      .itemAttr = kInside,
-      .helpTopic = "utilmnu",
-  };
-  return layout;
-}
-
-const MenuLayout& fileMaintenanceLayout() {
-  static const MenuLayout layout{
-      .window = {.row = 6, .col = 23, .rows = 12, .cols = 16, .inside = kInside, .frameAttr = kFrame},
-      .items = {{3, 4, " Fish "}, {5, 4, " Bait "}, {7, 4, " Tackle "}, {9, 4, " Methods "}},
-      .itemAttr = kInside,
-      .helpTopic = "filsubmn",
-  };
-  return layout;
-}
 
 // Hands over to the analysis program; returns only when it cannot be started.
 void handOverToAnalysis(LogProgram& program) {
@@ -56,52 +18,60 @@ void handOverToAnalysis(LogProgram& program) {
   screen.restore(notice, under);
 }
 
-// A pull-down menu: Esc and Ctrl+Esc go back, Ctrl+Enter chooses the highlighted item.
-template <typename Act>
-void runPullDown(LogProgram& program, const MenuLayout& layout, Act act) {
-  static constexpr std::array<KeyCode, 3> kAlerted = {key::CtrlEsc, key::CtrlEnter, key::Esc};
-  Menu menu(program.rt, layout);
-  for (;;) {
-    KeyCode pressed = key::None;
-    int choice = menu.choose(kAlerted, pressed);
-    if (pressed == key::Esc || pressed == key::CtrlEsc) return;
-    if (pressed == key::CtrlEnter) choice = menu.highlighted();
-    act(choice);
-  }
+MenuLayout mainLayout(LogProgram& program) {
+  return {
+      .window = {.row = 2, .col = 4, .rows = 4, .cols = 75, .inside = kInside, .frameAttr = kFrame},
+      .texts = {{1, 33, "\x11", kFrame}, {1, 34, "MAIN MENU", colours(4, 7)}, {1, 43, "\x10", kFrame}},
+      .items = {{2, 3, " Fishing Log ", [&program] { TRPL_UPD_TBL(program); }},
+                {2, 19, " Travel Log ", [&program] { LOC_TABLE(program); }},
+                {2, 35, " Utilities ", [&program] { UTIL_MENU(program); }},
+                {2, 48, " Summary Analysis ", [&program] { handOverToAnalysis(program); }},
+                {2, 67, " Quit ", nullptr, true}},
+      .horizontal = true,
+      .itemAttr = kInside,
+      .helpTopic = "main_men",
+  };
+}
+
+MenuLayout utilityLayout(LogProgram& program) {
+  return {
+      .window = {.row = 4, .col = 36, .rows = 9, .cols = 23, .inside = kInside, .frameAttr = kFrame},
+      .items = {{3, 3, " File Maintenance ", [&program] { FILE_SUB_MNU(program); }},
+                {5, 3, " Blank Trip Forms ", [&program] { BLANK_FORMS(program); }},
+                {7, 3, " File Backup ", [&program] { FILE_BACKUP(program); }}},
+      .itemAttr = kInside,
+      .helpTopic = "utilmnu",
+  };
+}
+
+MenuLayout fileMaintenanceLayout(LogProgram& program) {
+  return {
+      .window = {.row = 6, .col = 23, .rows = 12, .cols = 16, .inside = kInside, .frameAttr = kFrame},
+      .items = {{3, 4, " Fish ", [&program] { FIND_FISH(program); }},
+                {5, 4, " Bait ", [&program] { BAIT_TABLE(program); }},
+                {7, 4, " Tackle ", [&program] { TACKLE_TABLE(program); }},
+                {9, 4, " Methods ", [&program] { METHOD_TABLE(program); }}},
+      .itemAttr = kInside,
+      .helpTopic = "filsubmn",
+  };
 }
 
 }  // namespace
 
+// MAIN alerts no keys: only " Quit " and " Summary Analysis " lead out of it.
 void MAIN(LogProgram& program) {
-  Menu menu(program.rt, mainLayout());
-  for (;;) {
-    KeyCode pressed = key::None;
-    switch (menu.choose({}, pressed)) {
-      case 1: TRPL_UPD_TBL(program); break;
-      case 2: LOC_TABLE(program); break;
-      case 3: UTIL_MENU(program); break;
-      case 4: handOverToAnalysis(program); break;
-      case 5: return;
-      default: break;
-    }
-  }
+  const MenuLayout layout = mainLayout(program);
+  Menu(program.rt, layout).run(false);
 }
 
 void UTIL_MENU(LogProgram& program) {
-  runPullDown(program, utilityLayout(), [&](int choice) {
-    if (choice == 1) FILE_SUB_MNU(program);
-    if (choice == 2) BLANK_FORMS(program);
-    if (choice == 3) FILE_BACKUP(program);
-  });
+  const MenuLayout layout = utilityLayout(program);
+  Menu(program.rt, layout).run(true);
 }
 
 void FILE_SUB_MNU(LogProgram& program) {
-  runPullDown(program, fileMaintenanceLayout(), [&](int choice) {
-    if (choice == 1) FIND_FISH(program);
-    if (choice == 2) BAIT_TABLE(program);
-    if (choice == 3) TACKLE_TABLE(program);
-    if (choice == 4) METHOD_TABLE(program);
-  });
+  const MenuLayout layout = fileMaintenanceLayout(program);
+  Menu(program.rt, layout).run(true);
 }
 
 void ACCOM_TBL(LogProgram&) {}

@@ -124,7 +124,7 @@ TEST_F(StartupTest, FileThatIsNotADataFileStopsNamingItAndStaysUntouched) {
 TEST_F(StartupTest, UnusableKeysAreRebuiltUnderTheNoticeOnce) {
   {
     DtlLogFile dtl;  // an empty file becomes a data file on its first open
-    ASSERT_FALSE(dtl.open(dir.path()));
+    ASSERT_TRUE(dtl.open(dir.path()));
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);

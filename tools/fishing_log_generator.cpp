@@ -1,5 +1,6 @@
 #include "tools/fishing_log_generator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "common/records/transaction.h"
 #include "common/runtime/dates.h"
 #include "common/runtime/times.h"
+#include "log/trips/trip_values.h"
 
 namespace korv {
 namespace {
@@ -127,9 +129,9 @@ class Writer {
     }
     return buf;
   }
-  bool failed(RecordFile& file, FileError error) {
-    if (error && error.code() != ErrorCode::DuplicateKey) {
-      failure_ = std::string(file.fileName()) + ": " + std::string(error.text());
+  bool failed(RecordFile& file, const Result& result) {
+    if (!result && result.code() != ErrorCode::DuplicateKey) {
+      failure_ = std::string(file.fileName()) + ": " + std::string(result.text());
       return true;
     }
     return false;
@@ -144,23 +146,6 @@ class Writer {
   std::string failure_;
   int64_t written_ = 0;
 };
-
-const char* seasonOf(int month) {
-  if (month == 12 || month <= 2) return "WINTER";
-  if (month <= 5) return "SPRING";
-  if (month <= 8) return "SUMMER";
-  return "FALL";
-}
-
-// Moon phase by the mean synodic month from a known new moon (6 January 2000).
-const char* moonOf(DayNumber day) {
-  const double age = std::fmod(static_cast<double>(day - dayNumber(2000, 1, 6)), 29.530588853);
-  const double a = age < 0 ? age + 29.530588853 : age;
-  if (a < 3.7 || a >= 25.8) return "NM";
-  if (a < 11.1) return "FQ";
-  if (a < 18.5) return "FM";
-  return "LQ";
-}
 
 void Writer::writeReferenceTables() {
   for (const char* method : kMethods) {
@@ -249,7 +234,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   HDR.LOCATION = place.name;
   HDR.DATE = -day;
   HDR.MONTH = month;
-  HDR.SEASON = seasonOf(month);
+  HDR.SEASON = log::SEASON_FUNC(HDR);  // as the trip form derives them from the date
   HDR.AIR_TEMP = std::round(seasonalTemp + uniformReal(-8, 8));
   HDR.SKY = pick(kSkies);
   HDR.BAROMETER = uniformReal(29.4, 30.6);
@@ -271,7 +256,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   HDR.MAJOR_LO_AMPM = "PM";
   HDR.MINOR_LO = timeValue(majorHour > 6 ? majorHour - 6 : majorHour, uniform(0, 59));
   HDR.MINOR_LO_AMPM = "AM";
-  HDR.MOON = moonOf(day);
+  HDR.MOON = log::MOON_PHASE(day);
   HDR.COMMENTS = pick({"Good day", "Slow bite", "Windy", "Limit by noon", "Cold front", "Great weather"});
   HDR.LORAN_DISPLAY = place.loranDisplay;
   HDR.PH = uniformReal(6.8, 8.4);
@@ -350,17 +335,20 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
 std::string Writer::run() {
   {
     Transaction tx({&f_.LOC, &f_.HOT, &f_.ARE, &f_.FIS, &f_.BAI, &f_.COL, &f_.MET, &f_.TAC});
-    if (tx.status()) return "transaction: " + std::string(tx.status().text());
+    if (!tx.status()) return "transaction: " + std::string(tx.status().text());
     writeReferenceTables();
     if (!failure_.empty()) return failure_;
-    if (auto error = tx.commit()) return "commit: " + std::string(error.text());
+    if (Result committed = tx.commit(); !committed) return "commit: " + std::string(committed.text());
   }
   const DayNumber first = dayNumber(options_.firstYear, 1, 1);
-  const DayNumber last = dayNumber(options_.lastYear, 12, 31);
-  constexpr int kTripsPerTransaction = 5000;
+  // No trip lies in the future.
+  const DayNumber last = std::min(dayNumber(options_.lastYear, 12, 31), options_.today);
+  if (last < first) return "no day to fish between the first year and today";
+  // Few, large transactions: each commit syncs four files.
+  constexpr int kTripsPerTransaction = 50000;
   while (written_ < options_.catches) {
     Transaction tx({&f_.HDR, &f_.DTL, &f_.REM, &f_.PAT});
-    if (tx.status()) return "transaction: " + std::string(tx.status().text());
+    if (!tx.status()) return "transaction: " + std::string(tx.status().text());
     for (int i = 0; i < kTripsPerTransaction && written_ < options_.catches; ++i) {
       // Fishing happens mostly from spring to fall.
       DayNumber day = uniform(first, last);
@@ -368,7 +356,7 @@ std::string Writer::run() {
       writeTrip(pick(kPlaces), day);
       if (!failure_.empty()) return failure_;
     }
-    if (auto error = tx.commit()) return "commit: " + std::string(error.text());
+    if (Result committed = tx.commit(); !committed) return "commit: " + std::string(committed.text());
   }
   return {};
 }
@@ -384,7 +372,7 @@ std::string createDataFiles(const std::filesystem::path& directory) {
     const std::filesystem::path path = directory / std::string(file->fileName());
     if (std::filesystem::exists(path)) continue;
     std::ofstream(path, std::ios::binary).flush();
-    if (auto openError = file->open(directory)) return path.string() + ": " + std::string(openError.text());
+    if (Result opened = file->open(directory); !opened) return path.string() + ": " + std::string(opened.text());
     file->close();
   }
   return {};

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "common/runtime/dates.h"
+
 namespace korv {
 
 struct DataFiles;
@@ -16,6 +18,7 @@ struct GeneratorOptions {
   uint32_t seed = 1994;
   int firstYear = 1988;
   int lastYear = 2026;
+  DayNumber today = dayNumber(2026, 12, 16);  // no trip is generated after this day
 };
 
 // Creates any of the twelve data files missing in `directory` (empty, ready to open).

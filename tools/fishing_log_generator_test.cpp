@@ -12,7 +12,7 @@ TEST(FishingLogGenerator, WritesATripLogWhoseRecordsHangTogether) {
   testing::TempDir dir;
   ASSERT_EQ(createDataFiles(dir.path()), "");
   DataFiles files;
-  for (RecordFile* file : files.all()) ASSERT_FALSE(file->open(dir.path()));
+  for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
   ASSERT_EQ(generateFishingLog(files, {.catches = 400, .seed = 7}), "");
   EXPECT_GE(files.DTL.records(), 400);
   EXPECT_GT(files.HDR.records(), 50);
@@ -21,22 +21,22 @@ TEST(FishingLogGenerator, WritesATripLogWhoseRecordsHangTogether) {
   // Every catch belongs to a trip, a known location, area, species and bait colour.
   files.DTL.set(files.DTL.TIME_KEY);
   int checked = 0;
-  while (!files.DTL.next()) {
+  while (files.DTL.next()) {
     files.HDR.LOCATION = files.DTL.LOCATION.value();
     files.HDR.DATE = files.DTL.DATE.value();
-    ASSERT_FALSE(files.HDR.get(files.HDR.LOCATION_KEY));
+    ASSERT_TRUE(files.HDR.get(files.HDR.LOCATION_KEY));
     EXPECT_GE(files.HDR.BIGGEST.value(), files.DTL.BIGGEST.value());
     EXPECT_EQ(files.HDR.MONTH.value(), files.DTL.MONTH.value());
     files.LOC.NAME = files.DTL.LOCATION.value();
-    EXPECT_FALSE(files.LOC.get(files.LOC.NAME_KEY));
+    EXPECT_TRUE(files.LOC.get(files.LOC.NAME_KEY));
     files.ARE.LOCATION = files.DTL.LOCATION.value();
     files.ARE.AREA = files.DTL.AREA.value();
-    EXPECT_FALSE(files.ARE.get(files.ARE.LOCATION_KEY));
+    EXPECT_TRUE(files.ARE.get(files.ARE.LOCATION_KEY));
     files.FIS.ABBREV = files.DTL.SPECIES.value();
-    EXPECT_FALSE(files.FIS.get(files.FIS.ABBREV_KEY));
+    EXPECT_TRUE(files.FIS.get(files.FIS.ABBREV_KEY));
     files.COL.BAIT = files.DTL.BAIT.value();
     files.COL.COLOR = files.DTL.BAIT_COLOR.value();
-    EXPECT_FALSE(files.COL.get(files.COL.BAIT_KEY)) << files.DTL.BAIT.clip() << "/" << files.DTL.BAIT_COLOR.clip();
+    EXPECT_TRUE(files.COL.get(files.COL.BAIT_KEY)) << files.DTL.BAIT.clip() << "/" << files.DTL.BAIT_COLOR.clip();
     EXPECT_LT(files.DTL.CAUGHT.value(), 0);
     ++checked;
   }
@@ -50,7 +50,7 @@ TEST(FishingLogGenerator, CreatingFilesKeepsExistingOnes) {
   FishFile fish;
   EXPECT_EQ(fish.open(dir.path()).code(), ErrorCode::InvalidDataFile);
   MethodsFile methods;
-  EXPECT_FALSE(methods.open(dir.path()));
+  EXPECT_TRUE(methods.open(dir.path()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/records/data_files.h"
+#include "common/runtime/clock.h"
 #include "tools/fishing_log_generator.h"
 
 int main(int argc, char** argv) {
@@ -22,12 +23,13 @@ int main(int argc, char** argv) {
   if (command == "init") return 0;
 
   korv::GeneratorOptions options;
+  options.today = korv::SystemClock().today();
   if (argc > 3) options.catches = std::atoll(argv[3]);
   if (argc > 4) options.seed = static_cast<uint32_t>(std::atol(argv[4]));
   korv::DataFiles files;
   for (korv::RecordFile* file : files.all()) {
-    if (auto error = file->open(directory)) {
-      std::fprintf(stderr, "korvdata: %s: %s\n", std::string(file->fileName()).c_str(), std::string(error.text()).c_str());
+    if (korv::Result opened = file->open(directory); !opened) {
+      std::fprintf(stderr, "korvdata: %s: %s\n", std::string(file->fileName()).c_str(), std::string(opened.text()).c_str());
       return 1;
     }
   }

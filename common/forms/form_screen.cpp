@@ -1,6 +1,7 @@
 #include "common/forms/form_screen.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "common/records/transaction.h"
 #include "common/runtime/cp437.h"
@@ -50,8 +51,52 @@ FieldBinding bindRecordField(RecordBuffer& record, int field) {
           }};
 }
 
+int FormLayout::indexOf(int id) const {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].id == id && id != kUnnamed) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+FormField& FormLayout::field(int id) {
+  const int index = indexOf(id);
+  assert(index >= 0 && "no field of that name");
+  return fields[static_cast<size_t>(index)];
+}
+
+const FormField& FormLayout::field(int id) const {
+  const int index = indexOf(id);
+  assert(index >= 0 && "no field of that name");
+  return fields[static_cast<size_t>(index)];
+}
+
 FormScreen::FormScreen(Runtime& rt, SharedGlobals& GLO, const FormLayout& layout, FormBehaviour behaviour)
-    : rt_(rt), GLO_(GLO), layout_(layout), behaviour_(std::move(behaviour)) {}
+    : rt_(rt), GLO_(GLO), layout_(layout), behaviour_(std::move(behaviour)) {
+  assert(!layout_.fields.empty() && "a form has fields");
+  assert((behaviour_.file != nullptr || (!behaviour_.uniqueKey && !behaviour_.writeAfterField)) &&
+         "a form that writes or tests keys has a file");
+  for (size_t i = 0; i < layout_.fields.size(); ++i) {
+    assert((layout_.fields[i].id == kUnnamed || layout_.indexOf(layout_.fields[i].id) == static_cast<int>(i)) &&
+           "field ids are unique");
+  }
+  assert(!behaviour_.writeAfterField || layout_.indexOf(*behaviour_.writeAfterField) >= 0);
+  assert(!behaviour_.keyField || layout_.indexOf(*behaviour_.keyField) >= 0);
+}
+
+int FormScreen::place(int id) const {
+  const int index = layout_.indexOf(id);
+  assert(index >= 0 && "no field of that name");
+  return std::max(index, 0);
+}
+
+int FormScreen::currentField() const { return layout_.fields[static_cast<size_t>(current_)].id; }
+void FormScreen::moveTo(int id) { current_ = place(id); }
+void FormScreen::stayOpenAt(int id) { stayOpenAt_ = place(id); }
+
+int FormScreen::keyFieldIndex() {
+  if (behaviour_.keyField) return place(*behaviour_.keyField);
+  return std::max(nextReachable(0, 1), 0);
+}
 
 Attr FormScreen::fieldAttr(const FormField& field) const {
   if (field.attr) return *field.attr;
@@ -148,7 +193,7 @@ EditResult FormScreen::edit(int index) {
 
 Check FormScreen::checkField(int index) {
   const FormField& f = layout_.fields[static_cast<size_t>(index)];
-  if (behaviour_.uniqueKey && index == behaviour_.keyField && behaviour_.file->duplicate(*behaviour_.uniqueKey)) {
+  if (behaviour_.uniqueKey && index == keyFieldIndex() && behaviour_.file->duplicate(*behaviour_.uniqueKey)) {
     GLO_.MESSAGE = "CREATES DUPLICATE ENTRY";
     rt_.screen().beep();
     return Check::Stay;
@@ -161,11 +206,11 @@ Check FormScreen::checkField(int index) {
 bool FormScreen::advanceFrom(int index) {
   if (checkField(index) == Check::Stay) return false;
   if (cancelled_) return false;
-  if (behaviour_.writeAfterField == index &&
-      (GLO_.ACTION == action::kAdd || GLO_.ACTION == action::kChange)) {
-    const int16_t request = GLO_.ACTION;
+  if (behaviour_.writeAfterField && place(*behaviour_.writeAfterField) == index &&
+      (GLO_.ACTION == Request::Add || GLO_.ACTION == Request::Change)) {
+    const Request request = GLO_.ACTION;
     if (!write()) return false;
-    if (request == action::kAdd) GLO_.ACTION = action::kNone;  // a rewrite keeps its request
+    if (request == Request::Add) GLO_.ACTION = Request::None;  // a rewrite keeps its request
   }
   if (cancelled_) return false;
   const int after = nextReachable(index + 1, 1);
@@ -185,7 +230,7 @@ bool FormScreen::finishFields() {
     stayOpenAt_.reset();
     return false;
   }
-  GLO_.ACTION = action::kNone;
+  GLO_.ACTION = Request::None;
   closed_ = true;
   return true;
 }
@@ -206,38 +251,37 @@ bool FormScreen::passOverAllFields() {
 // transaction. A duplicate key puts the record layer's text on the message line and the
 // cursor on the key field; any other failure stops the program (nothing is written).
 bool FormScreen::write() {
-  const int16_t request = GLO_.ACTION;
-  if (request != action::kAdd && request != action::kChange && request != action::kDelete) return true;  // nothing asked
+  const Request request = GLO_.ACTION;
+  if (request != Request::Add && request != Request::Change && request != Request::Delete) return true;  // nothing asked
   RecordFile& file = *behaviour_.file;
   std::vector<RecordFile*> files{&file};
   files.insert(files.end(), behaviour_.writesWith.begin(), behaviour_.writesWith.end());
-  FileError error;
+  Result result;
   {
     Transaction transaction(files);
-    error = transaction.status();
-    if (!error) {
-      error = request == action::kAdd ? file.add() : request == action::kChange ? file.put() : file.erase();
-    }
-    if (!error && behaviour_.alsoWrite) error = behaviour_.alsoWrite(*this);
-    if (!error) error = transaction.commit();
+    result = transaction.status();
+    if (result) result = request == Request::Add ? file.add() : request == Request::Change ? file.put() : file.erase();
+    if (result && behaviour_.alsoWrite) result = behaviour_.alsoWrite(*this);
+    if (result) result = transaction.commit();
   }
-  if (!error) {
+  if (result) {
     if (behaviour_.afterWrite) behaviour_.afterWrite(*this);
     return true;
   }
-  if (error.code() == ErrorCode::DuplicateKey) {
-    GLO_.MESSAGE = error.text();
+  // Nothing was written, and the record in hand is as it was: the user may try again.
+  if (result.code() == ErrorCode::DuplicateKey) {
+    GLO_.MESSAGE = result.text();
     rt_.screen().beep();
-    current_ = behaviour_.keyField;
+    current_ = keyFieldIndex();
   } else {
-    rt_.stop(error.text());
+    rt_.stop(result.text());
     current_ = std::max(nextReachable(0, 1), 0);
   }
   return false;
 }
 
-void FormScreen::confirmAt(int field) {
-  const FormField& f = layout_.fields[static_cast<size_t>(field)];
+void FormScreen::confirmAt(int id) {
+  const FormField& f = layout_.field(id);
   for (;;) {
     draw();
     if (!f.prompt.empty()) window_->show(f.row, f.col, f.prompt, fieldAttr(f));
@@ -258,7 +302,7 @@ void FormScreen::confirmDelete() {
     if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) {
       cancel();
     } else if ((r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) && write()) {
-      GLO_.ACTION = action::kNone;
+      GLO_.ACTION = Request::None;
       closed_ = true;
     }
   }
@@ -303,7 +347,7 @@ void FormScreen::run() {
   if (behaviour_.onOpen) behaviour_.onOpen(*this);
   SETMEMMSG(GLO_);
   if (!cancelled_) {
-    if (GLO_.ACTION == action::kDelete) {
+    if (GLO_.ACTION == Request::Delete) {
       confirmDelete();
     } else {
       editFields();

@@ -1,13 +1,14 @@
 // The common protocol of every form: one record (or a few variables) edited field by
-// field under the GLO:MESSAGE line, with the request code in GLO:ACTION (1 add, 2 change,
-// 3 delete). Enter/Tab go on, Esc goes back (and on the first field cancels), Ctrl+Esc
+// field under the GLO:MESSAGE line, with the request code in GLO:ACTION (Add, Change,
+// Delete). Enter/Tab go on, Esc goes back (and on the first field cancels), Ctrl+Esc
 // cancels anywhere, Ctrl+Enter takes the whole form: every field is checked again in
 // screen order and the form goes on to the write. A delete waits at a confirmation stop
 // (Enter deletes, Esc cancels); other stops take only Enter and Ctrl+Enter. The key field
 // is tested for a duplicate when it is left. The record is written after the last field
-// (or when a declared field is left); then GLO:ACTION is 0 and the form closes, unless a
+// (or when a declared field is left); then GLO:ACTION is None and the form closes, unless a
 // hook keeps it open. A cancelled form leaves GLO:ACTION as it was. A form is declared by
-// its layout and the hooks its own behaviour adds.
+// its layout and the hooks its own behaviour adds; fields that hooks or the behaviour
+// refer to are named by an id (a screen's own enum), never by their place in the list.
 #pragma once
 
 #include <functional>
@@ -52,7 +53,10 @@ enum class Check { Ok, Stay };
 
 class FormScreen;
 
+inline constexpr int kUnnamed = -1;
+
 struct FormField {
+  int id = kUnnamed;  // the name hooks and the behaviour use for this field
   FieldKind kind = FieldKind::Entry;
   int row = 0;
   int col = 0;
@@ -85,24 +89,30 @@ struct FormLayout {
   int deleteRow = 0;              // where the cursor waits to confirm a delete (0: after the last field)
   int deleteCol = 0;
   std::string helpTopic;
+
+  // The field of this id (it must exist), to attach hooks to it.
+  FormField& field(int id);
+  const FormField& field(int id) const;
+  // Its place in the field order; -1 when no field has the id.
+  int indexOf(int id) const;
 };
 
 struct FormBehaviour {
   RecordFile* file = nullptr;       // the record written after the last field
-  // Write the record when this field is left (with GLO:ACTION 1 or 2) instead of after the
-  // last field; the form then goes on to the fields after it.
+  // Write the record when this field is left (with GLO:ACTION Add or Change) instead of
+  // after the last field; the form then goes on to the fields after it.
   std::optional<int> writeAfterField;
   // Files that the write changes together with the record (in alsoWrite): one transaction
   // takes all of it or nothing.
   std::vector<RecordFile*> writesWith;
   std::optional<KeyRef> uniqueKey;  // tested for a duplicate when the key field is left
-  int keyField = 0;                 // index in fields of the key field
+  std::optional<int> keyField;      // the key field; none: the first field the cursor reaches
   std::vector<KeyCode> alerted;     // the form's own keys (F2 ...): they end a field's editing
   std::function<void(FormScreen&)> onOpen;
   std::function<void(FormScreen&, KeyCode)> onKey;  // an alerted key; editing resumes on the same field
   std::function<void(FormScreen&)> beforeEachField;  // refreshes display-only texts
-  // Changes that belong to the write (inside its transaction); an error undoes the write.
-  std::function<FileError(FormScreen&)> alsoWrite;
+  // Changes that belong to the write (inside its transaction); a failure undoes the write.
+  std::function<Result(FormScreen&)> alsoWrite;
   // Follow-up steps once the write is on disk (messages, confirmation stops, second pages).
   std::function<void(FormScreen&)> afterWrite;
 };
@@ -117,16 +127,16 @@ class FormScreen {
   Runtime& rt() { return rt_; }
   Window& window() { return *window_; }
   SharedGlobals& GLO() { return GLO_; }
-  int current() const { return current_; }
+  int currentField() const;  // the id of the field the cursor is on
   void draw();
   // Waits at a stop field until Enter or Ctrl+Enter; other keys beep.
-  void confirmAt(int field);
+  void confirmAt(int id);
   // The cursor goes to this field next.
-  void moveTo(int field) { current_ = field; }
+  void moveTo(int id);
   // Closes the form without writing (a hook that found the request cannot go on).
   void cancel() { cancelled_ = true; }
   // After a write, the form stays open with the cursor on this field instead of closing.
-  void stayOpenAt(int field) { stayOpenAt_ = field; }
+  void stayOpenAt(int id);
 
  private:
   void confirmDelete();
@@ -142,6 +152,8 @@ class FormScreen {
   void drawChoice(const FormField& field, int chosen, bool editing);
   Attr fieldAttr(const FormField& field) const;
   Attr editAttr() const;
+  int place(int id) const;  // the index of a named field, which must exist
+  int keyFieldIndex();
 
   Runtime& rt_;
   SharedGlobals& GLO_;

@@ -15,11 +15,11 @@ using testing::ScriptedConsole;
 struct FormScreenTest : ::testing::Test {
   void SetUp() override {
     dir.createDataFiles();
-    ASSERT_FALSE(FIS.open(dir.path()));
+    ASSERT_TRUE(FIS.open(dir.path()));
     FIS.clear();
     FIS.ABBREV = "WAL";
     FIS.DESCRIPTION = "Walleye";
-    ASSERT_FALSE(FIS.add());
+    ASSERT_TRUE(FIS.add());
     FIS.clear();
   }
 
@@ -51,19 +51,19 @@ struct FormScreenTest : ::testing::Test {
 };
 
 TEST_F(FormScreenTest, AddsAfterTheLastFieldAndShowsTheRequestOnTheMessageLine) {
-  GLO.ACTION = action::kAdd;
+  GLO.ACTION = Request::Add;
   console.then([&] { EXPECT_EQ(message(), "Record will be ADDED"); });
   console.type("PIKE").press(key::Enter).type("Northern Pike").press(key::Tab).type("note").press(key::Enter);
   runForm(layout());
-  EXPECT_EQ(GLO.ACTION, action::kNone);
+  EXPECT_EQ(GLO.ACTION, Request::None);
   EXPECT_EQ(note.clip(), "note");
   FIS.ABBREV = "pike";
-  ASSERT_FALSE(FIS.get(FIS.ABBREV_KEY));
+  ASSERT_TRUE(FIS.get(FIS.ABBREV_KEY));
   EXPECT_EQ(FIS.DESCRIPTION.clip(), "Northern Pike");
 }
 
 TEST_F(FormScreenTest, DuplicateInAnotherLetterCaseIsRefusedOnLeavingTheKeyField) {
-  GLO.ACTION = action::kAdd;
+  GLO.ACTION = Request::Add;
   console.type("wal").press(key::Enter);
   console.then([&] {
     EXPECT_EQ(message(), "CREATES DUPLICATE ENTRY");
@@ -77,12 +77,12 @@ TEST_F(FormScreenTest, DuplicateInAnotherLetterCaseIsRefusedOnLeavingTheKeyField
 
 TEST_F(FormScreenTest, EscOnTheFirstFieldAndCtrlEscAnywhereWriteNothing) {
   for (KeyCode cancel : {key::Esc, key::CtrlEsc}) {
-    GLO.ACTION = action::kAdd;
+    GLO.ACTION = Request::Add;
     console.type("PIKE").press(key::Enter).type("Pike");
     if (cancel == key::Esc) console.press(key::Esc);  // back to the first field, then out
     console.press(cancel);
     runForm(layout());
-    EXPECT_EQ(GLO.ACTION, action::kAdd);
+    EXPECT_EQ(GLO.ACTION, Request::Add);
     EXPECT_EQ(FIS.records(), 1);
   }
   EXPECT_FALSE(console.exhausted());
@@ -102,7 +102,7 @@ TEST_F(FormScreenTest, CtrlEnterChecksEveryFieldInScreenOrderThenWrites) {
       return Check::Ok;
     };
   }
-  GLO.ACTION = action::kAdd;
+  GLO.ACTION = Request::Add;
   console.type("PERCH").press(key::CtrlEnter);
   console.then([&] {
     EXPECT_EQ(checked, (std::vector<int>{0, 1, 2}));
@@ -113,38 +113,38 @@ TEST_F(FormScreenTest, CtrlEnterChecksEveryFieldInScreenOrderThenWrites) {
   runForm(form);
   EXPECT_EQ(checked, (std::vector<int>{0, 1, 2, 0, 1, 2}));
   EXPECT_EQ(FIS.records(), 2);
-  EXPECT_EQ(GLO.ACTION, action::kNone);
+  EXPECT_EQ(GLO.ACTION, Request::None);
 }
 
 TEST_F(FormScreenTest, DeleteWaitsAtTheStopForEnter) {
   FIS.ABBREV = "WAL";
-  ASSERT_FALSE(FIS.get(FIS.ABBREV_KEY));
-  GLO.ACTION = action::kDelete;
+  ASSERT_TRUE(FIS.get(FIS.ABBREV_KEY));
+  GLO.ACTION = Request::Delete;
   console.then([&] { EXPECT_EQ(message(), "Press ENTER to DELETE"); }).press('x').press(key::Esc);
   runForm(layout());
   EXPECT_EQ(rt.screen().beeps(), 1);
-  EXPECT_EQ(GLO.ACTION, action::kDelete);
+  EXPECT_EQ(GLO.ACTION, Request::Delete);
   EXPECT_EQ(FIS.records(), 1);
 
   console.press(key::Enter);
   runForm(layout());
-  EXPECT_EQ(GLO.ACTION, action::kNone);
+  EXPECT_EQ(GLO.ACTION, Request::None);
   EXPECT_EQ(FIS.records(), 0);
 }
 
 TEST_F(FormScreenTest, WithoutARequestNothingIsWritten) {
   FIS.ABBREV = "WAL";
-  ASSERT_FALSE(FIS.get(FIS.ABBREV_KEY));
-  GLO.ACTION = action::kNone;  // e.g. a hook finished the request already
+  ASSERT_TRUE(FIS.get(FIS.ABBREV_KEY));
+  GLO.ACTION = Request::None;  // e.g. a hook finished the request already
   console.press(key::CtrlEnter);
   runForm(layout());
   EXPECT_EQ(FIS.records(), 1);
   FIS.ABBREV = "WAL";
-  EXPECT_FALSE(FIS.get(FIS.ABBREV_KEY));
+  EXPECT_TRUE(FIS.get(FIS.ABBREV_KEY));
 }
 
 TEST_F(FormScreenTest, DuplicateFoundByTheWriteGoesToTheMessageLineAndTheKeyField) {
-  GLO.ACTION = action::kAdd;
+  GLO.ACTION = Request::Add;
   console.type("Wal").press(key::CtrlEnter);
   console.then([&] {
     EXPECT_EQ(message(), "CREATES DUPLICATE KEY");
@@ -157,7 +157,7 @@ TEST_F(FormScreenTest, DuplicateFoundByTheWriteGoesToTheMessageLineAndTheKeyFiel
 
 TEST_F(FormScreenTest, NumbersAreReadThroughTheirPictureAndRefusedWhenNotValid) {
   HotelsFile HOT;
-  ASSERT_FALSE(HOT.open(dir.path()));
+  ASSERT_TRUE(HOT.open(dir.path()));
   HOT.clear();
   FormLayout form{.window = {.row = 1, .col = 1, .rows = 6, .cols = 40, .shadow = false},
                   .messageRow = 2,
@@ -170,7 +170,7 @@ TEST_F(FormScreenTest, NumbersAreReadThroughTheirPictureAndRefusedWhenNotValid) 
                               .col = 2,
                               .width = 12,
                               .binding = bindRecordField(HOT.record(), HotelsFile::F::PHONE, Picture::pattern("###-###-####"))}}};
-  GLO.ACTION = action::kAdd;
+  GLO.ACTION = Request::Add;
   console.type("12x").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 3); });  // not a number: stays
   console.press(key::Backspace).press(key::Enter).type("555 123 4567").press(key::Enter);
@@ -183,7 +183,7 @@ TEST_F(FormScreenTest, NumbersAreReadThroughTheirPictureAndRefusedWhenNotValid) 
 
 TEST_F(FormScreenTest, ChoiceFieldsKeepTheFirstLettersOfTheItem) {
   PatternsFile PAT;
-  ASSERT_FALSE(PAT.open(dir.path()));
+  ASSERT_TRUE(PAT.open(dir.path()));
   PAT.clear();
   FormLayout form{.window = {.row = 1, .col = 1, .rows = 6, .cols = 40, .shadow = false},
                   .messageRow = 2,
@@ -200,7 +200,7 @@ TEST_F(FormScreenTest, ChoiceFieldsKeepTheFirstLettersOfTheItem) {
                               .width = 9,
                               .binding = bindRecordField(PAT.record(), PatternsFile::F::LEVEL),
                               .choices = {"Primary", "Secondary", "Other"}}}};
-  GLO.ACTION = action::kAdd;
+  GLO.ACTION = Request::Add;
   console.press('u').press(key::Enter).press(key::Right).press(key::Right).press(key::Right).press('s').press(key::Enter);
   FormScreen(rt, GLO, form, {.file = &PAT}).run();
   ASSERT_EQ(PAT.records(), 1);

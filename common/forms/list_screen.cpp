@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/runtime/text.h"
+#include "common/shell/file_faults.h"
 
 namespace korv {
 namespace {
@@ -22,7 +23,12 @@ bool ListScreen::inScope() const {
 // The next (or previous) record of the list into a row; false at the end of the file or
 // of the records the list is limited to.
 bool ListScreen::read(bool forward, Row& row) {
-  if (forward ? file_.next() : file_.previous()) return false;
+  if (fault_.fault()) return false;
+  const Result result = forward ? file_.next() : file_.previous();
+  if (!result) {
+    if (result.fault()) fault_ = result;
+    return false;
+  }
   if (!inScope()) return false;
   row.mark = file_.bookmark(key_);
   row.cells.clear();
@@ -135,16 +141,28 @@ void ListScreen::actOnHighlighted(const std::function<void()>& act) {
 
 bool ListScreen::readHighlighted() {
   if (page_.empty()) return false;
-  if (!file_.get(page_[static_cast<size_t>(bar_)].mark.pointer)) return true;
-  showPageAgain();
+  const Result result = file_.get(page_[static_cast<size_t>(bar_)].mark.pointer);
+  if (result) return true;
+  if (result.fault()) {
+    fault_ = result;
+    return false;
+  }
+  showPageAgain();  // the record is gone: the page as the file has it now
   return false;
 }
 
-void ListScreen::openForm(int16_t action) {
-  GLO_.ACTION = action;
+bool ListScreen::faulted() {
+  if (!fault_.fault()) return false;
+  stopForFault(rt_, file_, fault_);
+  closeWith(opened_);
+  return true;
+}
+
+void ListScreen::openForm(Request request) {
+  GLO_.ACTION = request;
   if (behaviour_.form) behaviour_.form();
-  if (GLO_.ACTION != action::kNone) return;  // cancelled: nothing changes
-  if (action == action::kDelete) {
+  if (GLO_.ACTION != Request::None) return;  // cancelled: nothing changes
+  if (request == Request::Delete) {
     showPageAgain();
   } else {
     showFromBuffer();
@@ -153,8 +171,9 @@ void ListScreen::openForm(int16_t action) {
 
 void ListScreen::addRecord() {
   file_.clear();
-  if (behaviour_.scopeParts > 0) file_.restoreKey(key_, scope_, behaviour_.scopeParts);
-  openForm(action::kAdd);
+  const KeyDesc& k = file_.layout().keys[static_cast<size_t>(key_.index)];
+  for (int i = 0; i < behaviour_.scopeParts; ++i) file_.record().copyField(scopeImage_, k.components[static_cast<size_t>(i)]);
+  openForm(Request::Add);
 }
 
 // Refills from the first record whose key is not less than the locator text; past the
@@ -202,6 +221,7 @@ bool ListScreen::handleLocatorKey(KeyCode k) {
 }
 
 void ListScreen::draw() {
+  file_.endScan();  // no read stays open while the list waits for the user
   Window& w = *window_;
   for (int r = 0; r < layout_.rows; ++r) {
     const bool filled = r < static_cast<int>(page_.size());
@@ -224,14 +244,14 @@ void ListScreen::draw() {
 
 void ListScreen::changeHighlighted() {
   actOnHighlighted([this] {
-    GLO_.ACTION = action::kChange;
+    GLO_.ACTION = Request::Change;
     if (behaviour_.form) behaviour_.form();
   });
   GLO_.ACTION = opened_;
 }
 
 void ListScreen::openFirstPage() {
-  if (opened_ != action::kLookUp) return fillFirstPage();
+  if (opened_ != Request::LookUp) return fillFirstPage();
   // A look-up opens on the caller's record, or where the buffer's key values would stand.
   if (file_.holdsRecord() && inScope()) return fillFrom(file_.bookmark(key_));
   file_.setAt(key_);
@@ -269,14 +289,14 @@ void ListScreen::handleKey(KeyCode k) {
     case key::Enter:
     case key::CtrlEnter:
       if (!readHighlighted()) break;
-      if (opened_ == action::kLookUp) {
-        closeWith(action::kNone);  // chosen: the record stays in the buffer
+      if (opened_ == Request::LookUp) {
+        closeWith(Request::None);  // chosen: the record stays in the buffer
       } else {
-        openForm(action::kChange);
+        openForm(Request::Change);
       }
       break;
     case key::Del:
-      if (readHighlighted()) openForm(action::kDelete);
+      if (readHighlighted()) openForm(Request::Delete);
       break;
     case key::Esc:
     case key::CtrlEsc: closeWith(opened_); break;
@@ -285,24 +305,34 @@ void ListScreen::handleKey(KeyCode k) {
 }
 
 void ListScreen::run() {
-  const bool cursor = rt_.screen().cursorVisible();
   HelpTopic help(rt_, layout_.helpTopic);
   opened_ = GLO_.ACTION;
+  // However the list is left, the cursor is as it found it and GLO:ACTION gives the answer.
+  struct Leave {
+    ListScreen& list;
+    bool cursor;
+    ~Leave() {
+      list.file_.endScan();
+      list.GLO_.ACTION = list.closeWith_.value_or(list.opened_);
+      list.rt_.screen().showCursor(cursor);
+    }
+  } leave{*this, rt_.screen().cursorVisible()};
   window_.emplace(rt_.screen(), layout_.window);
   drawTexts(*window_, layout_.texts);
   for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
   if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return;
   scope_ = file_.bookmark(key_);
+  scopeImage_ = std::string(file_.record().bytes());
   openFirstPage();
 
-  while (!closeWith_) {
+  while (!closeWith_ && !faulted()) {
     if (page_.empty()) {
       if (behaviour_.emptyWaitsForKey) {
         draw();
         rt_.getKey();
       }
       addRecord();  // an empty list goes on to adding; still empty, it closes
-      if (page_.empty()) break;
+      if (faulted() || page_.empty()) break;
     }
     draw();
     GLO_.ACTION = opened_;  // whatever the last request left, each key starts from the list's own
@@ -310,8 +340,6 @@ void ListScreen::run() {
     GLO_.ACTION = opened_;
     handleKey(k);
   }
-  GLO_.ACTION = closeWith_.value_or(opened_);
-  rt_.screen().showCursor(cursor);
 }
 
 }  // namespace korv

@@ -6,7 +6,9 @@
 // The page keeps, per row, the shown columns and a bookmark of the record; no more than
 // a page is read at a time. A list may be limited to the records that share the leading
 // key parts the buffer holds when it opens (the colours of one bait, the areas of one
-// location).
+// location). A read that fails for another reason than the end of the file stops the
+// program with the file's name and the error text, and the list closes: a damaged file
+// never looks empty.
 #pragma once
 
 #include <functional>
@@ -56,7 +58,7 @@ struct ListLayout {
 class ListScreen;
 
 struct ListBehaviour {
-  // The form that Ins, Enter and Del open, with GLO:ACTION 1, 2 or 3; it sets 0 when done.
+  // The form that Ins, Enter and Del open, with GLO:ACTION Add, Change or Delete; it sets None when done.
   std::function<void()> form;
   // Leading key parts the list is limited to (taken from the buffer when it opens).
   int scopeParts = 0;
@@ -76,8 +78,8 @@ class ListScreen {
   ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout,
              ListBehaviour behaviour);
 
-  // Shows the list until the user leaves it; for a look-up, GLO:ACTION is 0 when a record
-  // was chosen (it is then in the buffer) and still 4 otherwise.
+  // Shows the list until the user leaves it; for a look-up, GLO:ACTION is None when a record
+  // was chosen (it is then in the buffer) and still LookUp otherwise.
   void run();
 
   // For the hooks.
@@ -85,13 +87,13 @@ class ListScreen {
   Window& window() { return *window_; }
   RecordFile& file() { return file_; }
   KeyRef key() const { return key_; }
-  int16_t openedAction() const { return opened_; }
+  Request openedAction() const { return opened_; }
   bool readHighlighted();        // the highlighted record into the buffer; false when it is gone
   void showPageAgain();          // the current page re-read from the file, the bar on the same row
   void showFromBuffer();         // the page from the record in the buffer, the bar on it
-  void openForm(int16_t action);  // GLO:ACTION := action, the form, then the page as the request left it
+  void openForm(Request request);  // GLO:ACTION := request, the form, then the page as the request left it
   // Leaves the list with this request code in GLO:ACTION.
-  void closeWith(int16_t action) { closeWith_ = action; }
+  void closeWith(Request request) { closeWith_ = request; }
   // Reads the highlighted record, runs `act` on it, then shows the page again (F2 keys).
   void actOnHighlighted(const std::function<void()>& act);
   // The highlighted record through the list's form in change mode, the page shown again,
@@ -106,6 +108,7 @@ class ListScreen {
 
   bool inScope() const;
   bool read(bool forward, Row& row);
+  bool faulted();  // a read fault was met: it is reported and the list closes
   int readInto(std::vector<Row>& rows, bool forward, int count);
   void fillFrom(const Bookmark& mark);
   void fillFirstPage();
@@ -127,11 +130,13 @@ class ListScreen {
   ListBehaviour behaviour_;
   std::optional<Window> window_;
   Bookmark scope_;
-  int16_t opened_ = 0;
+  std::string scopeImage_;  // the record the list was opened with: a new record starts in its scope
+  Request opened_ = Request::None;
   std::vector<Row> page_;
   int bar_ = 0;
   std::string locator_;
-  std::optional<int16_t> closeWith_;
+  std::optional<Request> closeWith_;
+  Result fault_;
 };
 
 }  // namespace korv

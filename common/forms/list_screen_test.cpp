@@ -34,14 +34,14 @@ const ListLayout& testLayout() {
 struct ListScreenTest : ::testing::Test {
   void SetUp() override {
     dir.createDataFiles();
-    ASSERT_FALSE(MET.open(dir.path()));
+    ASSERT_TRUE(MET.open(dir.path()));
   }
 
   void add(std::initializer_list<const char*> names) {
     for (const char* name : names) {
       MET.clear();
       MET.METHOD = name;
-      ASSERT_FALSE(MET.add());
+      ASSERT_TRUE(MET.add());
     }
   }
 
@@ -73,7 +73,7 @@ struct ListScreenTest : ::testing::Test {
   Runtime rt{console, clock};
   SharedGlobals GLO;
   std::function<void()> form = [] {};  // the list's form: by default cancelled at once
-  std::vector<int16_t> formActions;
+  std::vector<Request> formActions;
 };
 
 TEST_F(ListScreenTest, ScrollsAndPagesAndStaysAtTheEnds) {
@@ -100,7 +100,7 @@ TEST_F(ListScreenTest, ScrollsAndPagesAndStaysAtTheEnds) {
   console.press(key::Up).press(key::Up).press(key::Up).press(key::Up);
   expectPage("*F,G,H,I");
   console.press(key::Esc);
-  GLO.ACTION = action::kNone;
+  GLO.ACTION = Request::None;
   runList();
   EXPECT_TRUE(console.scriptDone());
   EXPECT_FALSE(console.exhausted());
@@ -143,41 +143,41 @@ TEST_F(ListScreenTest, LocatorEditingAndBeyondTheLastKey) {
 TEST_F(ListScreenTest, LookUpOpensOnTheBuffersRecordAndEnterChoosesIt) {
   add({"Alpha", "Bass", "Carp", "Perch", "Pike", "Walleye"});
   MET.METHOD = "Perch";
-  ASSERT_FALSE(MET.get(MET.METHOD_KEY));
-  GLO.ACTION = action::kLookUp;
+  ASSERT_TRUE(MET.get(MET.METHOD_KEY));
+  GLO.ACTION = Request::LookUp;
   expectPage("Carp,*Perch,Pike,Walleye");
   console.press(key::Down).press(key::Enter);
   runList();
-  EXPECT_EQ(GLO.ACTION, action::kNone);
+  EXPECT_EQ(GLO.ACTION, Request::None);
   EXPECT_EQ(MET.METHOD.clip(), "Pike");
 
   // A buffer that holds no record read from the file: the first key not less than it.
   MET.clear();
   MET.METHOD = "bz";
-  GLO.ACTION = action::kLookUp;
+  GLO.ACTION = Request::LookUp;
   expectPage("*Carp,Perch,Pike,Walleye");
   console.press(key::Esc);
   runList();
-  EXPECT_EQ(GLO.ACTION, action::kLookUp);  // nothing chosen
+  EXPECT_EQ(GLO.ACTION, Request::LookUp);  // nothing chosen
 }
 
 TEST_F(ListScreenTest, InsEnterAndDelOpenTheFormWithTheirRequest) {
   add({"Alpha", "Bass", "Carp", "Perch", "Pike", "Walleye"});
   form = [&] {
     formActions.push_back(GLO.ACTION);
-    if (GLO.ACTION == action::kAdd) {
+    if (GLO.ACTION == Request::Add) {
       EXPECT_EQ(MET.METHOD.clip(), "");
       MET.METHOD = "Zander";
-      ASSERT_FALSE(MET.add());
+      ASSERT_TRUE(MET.add());
     }
-    if (GLO.ACTION == action::kChange) {
+    if (GLO.ACTION == Request::Change) {
       MET.METHOD = "Bream";
-      ASSERT_FALSE(MET.put());
+      ASSERT_TRUE(MET.put());
     }
-    if (GLO.ACTION == action::kDelete) {
-      ASSERT_FALSE(MET.erase());
+    if (GLO.ACTION == Request::Delete) {
+      ASSERT_TRUE(MET.erase());
     }
-    GLO.ACTION = action::kNone;
+    GLO.ACTION = Request::None;
   };
   console.press(key::Ins);
   expectPage("Perch,Pike,Walleye,*Zander");  // refilled from the new record
@@ -186,10 +186,10 @@ TEST_F(ListScreenTest, InsEnterAndDelOpenTheFormWithTheirRequest) {
   console.press(key::Down).press(key::Del);
   expectPage("Bream,*Pike,Walleye,Zander");  // the page again, the bar on its row
   console.press(key::Esc);
-  GLO.ACTION = 7;
+  GLO.ACTION = static_cast<Request>(7);
   runList();
-  EXPECT_EQ(formActions, (std::vector<int16_t>{action::kAdd, action::kChange, action::kDelete}));
-  EXPECT_EQ(GLO.ACTION, 7);  // the list leaves the request as it was opened with
+  EXPECT_EQ(formActions, (std::vector<Request>{Request::Add, Request::Change, Request::Delete}));
+  EXPECT_EQ(GLO.ACTION, static_cast<Request>(7));  // the list leaves the request as it was opened with
 }
 
 TEST_F(ListScreenTest, DeleteCancelledAtTheStopChangesNothing) {
@@ -199,20 +199,20 @@ TEST_F(ListScreenTest, DeleteCancelledAtTheStopChangesNothing) {
   expectPage("Alpha,*Bass,Carp");
   console.press(key::Esc);
   runList();
-  EXPECT_EQ(formActions, std::vector<int16_t>{action::kDelete});
+  EXPECT_EQ(formActions, std::vector<Request>{Request::Delete});
   EXPECT_EQ(MET.records(), 3);
 }
 
 TEST_F(ListScreenTest, EmptyListGoesStraightToAddingAndClosesWhenThatIsCancelled) {
   form = [&] { formActions.push_back(GLO.ACTION); };
   runList();
-  EXPECT_EQ(formActions, std::vector<int16_t>{action::kAdd});
+  EXPECT_EQ(formActions, std::vector<Request>{Request::Add});
   EXPECT_FALSE(console.exhausted());  // the list closed without asking for a key
 
   form = [&] {
     MET.METHOD = "Trolling";
-    ASSERT_FALSE(MET.add());
-    GLO.ACTION = action::kNone;
+    ASSERT_TRUE(MET.add());
+    GLO.ACTION = Request::None;
   };
   expectPage("*Trolling");
   console.press(key::Esc);
@@ -222,14 +222,14 @@ TEST_F(ListScreenTest, EmptyListGoesStraightToAddingAndClosesWhenThatIsCancelled
 
 TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
   ColorsFile COL;
-  ASSERT_FALSE(COL.open(dir.path()));
+  ASSERT_TRUE(COL.open(dir.path()));
   const std::pair<const char*, const char*> colours[] = {
       {"Jig", "Pink"}, {"Crank", "Perch"}, {"JIG", "Chartreuse"}, {"Spoon", "Gold"}};
   for (auto [bait, colour] : colours) {
     COL.clear();
     COL.BAIT = bait;
     COL.COLOR = colour;
-    ASSERT_FALSE(COL.add());
+    ASSERT_TRUE(COL.add());
   }
   static const ListLayout layout{.window = {.row = 1, .col = 1, .rows = 10, .cols = 30, .shadow = false},
                                  .firstRow = kFirstRow,
@@ -243,8 +243,8 @@ TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
   form = [&] {
     EXPECT_EQ(COL.BAIT.clip(), "jig");  // a new colour gets the list's bait
     COL.COLOR = "White";
-    ASSERT_FALSE(COL.add());
-    GLO.ACTION = action::kNone;
+    ASSERT_TRUE(COL.add());
+    GLO.ACTION = Request::None;
   };
   expectPage("*Chartreuse,Pink");
   console.press(key::PgDn).press(key::Down).press(key::Down).press(key::CtrlPgDn);

@@ -68,4 +68,19 @@ int Menu::choose(std::span<const KeyCode> alerted, KeyCode& pressed) {
   }
 }
 
+void Menu::run(bool escapable) {
+  static constexpr KeyCode kPullDownKeys[] = {key::CtrlEsc, key::CtrlEnter, key::Esc};
+  const std::span<const KeyCode> alerted = escapable ? std::span<const KeyCode>(kPullDownKeys) : std::span<const KeyCode>();
+  for (;;) {
+    KeyCode pressed = key::None;
+    int choice = choose(alerted, pressed);
+    if (pressed == key::Esc || pressed == key::CtrlEsc) return;
+    if (pressed == key::CtrlEnter) choice = highlighted();
+    if (choice < 1) continue;
+    const MenuItem& item = layout_.items[static_cast<size_t>(choice - 1)];
+    if (item.act) item.act();
+    if (item.leaves) return;
+  }
+}
+
 }  // namespace korv

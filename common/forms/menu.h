@@ -1,7 +1,9 @@
 // Menu fields: a bar or a column of items in a window, chosen with the arrow keys, Enter or
-// an item's first letter (which chooses at once when no other item starts with it).
+// an item's first letter (which chooses at once when no other item starts with it). Each
+// item carries what choosing it does.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ struct MenuItem {
   int row = 0;  // inside the window
   int col = 0;
   std::string text;
+  std::function<void()> act;  // what the item calls; the menu is shown again after it
+  bool leaves = false;        // choosing it leaves the menu (after its act, if any)
 };
 
 struct MenuLayout {
@@ -38,6 +42,11 @@ class Menu {
   // (then in `pressed`). Each choice starts on the first item.
   int choose(std::span<const KeyCode> alerted, KeyCode& pressed);
   int highlighted() const { return current_ + 1; }
+
+  // Lets the user choose items and runs each one's act, until an item that leaves is chosen
+  // or Esc or Ctrl+Esc is pressed (when `escapable`, as the pull-downs are); Ctrl+Enter
+  // chooses the highlighted item as Enter does.
+  void run(bool escapable);
 
  private:
   void draw();

@@ -57,6 +57,15 @@ void RecordBuffer::clear() {
   memo_.assign(static_cast<size_t>(layout_.memo.size), ' ');
 }
 
+std::string_view RecordBuffer::fieldBytes(std::string_view image, int index) const {
+  return image.substr(static_cast<size_t>(offsets_[static_cast<size_t>(index)]), static_cast<size_t>(field(index).size()));
+}
+
+void RecordBuffer::copyField(std::string_view image, int index) {
+  const std::string_view source = fieldBytes(image, index);
+  std::memcpy(at(index), source.data(), source.size());
+}
+
 std::string_view RecordBuffer::text(int index) const {
   return {reinterpret_cast<const char*>(at(index)), static_cast<size_t>(field(index).size())};
 }

@@ -30,6 +30,12 @@ class RecordBuffer {
   // CLEAR: strings to blanks, numbers to zero, memo to blanks.
   void clear();
 
+  // The bytes one field takes in a record image such as bytes() gives.
+  std::string_view fieldBytes(std::string_view image, int index) const;
+  std::string_view fieldBytes(int index) const { return fieldBytes(bytes(), index); }
+  // Copies one field from a record image of the same layout.
+  void copyField(std::string_view image, int index);
+
   // Access by field index. Text of a STRING field is its full width; numbers convert
   // as the runtime's assignment does (DECIMAL rounds to its decimals, integers truncate).
   std::string_view text(int index) const;

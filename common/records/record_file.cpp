@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 
-#include "common/records/key_collation.h"
+#include "common/records/key_form.h"
 #include "common/records/schema.h"
+#include "common/records/sqlite_statement.h"
 #include "common/runtime/cp437.h"
 #include "common/runtime/text.h"
 
@@ -19,21 +20,27 @@ namespace korv {
 // A connection, the schema name the file's table lives under there, and the statements
 // prepared for the file on it.
 struct RecordFile::Route {
-  Route(sqlite3* connection, std::string schemaName) : db(connection), schema(std::move(schemaName)) {}
+  Route(sqlite3* connection, const Layout& layout, std::string schemaName)
+      : db(connection), schema(std::move(schemaName)), sql(layout, schema) {}
   sqlite3* db;
   std::string schema;
-  std::unordered_map<int, Statement> statements;
+  schema::Sql sql;
+  std::unordered_map<uint32_t, Statement> statements;
+  std::unordered_map<uint64_t, Statement> updates;
 };
 
 namespace {
 
-enum StatementKind { kFirst, kSameKey, kBeyond, kPrefix, kByRowid, kInsert, kUpdate, kDelete, kCount };
+enum StatementKind { kFirst, kFrom, kAfter, kEqual, kDuplicate, kByRowid, kInsert, kDelete, kCount, kExists };
 
-int statementId(int kind, bool forward, int key, int level) {
-  return ((kind * 2 + (forward ? 1 : 0)) * 64 + (key + 1)) * 8 + level;
+// Statements are cached by what they do; a cursor's statements apart from those answered
+// at once, so that a test such as eof() never disturbs a scan in progress.
+uint32_t statementId(int kind, bool forward, int key, int parts, bool cursor) {
+  assert(key >= -1 && key < 62 && parts >= 0 && parts < 8);
+  return static_cast<uint32_t>(((((kind * 2 + (forward ? 1 : 0)) * 64 + (key + 1)) * 8 + parts) * 2) + (cursor ? 1 : 0));
 }
 
-FileError errorFromErrno(int error) {
+Result errorFromErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR: return ErrorCode::FileNotFound;
@@ -45,13 +52,57 @@ FileError errorFromErrno(int error) {
   }
 }
 
+std::string columnText(const Statement& statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
+  return text == nullptr ? std::string() : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement.get(), column)));
+}
+
+// (name, sql) of every index made for the table (SQLite's own automatic ones aside).
+std::vector<std::pair<std::string, std::string>> indexesOf(sqlite3* db, std::string_view table) {
+  Statement indexes =
+      prepare(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+  indexes.bindText(1, table);
+  std::vector<std::pair<std::string, std::string>> found;
+  while (indexes.step() == SQLITE_ROW) found.emplace_back(columnText(indexes, 0), columnText(indexes, 1));
+  return found;
+}
+
+void bindKeyValue(Statement& statement, int index, const KeyValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) {
+    sqlite3_bind_int64(statement.get(), index, *number);
+  } else {
+    statement.bindText(index, std::get<std::string>(value));
+  }
+}
+
+KeyValue successor(const KeyValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) return *number + 1;
+  return keyFormSuccessor(std::get<std::string>(value));
+}
+
+// Page cache per file: the catches and trips get room for their key walks, the small
+// reference files little; together they stay a few megabytes.
+int cacheKibibytes(const Layout& layout) {
+  if (layout.prefix == "DTL") return 2048;
+  if (layout.prefix == "HDR") return 1024;
+  return 256;
+}
+
 }  // namespace
 
-RecordFile::RecordFile(const Layout& layout) : record_(layout) {}
+RecordFile::RecordFile(const Layout& layout) : record_(layout) {
+  const schema::Columns columns(layout);
+  for (int i = 0; i < record_.fieldCount(); ++i) keyFormColumns_.push_back(columns.keyForm(i));
+  keyFormFields_ = columns.keyFormFields;
+  memoColumn_ = columns.memo;
+  columnCount_ = columns.count();
+  loadedBytes_ = std::string(record_.bytes());
+  loadedMemo_ = std::string(record_.memo());
+}
 
 RecordFile::~RecordFile() { close(); }
 
-FileError RecordFile::open(const std::filesystem::path& directory) {
+Result RecordFile::open(const std::filesystem::path& directory) {
   if (isOpen()) return finish(ErrorCode::FileAlreadyOpen);
   path_ = std::filesystem::absolute(directory / std::string(fileName()));
   struct stat info {};
@@ -60,36 +111,39 @@ FileError RecordFile::open(const std::filesystem::path& directory) {
 
   const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    const FileError error = errorFromSqlite(rc);
+    const Result error = errorFromSqlite(rc);
     close();
     return finish(error);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 2000);
-  registerKeyCollation(db_);
-  execute(db_, "PRAGMA synchronous = FULL");
-  ownRoute_ = std::make_unique<Route>(db_, "main");
+  registerFunctions(db_);
+  execute(db_, "PRAGMA synchronous = FULL; PRAGMA cache_size = -" + std::to_string(cacheKibibytes(layout())));
+  ownRoute_ = std::make_unique<Route>(db_, layout(), "main");
   position_ = {};
+  cursor_ = {};
   held_ = 0;
   fromFile_ = false;
 
-  FileError error = info.st_size == 0 ? initialize() : FileError{};
-  if (!error) error = validate();
-  if (error && error.code() != ErrorCode::KeyFileMustBeRebuilt) close();
-  return finish(error);
+  Result result = info.st_size == 0 ? initialize() : Result();
+  if (result) result = validate();
+  if (!result && result.code() != ErrorCode::KeyFileMustBeRebuilt) close();
+  return finish(result);
 }
 
 void RecordFile::close() {
+  cursor_ = {};
   transactionRoute_.reset();
   ownRoute_.reset();
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
-FileError RecordFile::initialize() {
+Result RecordFile::initialize() {
   const Layout& l = layout();
   std::string sql = "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(schema::kApplicationId) +
-                    "; PRAGMA user_version = 1; " + schema::createTable(l) + ";";
+                    "; PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; " +
+                    schema::createTable(l) + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
   sql += "COMMIT;";
   const int rc = execute(db_, sql);
@@ -97,42 +151,19 @@ FileError RecordFile::initialize() {
   return errorFromSqlite(rc);
 }
 
-namespace {
-
-Statement prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* raw = nullptr;
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
-  return Statement(raw);
-}
-
-std::string columnText(const Statement& statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
-  return text == nullptr ? std::string() : std::string(text);
-}
-
-// (name, sql) of every index made for the table (SQLite's own automatic ones aside).
-std::vector<std::pair<std::string, std::string>> indexesOf(sqlite3* db, std::string_view table) {
-  Statement indexes =
-      prepare(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
-  indexes.bind(1, std::string(table));
-  std::vector<std::pair<std::string, std::string>> found;
-  while (indexes.step() == SQLITE_ROW) found.emplace_back(columnText(indexes, 0), columnText(indexes, 1));
-  return found;
-}
-
-}  // namespace
-
-FileError RecordFile::validate() {
+Result RecordFile::validate() {
   const Layout& l = layout();
   Statement appId = prepare(db_, "PRAGMA application_id");
   const int rc = appId ? appId.step() : sqlite3_errcode(db_);
   if (rc != SQLITE_ROW) return errorFromSqlite(rc);
   if (sqlite3_column_int(appId.get(), 0) != schema::kApplicationId) return ErrorCode::InvalidDataFile;
 
-  // The table must hold exactly the layout's columns, in order.
+  // The table must hold exactly the layout's columns, in order; a file of the first schema
+  // lacks the key-form columns, which the rebuild of its keys adds.
   Statement tableInfo = prepare(db_, "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")");
   std::vector<std::pair<std::string, std::string>> columns;
   while (tableInfo.step() == SQLITE_ROW) columns.emplace_back(columnText(tableInfo, 1), columnText(tableInfo, 2));
+  if (columns == schema::firstSchemaColumns(l)) return ErrorCode::KeyFileMustBeRebuilt;
   if (columns != schema::columns(l)) return ErrorCode::InvalidDataFile;
 
   // Every key must have its index as this layout defines it, and no other index may exist.
@@ -145,79 +176,148 @@ FileError RecordFile::validate() {
   return {};
 }
 
-FileError RecordFile::build() {
+// Rebuilding the keys: the key-form columns are added where the file lacks them and
+// computed afresh for every record, and every index is made again; all in one transaction.
+Result RecordFile::build() {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   if (inTransaction()) return finish(ErrorCode::FileLocked);
   const Layout& l = layout();
+  endScan();
   ownRoute_->statements.clear();
+  ownRoute_->updates.clear();
+  registerFirstSchemaCollation(db_);  // indexes of the first schema name it
+
+  std::vector<std::string> present;
+  {
+    Statement tableInfo = prepare(db_, "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")");
+    while (tableInfo.step() == SQLITE_ROW) present.push_back(columnText(tableInfo, 1));
+  }
   std::string sql = "BEGIN IMMEDIATE;";
   for (const auto& [name, definition] : indexesOf(db_, l.prefix)) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
+  std::string forms;
+  for (int field : schema::Columns(l).keyFormFields) {
+    const FieldDesc& f = l.fields[static_cast<size_t>(field)];
+    const std::string column = schema::keyFormColumn(f);
+    if (std::find(present.begin(), present.end(), column) == present.end()) {
+      sql += "ALTER TABLE " + quoteIdentifier(l.prefix) + " ADD COLUMN " + quoteIdentifier(column) + " TEXT;";
+    }
+    forms += (forms.empty() ? "" : ", ") + quoteIdentifier(column) + " = korv_keyform(" + quoteIdentifier(f.name) + ")";
+  }
+  if (!forms.empty()) sql += "UPDATE " + quoteIdentifier(l.prefix) + " SET " + forms + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
-  sql += "COMMIT;";
+  sql += "PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; COMMIT;";
   const int rc = execute(db_, sql);
   if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
+  changed();
   return finish(errorFromSqlite(rc));
 }
 
 RecordFile::Route& RecordFile::route() { return transactionRoute_ ? *transactionRoute_ : *ownRoute_; }
 
 void RecordFile::routeThrough(sqlite3* connection, const std::string& schemaName) {
-  transactionRoute_ = std::make_unique<Route>(connection, schemaName);
+  endScan();
+  transactionRoute_ = std::make_unique<Route>(connection, layout(), schemaName);
 }
 
-void RecordFile::endRoute() { transactionRoute_.reset(); }
+void RecordFile::endRoute() {
+  endScan();
+  transactionRoute_.reset();
+}
 
 int RecordFile::keyParts(int key) const { return key < 0 ? 0 : layout().keys[static_cast<size_t>(key)].count; }
 
-Statement* RecordFile::statement(int kind, bool forward, int key, int level) {
+void RecordFile::changed() {
+  endScan();
+  ++generation_;
+}
+
+Statement* RecordFile::statement(int kind, bool forward, int key, int parts, bool cursor) {
   Route& r = route();
-  const int id = statementId(kind, forward, key, level);
+  const uint32_t id = statementId(kind, forward, key, parts, cursor);
   if (auto it = r.statements.find(id); it != r.statements.end()) return &it->second;
-  const schema::Sql sql(layout(), r.schema);
   std::string text;
   switch (kind) {
-    case kFirst: text = sql.first(key, forward); break;
-    case kSameKey: text = sql.sameKey(key, forward); break;
-    case kBeyond: text = sql.beyond(key, level, forward); break;
-    case kPrefix: text = sql.prefix(key, level, forward); break;
-    case kByRowid: text = sql.byRowid(); break;
-    case kInsert: text = sql.insert(); break;
-    case kUpdate: text = sql.update(); break;
-    case kDelete: text = sql.remove(); break;
-    case kCount: text = sql.count(); break;
+    case kFirst: text = r.sql.first(key, forward); break;
+    case kFrom: text = r.sql.from(key, parts, forward); break;
+    case kAfter: text = r.sql.after(key, forward); break;
+    case kEqual: text = r.sql.equal(key); break;
+    case kDuplicate: text = r.sql.duplicate(key); break;
+    case kByRowid: text = r.sql.byRowid(); break;
+    case kInsert: text = r.sql.insert(); break;
+    case kDelete: text = r.sql.remove(); break;
+    case kCount: text = r.sql.count(); break;
+    case kExists: text = "SELECT 1 FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) +
+                         " WHERE rowid = ?1";
+      break;
   }
-  sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v3(r.db, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    stepError_ = errorFromSqlite(rc);
+  Statement prepared = prepare(r.db, text, true);
+  if (!prepared) {
+    stepError_ = errorFromSqlite(sqlite3_errcode(r.db));
+    if (stepError_.ok()) stepError_ = ErrorCode::FileSystemError;
     return nullptr;
   }
-  return &r.statements.emplace(id, Statement(raw)).first->second;
+  return &r.statements.emplace(id, std::move(prepared)).first->second;
 }
 
-SqlValue RecordFile::columnValueFromBuffer(int index) const {
-  const FieldDesc& f = record_.field(index);
-  switch (f.type) {
-    case FieldType::String: return cp437::toUtf8(clip(record_.text(index)));
-    case FieldType::Real: return record_.number(index);
-    case FieldType::Decimal:
-      if (f.decimals == 0) return record_.integer(index);
-      return record_.number(index);
-    default: return record_.integer(index);
+Statement* RecordFile::updateStatement(uint64_t changedFields) {
+  Route& r = route();
+  if (auto it = r.updates.find(changedFields); it != r.updates.end()) return &it->second;
+  Statement prepared = prepare(r.db, r.sql.update(changedFields), true);
+  if (!prepared) {
+    stepError_ = errorFromSqlite(sqlite3_errcode(r.db));
+    return nullptr;
   }
+  return &r.updates.emplace(changedFields, std::move(prepared)).first->second;
 }
 
-std::vector<SqlValue> RecordFile::keyValuesFromBuffer(int key) const {
-  std::vector<SqlValue> values;
+KeyValue RecordFile::keyValue(int field) const {
+  if (record_.field(field).isText()) return keyForm(record_.text(field));
+  return record_.integer(field);
+}
+
+std::vector<KeyValue> RecordFile::keyValuesFromBuffer(int key) const {
+  std::vector<KeyValue> values;
   const KeyDesc& k = layout().keys[static_cast<size_t>(key)];
-  for (int i = 0; i < k.count; ++i) values.push_back(columnValueFromBuffer(k.components[static_cast<size_t>(i)]));
+  for (int i = 0; i < k.count; ++i) values.push_back(keyValue(k.components[static_cast<size_t>(i)]));
   return values;
 }
 
-void RecordFile::bindRecord(Statement& stmt) const {
-  for (int i = 0; i < record_.fieldCount(); ++i) stmt.bind(i + 1, columnValueFromBuffer(i));
-  if (layout().memo.size > 0) stmt.bind(record_.fieldCount() + 1, cp437::toUtf8(clip(record_.memo())));
+std::vector<KeyValue> RecordFile::keyValuesOfRow(const Statement& stmt, int key) const {
+  std::vector<KeyValue> values;
+  if (key < 0) return values;
+  const KeyDesc& k = layout().keys[static_cast<size_t>(key)];
+  values.reserve(static_cast<size_t>(k.count));
+  for (int i = 0; i < k.count; ++i) {
+    const int field = k.components[static_cast<size_t>(i)];
+    const int keyFormColumn = keyFormColumns_[static_cast<size_t>(field)];
+    if (keyFormColumn > 0) {
+      values.emplace_back(columnText(stmt, keyFormColumn));
+    } else {
+      values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt.get(), field + 1)));
+    }
+  }
+  return values;
+}
+
+// Parameters are numbered by column: field i is ?(i+1), the memo and the key forms follow.
+void RecordFile::bindColumn(Statement& stmt, int column, int index) const {
+  const FieldDesc& f = record_.field(index);
+  switch (f.type) {
+    case FieldType::String: stmt.bindText(column, cp437::toUtf8(clip(record_.text(index)))); break;
+    case FieldType::Real: sqlite3_bind_double(stmt.get(), column, record_.number(index)); break;
+    case FieldType::Decimal:
+      if (f.decimals == 0) {
+        sqlite3_bind_int64(stmt.get(), column, record_.integer(index));
+      } else {
+        sqlite3_bind_double(stmt.get(), column, record_.number(index));
+      }
+      break;
+    default: sqlite3_bind_int64(stmt.get(), column, record_.integer(index)); break;
+  }
+}
+
+void RecordFile::bindKeyForm(Statement& stmt, int column, int index) const {
+  stmt.bindText(column, keyForm(record_.text(index)));
 }
 
 void RecordFile::loadRow(const Statement& stmt) {
@@ -251,66 +351,40 @@ void RecordFile::loadRow(const Statement& stmt) {
   }
   held_ = sqlite3_column_int64(s, 0);
   fromFile_ = true;
-}
-
-std::optional<RecordFile::Found> RecordFile::fetch(Statement* stmt, const std::vector<SqlValue>& parameters, int key,
-                                                   bool load) {
-  if (stmt == nullptr) return std::nullopt;
-  StatementUse use(*stmt);
-  for (size_t i = 0; i < parameters.size(); ++i) stmt->bind(static_cast<int>(i + 1), parameters[i]);
-  const int rc = stmt->step();
-  if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE) stepError_ = errorFromSqlite(rc);
-    return std::nullopt;
-  }
-  Found found{sqlite3_column_int64(stmt->get(), 0), {}};
-  for (int i = 0; i < keyParts(key); ++i) {
-    found.values.push_back(stmt->column(layout().keys[static_cast<size_t>(key)].components[static_cast<size_t>(i)] + 1));
-  }
-  if (load) loadRow(*stmt);
-  return found;
-}
-
-// The entry after (or before) a position. Equal key values are walked by record number,
-// then each shorter prefix of the key is tried with its next part beyond the position's;
-// every query is one index seek, however many entries share a value.
-std::optional<RecordFile::Found> RecordFile::seek(const Position& from, bool forward, bool load) {
-  const int key = from.key;
-  if (from.at == At::Start) return fetch(statement(kFirst, forward, key, 0), {}, key, load);
-
-  const int parts = static_cast<int>(from.values.size());
-  if (from.at == At::Value) {
-    if (auto found = fetch(statement(kPrefix, forward, key, parts), from.values, key, load)) return found;
-  } else {
-    // Before an entry, NEXT may read the entry itself: its record number is the bound.
-    const RecordPointer bound = from.at == At::Before && forward ? from.rowid - 1 : from.rowid;
-    std::vector<SqlValue> parameters = from.values;
-    parameters.emplace_back(std::in_place_type<int64_t>, bound);
-    if (auto found = fetch(statement(kSameKey, forward, key, 0), parameters, key, load)) return found;
-  }
-  for (int level = parts; level >= 1; --level) {
-    const std::vector<SqlValue> prefix(from.values.begin(), from.values.begin() + level);
-    if (auto found = fetch(statement(kBeyond, forward, key, level), prefix, key, load)) return found;
-  }
-  return std::nullopt;
+  loadedBytes_.assign(record_.bytes());
+  loadedMemo_.assign(record_.memo());
 }
 
 RecordFile::SavedState RecordFile::saveState() const {
   SavedState state;
   state.bytes = std::string(record_.bytes());
   state.memo = std::string(record_.memo());
+  state.loadedBytes = loadedBytes_;
+  state.loadedMemo = loadedMemo_;
   state.held = held_;
   state.fromFile = fromFile_;
-  state.values = position_.values;
-  state.rowid = position_.rowid;
   state.key = position_.key;
   state.at = static_cast<int>(position_.at);
+  state.values = position_.values;
+  state.rowid = position_.rowid;
   return state;
 }
 
 void RecordFile::restoreState(const SavedState& state) {
+  endScan();
   record_.setBytes(state.bytes);
   record_.setMemo(state.memo);
+  loadedBytes_ = state.loadedBytes;
+  loadedMemo_ = state.loadedMemo;
+  held_ = state.held;
+  fromFile_ = state.fromFile;
+  position_ = Position{state.key, static_cast<At>(state.at), state.values, state.rowid};
+}
+
+void RecordFile::restoreStanding(const SavedState& state) {
+  endScan();
+  loadedBytes_ = state.loadedBytes;
+  loadedMemo_ = state.loadedMemo;
   held_ = state.held;
   fromFile_ = state.fromFile;
   position_ = Position{state.key, static_cast<At>(state.at), state.values, state.rowid};
@@ -321,114 +395,156 @@ void RecordFile::clear() {
   fromFile_ = false;
 }
 
-void RecordFile::set(KeyRef key) { position_ = Position{key.index, At::Start, {}, 0}; }
+void RecordFile::endScan() {
+  if (cursor_.statement != nullptr) cursor_.statement->reset();
+  cursor_ = {};
+}
+
+void RecordFile::set(KeyRef key) {
+  endScan();
+  position_ = Position{key.index, At::Start, {}, 0};
+}
 
 void RecordFile::setAt(KeyRef key) { setAt(key, keyParts(key.index)); }
 
 void RecordFile::setAt(KeyRef key, int parts) {
-  std::vector<SqlValue> values = keyValuesFromBuffer(key.index);
+  endScan();
+  std::vector<KeyValue> values = keyValuesFromBuffer(key.index);
   values.resize(static_cast<size_t>(std::clamp(parts, 1, keyParts(key.index))));
   position_ = Position{key.index, At::Value, std::move(values), 0};
 }
 
 void RecordFile::setAt(KeyRef key, const Bookmark& mark, int parts) {
-  std::vector<SqlValue> values = mark.values;
+  endScan();
+  std::vector<KeyValue> values = mark.values;
   values.resize(static_cast<size_t>(std::clamp(parts, 1, keyParts(key.index))));
   position_ = Position{key.index, At::Value, std::move(values), 0};
 }
 
-void RecordFile::restoreKey(KeyRef key, const Bookmark& mark, int parts) {
-  const KeyDesc& k = layout().keys[static_cast<size_t>(key.index)];
-  for (int i = 0; i < parts && i < k.count && static_cast<size_t>(i) < mark.values.size(); ++i) {
-    const int field = k.components[static_cast<size_t>(i)];
-    const SqlValue& value = mark.values[static_cast<size_t>(i)];
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      record_.setText(field, cp437::fromUtf8(*text));
-    } else if (const auto* number = std::get_if<double>(&value)) {
-      record_.setNumber(field, *number);
-    } else {
-      record_.setInteger(field, std::get<int64_t>(value));
-    }
-  }
-}
-
 void RecordFile::setBefore(KeyRef key, const Bookmark& mark) {
+  endScan();
   position_ = Position{key.index, At::Before, mark.values, mark.pointer};
 }
 
 void RecordFile::setAfter(KeyRef key, const Bookmark& mark) {
-  position_ = Position{key.index, At::Record, mark.values, mark.pointer};
+  endScan();
+  position_ = Position{key.index, At::After, mark.values, mark.pointer};
+}
+
+void RecordFile::set() {
+  endScan();
+  position_ = Position{};
 }
 
 Bookmark RecordFile::bookmark(KeyRef key) const { return {keyValuesFromBuffer(key.index), fromFile_ ? held_ : 0}; }
 
 bool RecordFile::samePrefix(const Bookmark& a, const Bookmark& b, int parts) {
-  for (int i = 0; i < parts; ++i) {
-    if (static_cast<size_t>(i) >= a.values.size() || static_cast<size_t>(i) >= b.values.size()) return false;
-    const SqlValue& x = a.values[static_cast<size_t>(i)];
-    const SqlValue& y = b.values[static_cast<size_t>(i)];
-    const auto* textX = std::get_if<std::string>(&x);
-    const auto* textY = std::get_if<std::string>(&y);
-    if (textX != nullptr && textY != nullptr) {
-      if (compareKeyText(*textX, *textY) != 0) return false;
-    } else if (x != y) {
-      return false;
+  if (static_cast<size_t>(parts) > a.values.size() || static_cast<size_t>(parts) > b.values.size()) return false;
+  return std::equal(a.values.begin(), a.values.begin() + parts, b.values.begin());
+}
+
+// The statement that reads from the position in one direction, bound; nullptr on a fault.
+Statement* RecordFile::positionStatement(bool forward, bool forCursor) {
+  const Position& p = position_;
+  const int parts = static_cast<int>(p.values.size());
+  Statement* stmt = nullptr;
+  switch (p.at) {
+    case At::Start: stmt = statement(kFirst, forward, p.key, 0, forCursor); break;
+    case At::Value: stmt = statement(kFrom, forward, p.key, parts, forCursor); break;
+    case At::Before:
+    case At::After: stmt = statement(kAfter, forward, p.key, 0, forCursor); break;
+  }
+  if (stmt == nullptr || p.at == At::Start) return stmt;
+  int index = 1;
+  if (p.at == At::Value || p.key >= 0) {
+    for (const KeyValue& value : p.values) bindKeyValue(*stmt, index++, value);
+  }
+  if (p.at == At::Value) return stmt;
+  // Before an entry, NEXT reads the entry itself: one record number lower is the bound.
+  sqlite3_bind_int64(stmt->get(), index++, p.at == At::Before && forward ? p.rowid - 1 : p.rowid);
+  if (forward && p.key >= 0) {
+    for (size_t i = 0; i < p.values.size(); ++i) {
+      bindKeyValue(*stmt, index++, i + 1 == p.values.size() ? successor(p.values[i]) : p.values[i]);
     }
   }
-  return true;
+  return stmt;
 }
 
-void RecordFile::set() { position_ = Position{}; }
-
-FileError RecordFile::step(bool forward) {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  stepError_ = {};
-  auto found = seek(position_, forward, true);
-  if (!found) return finish(stepError_ ? stepError_ : FileError(ErrorCode::RecordNotAvailable));
-  position_ = Position{position_.key, At::Record, std::move(found->values), found->rowid};
-  return finish({});
+Result RecordFile::step(bool forward, bool load) {
+  if (!isOpen()) return ErrorCode::FileNotOpen;
+  const bool continuing = cursor_.statement != nullptr && cursor_.forward == forward && cursor_.key == position_.key &&
+                          cursor_.generation == generation_ && position_.at == At::After;
+  if (!continuing) {
+    endScan();
+    Statement* opened = positionStatement(forward, true);
+    if (opened == nullptr) return stepError_;
+    cursor_ = Cursor{opened, position_.key, forward, generation_};
+  }
+  Statement& stmt = *cursor_.statement;
+  const int rc = stmt.step();
+  if (rc != SQLITE_ROW) {
+    endScan();
+    if (rc == SQLITE_DONE) return Result::end(ErrorCode::RecordNotAvailable);
+    return errorFromSqlite(rc);
+  }
+  if (load) loadRow(stmt);
+  position_ = Position{position_.key, At::After, keyValuesOfRow(stmt, position_.key), sqlite3_column_int64(stmt.get(), 0)};
+  return {};
 }
 
-FileError RecordFile::next() { return step(true); }
-FileError RecordFile::previous() { return step(false); }
+Result RecordFile::next() { return finish(step(true, true)); }
+Result RecordFile::previous() { return finish(step(false, true)); }
 
-FileError RecordFile::skip(int count) {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+Result RecordFile::skip(int count) {
   const bool forward = count >= 0;
   for (int i = 0; i < std::abs(count); ++i) {
-    stepError_ = {};
-    auto found = seek(position_, forward, false);
-    if (!found) return finish(stepError_ ? stepError_ : FileError(ErrorCode::RecordNotAvailable));
-    position_ = Position{position_.key, At::Record, std::move(found->values), found->rowid};
+    if (Result result = step(forward, false); !result) return finish(result);
   }
   return finish({});
 }
 
-bool RecordFile::eof() { return !isOpen() || !seek(position_, true, false); }
-bool RecordFile::bof() { return !isOpen() || !seek(position_, false, false); }
+// Whether a record lies beyond the position, asked without moving and without disturbing
+// a scan in progress (the cursor's statements are apart from these).
+bool RecordFile::peek(bool forward) {
+  if (!isOpen()) return false;
+  Statement* stmt = positionStatement(forward, false);
+  if (stmt == nullptr) return false;
+  StatementUse use(*stmt);
+  return stmt->step() == SQLITE_ROW;
+}
 
-FileError RecordFile::get(KeyRef key) {
+bool RecordFile::eof() { return !peek(true); }
+bool RecordFile::bof() { return !peek(false); }
+
+Result RecordFile::get(KeyRef key) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  stepError_ = {};
-  std::vector<SqlValue> parameters = keyValuesFromBuffer(key.index);
-  parameters.emplace_back(std::in_place_type<int64_t>, 0);
-  if (!fetch(statement(kSameKey, true, key.index, 0), parameters, key.index, true)) {
-    return finish(stepError_ ? stepError_ : FileError(ErrorCode::RecordNotFound));
-  }
+  Statement* stmt = statement(kEqual, true, key.index, 0, false);
+  if (stmt == nullptr) return finish(stepError_);
+  StatementUse use(*stmt);
+  int index = 1;
+  for (const KeyValue& value : keyValuesFromBuffer(key.index)) bindKeyValue(*stmt, index++, value);
+  const int rc = stmt->step();
+  if (rc == SQLITE_DONE) return finish(Result::end(ErrorCode::RecordNotFound));
+  if (rc != SQLITE_ROW) return finish(errorFromSqlite(rc));
+  loadRow(*stmt);
   return finish({});
 }
 
-FileError RecordFile::get(RecordPointer pointer) {
+Result RecordFile::get(RecordPointer pointer) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  stepError_ = {};
-  if (!fetch(statement(kByRowid, true, -1, 0), {SqlValue{pointer}}, -1, true)) {
-    return finish(stepError_ ? stepError_ : FileError(ErrorCode::RecordNotFound));
-  }
+  Statement* stmt = statement(kByRowid, true, -1, 0, false);
+  if (stmt == nullptr) return finish(stepError_);
+  StatementUse use(*stmt);
+  sqlite3_bind_int64(stmt->get(), 1, pointer);
+  const int rc = stmt->step();
+  if (rc == SQLITE_DONE) return finish(Result::end(ErrorCode::RecordNotFound));
+  if (rc != SQLITE_ROW) return finish(errorFromSqlite(rc));
+  loadRow(*stmt);
   return finish({});
 }
 
 int64_t RecordFile::records() {
-  Statement* stmt = isOpen() ? statement(kCount, true, -1, 0) : nullptr;
+  Statement* stmt = isOpen() ? statement(kCount, true, -1, 0, false) : nullptr;
   if (stmt == nullptr) return 0;
   StatementUse use(*stmt);
   return stmt->step() == SQLITE_ROW ? sqlite3_column_int64(stmt->get(), 0) : 0;
@@ -436,50 +552,83 @@ int64_t RecordFile::records() {
 
 bool RecordFile::duplicate(KeyRef key) {
   if (!isOpen()) return false;
-  const RecordPointer self = fromFile_ ? held_ : 0;
-  std::vector<SqlValue> parameters = keyValuesFromBuffer(key.index);
-  parameters.emplace_back(std::in_place_type<int64_t>, 0);
-  Statement* stmt = statement(kSameKey, true, key.index, 0);
-  auto found = fetch(stmt, parameters, key.index, false);
-  if (!found) return false;
-  if (found->rowid != self) return true;
-  parameters.back() = self;
-  return fetch(stmt, parameters, key.index, false).has_value();
+  Statement* stmt = statement(kDuplicate, true, key.index, 0, false);
+  if (stmt == nullptr) return false;
+  StatementUse use(*stmt);
+  int index = 1;
+  for (const KeyValue& value : keyValuesFromBuffer(key.index)) bindKeyValue(*stmt, index++, value);
+  sqlite3_bind_int64(stmt->get(), index, fromFile_ ? held_ : 0);
+  return stmt->step() == SQLITE_ROW;
 }
 
-FileError RecordFile::write(Statement* stmt, bool withRowid) {
+Result RecordFile::add() {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  changed();
+  Statement* stmt = statement(kInsert, true, -1, 0, false);
   if (stmt == nullptr) return finish(stepError_);
   StatementUse use(*stmt);
-  bindRecord(*stmt);
-  if (withRowid) stmt->bind(schema::columnCount(layout()) + 1, SqlValue{held_});
+  for (int i = 0; i < record_.fieldCount(); ++i) bindColumn(*stmt, i + 1, i);
+  if (memoColumn_ > 0) stmt->bindText(memoColumn_, cp437::toUtf8(clip(record_.memo())));
+  for (int field : keyFormFields_) bindKeyForm(*stmt, keyFormColumns_[static_cast<size_t>(field)], field);
   const int rc = stmt->step();
-  return finish(errorFromSqlite(rc));
-}
-
-FileError RecordFile::add() {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  if (auto error = write(statement(kInsert, true, -1, 0), false)) return error;
+  if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc));
   held_ = sqlite3_last_insert_rowid(route().db);
   fromFile_ = true;
+  loadedBytes_.assign(record_.bytes());
+  loadedMemo_.assign(record_.memo());
   return finish({});
 }
 
-FileError RecordFile::put() {
+Result RecordFile::put() {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   if (held_ == 0) return finish(ErrorCode::RecordNotAvailable);
-  if (auto error = write(statement(kUpdate, true, -1, 0), true)) return error;
-  if (sqlite3_changes(route().db) == 0) return finish(ErrorCode::RecordNotAvailable);
+  changed();
+  // Only the fields that differ from the record on file are set, so indexes over fields
+  // that did not change are left alone.
+  uint64_t changedFields = 0;
+  for (int i = 0; i < record_.fieldCount(); ++i) {
+    if (record_.fieldBytes(i) != record_.fieldBytes(loadedBytes_, i)) changedFields |= uint64_t{1} << i;
+  }
+  if (layout().memo.size > 0 && record_.memo() != loadedMemo_) changedFields |= schema::kMemoBit;
+
+  int rc = SQLITE_DONE;
+  if (changedFields == 0) {
+    Statement* exists = statement(kExists, true, -1, 0, false);
+    if (exists == nullptr) return finish(stepError_);
+    StatementUse use(*exists);
+    sqlite3_bind_int64(exists->get(), 1, held_);
+    rc = exists->step();
+    if (rc == SQLITE_DONE) return finish(ErrorCode::RecordNotAvailable);
+    if (rc != SQLITE_ROW) return finish(errorFromSqlite(rc));
+  } else {
+    Statement* stmt = updateStatement(changedFields);
+    if (stmt == nullptr) return finish(stepError_);
+    StatementUse use(*stmt);
+    for (int i = 0; i < record_.fieldCount(); ++i) {
+      if ((changedFields & (uint64_t{1} << i)) == 0) continue;
+      bindColumn(*stmt, i + 1, i);
+      if (keyFormColumns_[static_cast<size_t>(i)] > 0) bindKeyForm(*stmt, keyFormColumns_[static_cast<size_t>(i)], i);
+    }
+    if ((changedFields & schema::kMemoBit) != 0) stmt->bindText(memoColumn_, cp437::toUtf8(clip(record_.memo())));
+    sqlite3_bind_int64(stmt->get(), columnCount_ + 1, held_);
+    rc = stmt->step();
+    if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc));
+    if (sqlite3_changes(route().db) == 0) return finish(ErrorCode::RecordNotAvailable);
+  }
   fromFile_ = true;
+  loadedBytes_.assign(record_.bytes());
+  loadedMemo_.assign(record_.memo());
   return finish({});
 }
 
-FileError RecordFile::erase() {
+Result RecordFile::erase() {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   if (held_ == 0) return finish(ErrorCode::RecordNotAvailable);
-  Statement* stmt = statement(kDelete, true, -1, 0);
+  changed();
+  Statement* stmt = statement(kDelete, true, -1, 0, false);
   if (stmt == nullptr) return finish(stepError_);
   StatementUse use(*stmt);
-  stmt->bind(1, SqlValue{held_});
+  sqlite3_bind_int64(stmt->get(), 1, held_);
   const int rc = stmt->step();
   if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc));
   if (sqlite3_changes(route().db) == 0) return finish(ErrorCode::RecordNotAvailable);
@@ -488,8 +637,147 @@ FileError RecordFile::erase() {
   return finish({});
 }
 
-FileError RecordFile::copyTo(const std::filesystem::path& directory) {
+namespace {
+
+// The condition and parameters that select records by field values.
+struct Selection {
+  std::string where;
+  std::vector<SqlValue> parameters;
+};
+
+SqlValue columnValue(const FieldDesc& field, const FieldValue& given) {
+  if (const auto* text = std::get_if<std::string>(&given.value)) return cp437::toUtf8(clip(*text));
+  if (const auto* number = std::get_if<double>(&given.value)) {
+    if (field.type == FieldType::Real || (field.type == FieldType::Decimal && field.decimals > 0)) return *number;
+    return static_cast<int64_t>(*number);
+  }
+  const int64_t number = std::get<int64_t>(given.value);
+  if (field.type == FieldType::Real || (field.type == FieldType::Decimal && field.decimals > 0)) {
+    return static_cast<double>(number);
+  }
+  return number;
+}
+
+std::string textOf(const FieldValue& given) {
+  if (const auto* text = std::get_if<std::string>(&given.value)) return *text;
+  if (const auto* number = std::get_if<int64_t>(&given.value)) return std::to_string(*number);
+  return std::to_string(std::get<double>(given.value));
+}
+
+Selection select(const Layout& layout, std::span<const FieldValue> where, int firstParameter) {
+  const schema::Columns columns(layout);
+  Selection selection;
+  int parameter = firstParameter;
+  for (const FieldValue& condition : where) {
+    const FieldDesc& f = layout.fields[static_cast<size_t>(condition.field)];
+    std::string column;
+    if (!f.isText()) {
+      column = quoteIdentifier(f.name);
+      selection.parameters.push_back(columnValue(f, condition));
+    } else {
+      column = columns.keyForm(condition.field) > 0 ? quoteIdentifier(schema::keyFormColumn(f))
+                                                   : "korv_keyform(" + quoteIdentifier(f.name) + ")";
+      selection.parameters.emplace_back(keyForm(textOf(condition)));
+    }
+    selection.where += (selection.where.empty() ? " WHERE " : " AND ") + column + " = ?" + std::to_string(parameter++);
+  }
+  return selection;
+}
+
+Result runCounted(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& parameters, int64_t* changes) {
+  Statement stmt = prepare(db, sql);
+  if (!stmt) return errorFromSqlite(sqlite3_errcode(db));
+  for (size_t i = 0; i < parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), parameters[i]);
+  const int rc = stmt.step();
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return errorFromSqlite(rc);
+  if (changes != nullptr) *changes = rc == SQLITE_ROW ? sqlite3_column_int64(stmt.get(), 0) : sqlite3_changes(db);
+  return {};
+}
+
+}  // namespace
+
+Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                                RewriteCounts* counts, OnClash clash) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  assert(!changes.empty());
+  changed();
+  const Layout& l = layout();
+  const schema::Columns columns(l);
+  Route& r = route();
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(l.prefix);
+
+  std::string sets;
+  std::vector<SqlValue> parameters;
+  for (const FieldValue& change : changes) {
+    const FieldDesc& f = l.fields[static_cast<size_t>(change.field)];
+    parameters.push_back(columnValue(f, change));
+    sets += (sets.empty() ? "" : ", ") + quoteIdentifier(f.name) + " = ?" + std::to_string(parameters.size());
+    if (columns.keyForm(change.field) > 0) {
+      parameters.emplace_back(keyForm(textOf(change)));
+      sets += ", " + quoteIdentifier(schema::keyFormColumn(f)) + " = ?" + std::to_string(parameters.size());
+    }
+  }
+  const Selection selection = select(l, where, static_cast<int>(parameters.size()) + 1);
+  parameters.insert(parameters.end(), selection.parameters.begin(), selection.parameters.end());
+
+  int64_t selected = 0;
+  if (clash == OnClash::Keep) {
+    const Selection counted = select(l, where, 1);
+    if (Result result = runCounted(r.db, "SELECT count(*) FROM " + table + counted.where, counted.parameters, &selected);
+        !result) {
+      return finish(result);
+    }
+  }
+  int64_t rewritten = 0;
+  const std::string verb = clash == OnClash::Keep ? "UPDATE OR IGNORE " : "UPDATE ";
+  if (Result result = runCounted(r.db, verb + table + " SET " + sets + selection.where, parameters, &rewritten); !result) {
+    return finish(result);
+  }
+  if (counts != nullptr) *counts = {rewritten, clash == OnClash::Keep ? selected - rewritten : 0};
+  return finish({});
+}
+
+Result RecordFile::deleteWhere(std::span<const FieldValue> where, int64_t* count) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  changed();
+  Route& r = route();
+  const Selection selection = select(layout(), where, 1);
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  int64_t deleted = 0;
+  if (Result result = runCounted(r.db, "DELETE FROM " + table + selection.where, selection.parameters, &deleted); !result) {
+    return finish(result);
+  }
+  if (count != nullptr) *count = deleted;
+  return finish({});
+}
+
+Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  const SavedState saved = saveState();
+  const int parts = static_cast<int>(leading.size());
+  assert(parts >= 1 && parts <= keyParts(key.index));
+  for (const FieldValue& value : leading) {
+    if (const auto* text = std::get_if<std::string>(&value.value)) {
+      record_.setText(value.field, *text);
+    } else if (const auto* number = std::get_if<int64_t>(&value.value)) {
+      record_.setInteger(value.field, *number);
+    } else {
+      record_.setNumber(value.field, std::get<double>(value.value));
+    }
+  }
+  const Bookmark range = bookmark(key);
+  setAt(key, parts);
+  Result result;
+  while ((result = step(true, true)) && samePrefix(range, Bookmark{position_.values, 0}, parts)) {
+    if (!visit()) break;
+  }
+  restoreState(saved);
+  return finish(result.end() ? Result() : result);
+}
+
+Result RecordFile::copyTo(const std::filesystem::path& directory) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  endScan();
   const std::filesystem::path target = directory / std::string(fileName());
   sqlite3* copy = nullptr;
   int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -1,30 +1,42 @@
 // A data file: its record buffer and the record-file operations of the runtime over one
-// SQLite database (one table, one index per key). Every operation returns its error and
-// keeps it as lastError(); nothing throws. A file object owns its connection and cannot
-// be copied.
+// SQLite database (one table, one index per key; schema.h). Every operation returns its
+// Result and keeps it as lastError(); nothing throws. A file object owns its connection
+// and cannot be copied.
 //
 // Positions: SET puts the file before the first entry of a key (NEXT reads it) and after
 // the last (PREVIOUS reads it); SET at the buffer's key value puts it where NEXT reads the
 // first entry not less than that value and PREVIOUS the last entry not greater. After a
-// read, NEXT and PREVIOUS read the neighbours of the record read. Entries with equal key
-// values come in record-number order. Every step is an index seek: O(log n).
+// read, NEXT and PREVIOUS read the neighbours of the record read; a NEXT or PREVIOUS that
+// finds nothing leaves the position where it was. Entries with equal key values come in
+// record-number order.
+//
+// Cost: positioning is one index seek, O(log n). Consecutive NEXTs (or PREVIOUSes) step one
+// open statement on, inside one read transaction, until the position is set anew, the
+// direction changes, the file is written or endScan() is called; a list calls endScan()
+// before it waits for the user, so no read lock is held while nothing happens.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
-#include "common/records/file_error.h"
 #include "common/records/layout.h"
 #include "common/records/record_buffer.h"
-#include "common/records/sqlite_statement.h"
+#include "common/records/result.h"
 
 struct sqlite3;
 
 namespace korv {
+
+class Statement;
+class Transaction;
 
 struct KeyRef {
   int index;
@@ -33,14 +45,36 @@ struct KeyRef {
 // The record number of the runtime (POINTER); 0 = none.
 using RecordPointer = int64_t;
 
+// The value of one key part: a number, or the key form of a text (key_form.h).
+using KeyValue = std::variant<int64_t, std::string>;
+
 // A place in a key: the key values of an entry and its record number. Lists keep one per
 // row so that they can page from a row even after its record has changed or gone.
 struct Bookmark {
-  std::vector<SqlValue> values;
+  std::vector<KeyValue> values;
   RecordPointer pointer = 0;
 };
 
-class Transaction;
+// One field and a value for it: what records are selected by, or what they are given.
+struct FieldValue {
+  FieldValue(int fieldIndex, std::string_view text) : field(fieldIndex), value(std::string(text)) {}
+  FieldValue(int fieldIndex, const char* text) : field(fieldIndex), value(std::string(text)) {}
+  template <std::integral T>
+  FieldValue(int fieldIndex, T number) : field(fieldIndex), value(static_cast<int64_t>(number)) {}
+  FieldValue(int fieldIndex, double number) : field(fieldIndex), value(number) {}
+
+  int field;
+  std::variant<int64_t, double, std::string> value;  // text in CP437
+};
+
+// A rewrite that would give a record a unique key another record has: refused whole, or
+// those records are left as they are and the others rewritten.
+enum class OnClash { Fail, Keep };
+
+struct RewriteCounts {
+  int64_t changed = 0;
+  int64_t kept = 0;  // records left as they were (OnClash::Keep)
+};
 
 class RecordFile {
  public:
@@ -59,8 +93,8 @@ class RecordFile {
   // OPEN the file of this layout in `directory`. A missing file is not created (2); an
   // empty (0-byte) file becomes an empty data file; a file that is not a data file of
   // this layout is refused (36) and left as it is; keys that cannot be used as they are
-  // leave the file open and report 46 until build().
-  FileError open(const std::filesystem::path& directory);
+  // (also the keys of a file of the first schema) leave the file open and report 46 until build().
+  Result open(const std::filesystem::path& directory);
   void close();
   bool isOpen() const { return db_ != nullptr; }
 
@@ -81,32 +115,44 @@ class RecordFile {
   void setAfter(KeyRef key, const Bookmark& mark);
   // At the first `parts` key values of a bookmark, as setAt(key, parts) at the buffer's.
   void setAt(KeyRef key, const Bookmark& mark, int parts);
-  // Puts the first `parts` key values of a bookmark back into the buffer's key fields.
-  void restoreKey(KeyRef key, const Bookmark& mark, int parts);
   // The bookmark of the record in the buffer (its key values and the record it was read from).
   Bookmark bookmark(KeyRef key) const;
-  // The first `parts` key values of two bookmarks are equal (strings by their key form).
+  // The first `parts` key values of two bookmarks are equal.
   static bool samePrefix(const Bookmark& a, const Bookmark& b, int parts);
-  FileError next();
-  FileError previous();
-  FileError skip(int count);  // moves the position without reading into the buffer
-  bool eof();                 // no record left for NEXT
-  bool bof();                 // no record left for PREVIOUS
+  Result next();
+  Result previous();
+  Result skip(int count);  // moves the position without reading into the buffer
+  bool eof();              // no record left for NEXT
+  bool bof();              // no record left for PREVIOUS
+  // Ends a run of NEXTs or PREVIOUSes: the statement and its read transaction are let go.
+  void endScan();
 
-  FileError get(KeyRef key);  // the first entry whose key value equals the buffer's
-  FileError get(RecordPointer pointer);
+  Result get(KeyRef key);  // the first entry whose key value equals the buffer's
+  Result get(RecordPointer pointer);
   RecordPointer pointer() const { return held_; }
   int64_t records();
   // DUPLICATE: another record has the buffer's value of this key.
   bool duplicate(KeyRef key);
 
-  FileError add();
-  FileError put();    // rewrites the record last read or added
-  FileError erase();  // deletes the record last read or added
-  FileError build();  // rebuilds every key of the file
-  FileError copyTo(const std::filesystem::path& directory);
+  Result add();
+  Result put();    // rewrites the record last read or added: the fields that changed since
+  Result erase();  // deletes the record last read or added
+  Result build();  // rebuilds every key of the file (key forms and indexes)
+  Result copyTo(const std::filesystem::path& directory);
 
-  const FileError& lastError() const { return lastError_; }
+  // --- Many records at once (inside the caller's transaction when one runs). Records are
+  // selected by fields equal to values (texts by their key form, so letter case and
+  // trailing blanks do not count); leading key fields make it one index range.
+  // Every selected record gets the values of `changes`.
+  Result rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                      RewriteCounts* counts = nullptr, OnClash clash = OnClash::Fail);
+  Result deleteWhere(std::span<const FieldValue> where, int64_t* count = nullptr);
+  // Reads, in the order of `key`, every record whose first key fields equal `leading` (in
+  // key order); each is in the buffer while `visit` runs, which returns false to stop early.
+  // The buffer and the position are as they were before, afterwards.
+  Result scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit);
+
+  const Result& lastError() const { return lastError_; }
 
   // The buffer, the record it holds and the position, kept while other work uses the file
   // (a scan that must not disturb the record a screen is editing) and put back after.
@@ -114,12 +160,14 @@ class RecordFile {
     friend class RecordFile;
     std::string bytes;
     std::string memo;
+    std::string loadedBytes;
+    std::string loadedMemo;
     RecordPointer held = 0;
     bool fromFile = false;
-    std::vector<SqlValue> values;
-    RecordPointer rowid = 0;
     int key = -1;
     int at = 0;
+    std::vector<KeyValue> values;
+    RecordPointer rowid = 0;
   };
   SavedState saveState() const;
   void restoreState(const SavedState& state);
@@ -128,37 +176,46 @@ class RecordFile {
   friend class Transaction;
   struct Route;
 
-  enum class At { Start, Value, Before, Record };
+  enum class At { Start, Value, Before, After };
   struct Position {
     int key = -1;  // -1: record-number order
     At at = At::Start;
-    std::vector<SqlValue> values;
+    std::vector<KeyValue> values;
     RecordPointer rowid = 0;
   };
-  struct Found {
-    RecordPointer rowid = 0;
-    std::vector<SqlValue> values;
+  // The statement stepped by consecutive NEXTs or PREVIOUSes.
+  struct Cursor {
+    Statement* statement = nullptr;
+    int key = -1;
+    bool forward = true;
+    uint64_t generation = 0;
   };
 
-  FileError finish(FileError error) { return lastError_ = error; }
+  Result finish(Result result) { return lastError_ = result; }
   // A transaction over several files routes this file's statements through its connection.
   void routeThrough(sqlite3* connection, const std::string& schemaName);
   void endRoute();
   bool inTransaction() const { return transactionRoute_ != nullptr; }
-  FileError initialize();
-  FileError validate();
+  Result initialize();
+  Result validate();
   Route& route();
-  Statement* statement(int kind, bool forward, int key, int level);
+  Statement* statement(int kind, bool forward, int key, int parts, bool cursor);
+  Statement* updateStatement(uint64_t changed);
   int keyParts(int key) const;
+  void changed();  // the file was written: an open cursor no longer sees it as it is
 
-  std::vector<SqlValue> keyValuesFromBuffer(int key) const;
-  SqlValue columnValueFromBuffer(int field) const;
-  void bindRecord(Statement& statement) const;
+  KeyValue keyValue(int field) const;
+  std::vector<KeyValue> keyValuesFromBuffer(int key) const;
+  std::vector<KeyValue> keyValuesOfRow(const Statement& statement, int key) const;
+  void bindColumn(Statement& statement, int column, int field) const;
+  void bindKeyForm(Statement& statement, int column, int field) const;
   void loadRow(const Statement& statement);
-  std::optional<Found> fetch(Statement* statement, const std::vector<SqlValue>& parameters, int key, bool load);
-  std::optional<Found> seek(const Position& from, bool forward, bool load);
-  FileError step(bool forward);
-  FileError write(Statement* statement, bool withRowid);
+  Statement* positionStatement(bool forward, bool forCursor);
+  // After a transaction that did not commit: the record in hand, the image of it on file
+  // and the position as they were when it began (the buffer keeps what the user typed).
+  void restoreStanding(const SavedState& state);
+  Result step(bool forward, bool load);
+  bool peek(bool forward);
 
   RecordBuffer record_;
   std::filesystem::path path_;
@@ -166,10 +223,39 @@ class RecordFile {
   std::unique_ptr<Route> ownRoute_;
   std::unique_ptr<Route> transactionRoute_;  // while a transaction carries this file's changes
   Position position_;
+  Cursor cursor_;
+  uint64_t generation_ = 1;
   RecordPointer held_ = 0;
   bool fromFile_ = false;
-  FileError lastError_;
-  FileError stepError_;
+  // The record as it is on file (as last read or written), to rewrite only what changed.
+  std::string loadedBytes_;
+  std::string loadedMemo_;
+  Result lastError_;
+  Result stepError_;
+  // Where the columns stand (schema::Columns), worked out once.
+  std::vector<int> keyFormColumns_;  // per field: its key-form column, or -1
+  std::vector<int> keyFormFields_;
+  int memoColumn_ = -1;
+  int columnCount_ = 0;
+};
+
+}  // namespace korv
+
+namespace korv {
+
+// Keeps a file's buffer, record in hand and position for as long as it lives, and puts
+// them back at its end: work that reads the file (a look-up of a description, a scan)
+// leaves the record a screen is editing as it was.
+class KeepRecord {
+ public:
+  explicit KeepRecord(RecordFile& file) : file_(file), saved_(file.saveState()) {}
+  ~KeepRecord() { file_.restoreState(saved_); }
+  KeepRecord(const KeepRecord&) = delete;
+  KeepRecord& operator=(const KeepRecord&) = delete;
+
+ private:
+  RecordFile& file_;
+  RecordFile::SavedState saved_;
 };
 
 }  // namespace korv

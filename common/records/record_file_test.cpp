@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "common/records/data_files.h"
-#include "common/records/key_collation.h"
 #include "common/records/schema.h"
 #include "common/records/transaction.h"
 #include "common/runtime/dates.h"
@@ -30,7 +29,6 @@ std::string readAll(const std::filesystem::path& path) {
 void tamper(const std::filesystem::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  registerKeyCollation(db);
   char* message = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
   sqlite3_free(message);
@@ -41,7 +39,7 @@ class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.createDataFiles();
-    for (RecordFile* file : files.all()) ASSERT_FALSE(file->open(dir.path())) << file->fileName();
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path())) << file->fileName();
   }
 
   // Reads the whole key in order (or backwards) and returns one field of each record.
@@ -49,7 +47,7 @@ class RecordFileTest : public ::testing::Test {
   std::vector<std::string> walk(File& file, KeyRef key, int field, bool forward = true) {
     std::vector<std::string> seen;
     file.set(key);
-    while (!(forward ? file.next() : file.previous())) {
+    while (forward ? file.next() : file.previous()) {
       const FieldDesc& f = file.record().field(field);
       seen.push_back(f.isText() ? std::string(clip(file.record().text(field)))
                                 : std::to_string(file.record().integer(field)));
@@ -94,7 +92,7 @@ TEST_F(RecordFileTest, EveryCharacterAndNumberRoundTripsThroughStorage) {
   HOT.PHONE = 99999999999.0;
   HOT.BEST_RATE = -999.99;
   HOT.OTHER_RATE = 0.01;
-  ASSERT_FALSE(HOT.add());
+  ASSERT_TRUE(HOT.add());
   const std::string written(HOT.record().bytes());
 
   auto& REM = files.REM;
@@ -102,18 +100,18 @@ TEST_F(RecordFileTest, EveryCharacterAndNumberRoundTripsThroughStorage) {
   REM.LOCATION = "  leading blanks stay";
   REM.DATE = -dayNumber(1994, 1, 11);
   REM.REMARKS = text + text + text + text;
-  ASSERT_FALSE(REM.add());
+  ASSERT_TRUE(REM.add());
   const std::string memo(REM.REMARKS.value());
 
   for (RecordFile* file : files.all()) file->close();
-  ASSERT_FALSE(HOT.open(dir.path()));
-  ASSERT_FALSE(REM.open(dir.path()));
+  ASSERT_TRUE(HOT.open(dir.path()));
+  ASSERT_TRUE(REM.open(dir.path()));
   HOT.clear();
   REM.clear();
   HOT.set();
   REM.set();
-  ASSERT_FALSE(HOT.next());
-  ASSERT_FALSE(REM.next());
+  ASSERT_TRUE(HOT.next());
+  ASSERT_TRUE(REM.next());
   EXPECT_EQ(HOT.record().bytes(), written);
   EXPECT_EQ(HOT.BEST_RATE.scaled(), -99999);
   EXPECT_DOUBLE_EQ(HOT.PHONE, 99999999999.0);
@@ -128,7 +126,7 @@ TEST_F(RecordFileTest, StoredAsReadableColumns) {
   HDR.LOCATION = "Lake Erie";
   HDR.DATE = -70506;
   HDR.PH = 7.5;
-  ASSERT_FALSE(HDR.add());
+  ASSERT_TRUE(HDR.add());
   sqlite3* db = nullptr;
   sqlite3_open((dir / "HDRLOG.DAT").c_str(), &db);
   sqlite3_stmt* stmt = nullptr;
@@ -147,7 +145,7 @@ TEST_F(RecordFileTest, KeysFoldLetterCaseAndUniqueKeysRefuseSecondValue) {
   for (const char* name : {"lake erie", "Cherry Lake", "APPLE PIE POND", "apple"}) {
     LOC.clear();
     LOC.NAME = name;
-    ASSERT_FALSE(LOC.add()) << name;
+    ASSERT_TRUE(LOC.add()) << name;
   }
   LOC.clear();
   LOC.NAME = "LAKE ERIE";
@@ -160,14 +158,14 @@ TEST_F(RecordFileTest, KeysFoldLetterCaseAndUniqueKeysRefuseSecondValue) {
 
   // A record read back is no duplicate of itself; the put of a clash is refused whole.
   LOC.NAME = "apple";
-  ASSERT_FALSE(LOC.get(LOC.NAME_KEY));
+  ASSERT_TRUE(LOC.get(LOC.NAME_KEY));
   EXPECT_FALSE(LOC.duplicate(LOC.NAME_KEY));
   LOC.NAME = "Cherry LAKE";
   LOC.CITY = "changed";
   EXPECT_TRUE(LOC.duplicate(LOC.NAME_KEY));
   EXPECT_EQ(LOC.put().code(), ErrorCode::DuplicateKey);
   LOC.NAME = "APPLE";
-  ASSERT_FALSE(LOC.get(LOC.NAME_KEY));
+  ASSERT_TRUE(LOC.get(LOC.NAME_KEY));
   EXPECT_EQ(LOC.CITY.clip(), "");
 }
 
@@ -177,7 +175,7 @@ TEST_F(RecordFileTest, UniqueAndDuplicatesKeysOfTheTripFiles) {
     files.HDR.clear();
     files.HDR.LOCATION = "Lake Erie";
     files.HDR.DATE = -70506;
-    EXPECT_FALSE(files.HDR.add());
+    EXPECT_TRUE(files.HDR.add());
     files.REM.clear();
     files.REM.LOCATION = i == 0 ? "Lake Erie" : "LAKE ERIE";
     files.REM.DATE = -70506;
@@ -207,7 +205,7 @@ TEST_F(RecordFileTest, NegatedDatesAndCatchesGiveNewestAndBiggestFirst) {
     HDR.LOCATION = location;
     HDR.DATE = -day;
     HDR.MONTH = monthOf(day);
-    ASSERT_FALSE(HDR.add());
+    ASSERT_TRUE(HDR.add());
   }
   EXPECT_EQ(walk(HDR, HDR.LOCATION_KEY, HdrLogFile::F::DATE),
             (std::vector<std::string>{std::to_string(-dayNumber(1995, 6, 1)), std::to_string(-dayNumber(1994, 1, 11)),
@@ -230,11 +228,11 @@ TEST_F(RecordFileTest, NegatedDatesAndCatchesGiveNewestAndBiggestFirst) {
     DTL.MONTH = c.month;
     DTL.AREA = c.area;
     DTL.CAUGHT = -c.caught;
-    ASSERT_FALSE(DTL.add());
+    ASSERT_TRUE(DTL.add());
   }
   std::vector<std::string> order;
   DTL.set(DTL.AREA_KEY);
-  while (!DTL.next()) {
+  while (DTL.next()) {
     order.push_back(std::string(DTL.LOCATION.clip()) + "/" + std::to_string(DTL.MONTH) + "/" +
                     std::string(DTL.AREA.clip()) + "/" + std::to_string(-DTL.CAUGHT));
   }
@@ -250,42 +248,42 @@ TEST_F(RecordFileTest, PositionsNextPreviousSkipAndEnds) {
   for (const char* abbrev : {"WAL", "PERCH", "BASS", "PIKE", "CARP"}) {
     FIS.clear();
     FIS.ABBREV = abbrev;
-    ASSERT_FALSE(FIS.add());
+    ASSERT_TRUE(FIS.add());
   }
   // At a value: NEXT reads the first entry not less, PREVIOUS the last not greater.
   FIS.clear();
   FIS.ABBREV = "pe";
   FIS.setAt(FIS.ABBREV_KEY);
-  ASSERT_FALSE(FIS.next());
+  ASSERT_TRUE(FIS.next());
   EXPECT_EQ(FIS.ABBREV.clip(), "PERCH");
   FIS.ABBREV = "pe";
   FIS.setAt(FIS.ABBREV_KEY);
-  ASSERT_FALSE(FIS.previous());
+  ASSERT_TRUE(FIS.previous());
   EXPECT_EQ(FIS.ABBREV.clip(), "CARP");
-  ASSERT_FALSE(FIS.next());
+  ASSERT_TRUE(FIS.next());
   EXPECT_EQ(FIS.ABBREV.clip(), "PERCH");
   EXPECT_FALSE(FIS.eof());
   // SKIP moves without reading.
-  ASSERT_FALSE(FIS.skip(1));
+  ASSERT_TRUE(FIS.skip(1));
   EXPECT_EQ(FIS.ABBREV.clip(), "PERCH");
-  ASSERT_FALSE(FIS.next());
+  ASSERT_TRUE(FIS.next());
   EXPECT_EQ(FIS.ABBREV.clip(), "WAL");
   EXPECT_TRUE(FIS.eof());
   EXPECT_EQ(FIS.next().code(), ErrorCode::RecordNotAvailable);
   EXPECT_EQ(FIS.skip(-2).code(), ErrorCode::None);  // back over PIKE to PERCH
-  ASSERT_FALSE(FIS.previous());
+  ASSERT_TRUE(FIS.previous());
   EXPECT_EQ(FIS.ABBREV.clip(), "CARP");
   // Beyond the last key: nothing for NEXT, the last entry for PREVIOUS.
   FIS.ABBREV = "ZZZ";
   FIS.setAt(FIS.ABBREV_KEY);
   EXPECT_TRUE(FIS.eof());
-  ASSERT_FALSE(FIS.previous());
+  ASSERT_TRUE(FIS.previous());
   EXPECT_EQ(FIS.ABBREV.clip(), "WAL");
   // From the start of a key PREVIOUS reads from its end.
   FIS.set(FIS.ABBREV_KEY);
-  ASSERT_FALSE(FIS.previous());
+  ASSERT_TRUE(FIS.previous());
   EXPECT_EQ(FIS.ABBREV.clip(), "WAL");
-  ASSERT_FALSE(FIS.skip(-4));  // PIKE, PERCH, CARP, BASS
+  ASSERT_TRUE(FIS.skip(-4));  // PIKE, PERCH, CARP, BASS
   EXPECT_TRUE(FIS.bof());
   EXPECT_EQ(FIS.skip(-1).code(), ErrorCode::RecordNotAvailable);
 }
@@ -298,46 +296,46 @@ TEST_F(RecordFileTest, BookmarksAndLeadingKeyParts) {
     COL.clear();
     COL.BAIT = bait;
     COL.COLOR = colour;
-    ASSERT_FALSE(COL.add());
+    ASSERT_TRUE(COL.add());
   }
   // The leading part alone: the first and the last colour of one bait.
   COL.clear();
   COL.BAIT = "JIG";
   COL.setAt(COL.BAIT_KEY, 1);
-  ASSERT_FALSE(COL.next());
+  ASSERT_TRUE(COL.next());
   EXPECT_EQ(COL.COLOR.clip(), "Chartreuse");
   const Bookmark first = COL.bookmark(COL.BAIT_KEY);
   COL.BAIT = "jig";
   COL.setAt(COL.BAIT_KEY, 1);
-  ASSERT_FALSE(COL.previous());
+  ASSERT_TRUE(COL.previous());
   EXPECT_EQ(COL.COLOR.clip(), "White");
   EXPECT_TRUE(RecordFile::samePrefix(first, COL.bookmark(COL.BAIT_KEY), 1));
   EXPECT_FALSE(RecordFile::samePrefix(first, COL.bookmark(COL.BAIT_KEY), 2));
   // A bait with no colours: NEXT goes on to the next bait, PREVIOUS back to the one before.
   COL.BAIT = "Minnow";
   COL.setAt(COL.BAIT_KEY, 1);
-  ASSERT_FALSE(COL.next());
+  ASSERT_TRUE(COL.next());
   EXPECT_EQ(COL.BAIT.clip(), "Spoon");
   COL.BAIT = "Minnow";
   COL.setAt(COL.BAIT_KEY, 1);
-  ASSERT_FALSE(COL.previous());
+  ASSERT_TRUE(COL.previous());
   EXPECT_EQ(COL.COLOR.clip(), "White");
 
   // Before a bookmark NEXT reads its entry; after it, the entry that follows; a bookmark of
   // a record that is gone still marks its place.
   COL.setBefore(COL.BAIT_KEY, first);
-  ASSERT_FALSE(COL.next());
+  ASSERT_TRUE(COL.next());
   EXPECT_EQ(COL.COLOR.clip(), "Chartreuse");
   COL.setBefore(COL.BAIT_KEY, first);
-  ASSERT_FALSE(COL.previous());
+  ASSERT_TRUE(COL.previous());
   EXPECT_EQ(COL.COLOR.clip(), "Perch");
   COL.setAfter(COL.BAIT_KEY, first);
-  ASSERT_FALSE(COL.next());
+  ASSERT_TRUE(COL.next());
   EXPECT_EQ(COL.COLOR.clip(), "Pink");
-  ASSERT_FALSE(COL.get(first.pointer));
-  ASSERT_FALSE(COL.erase());
+  ASSERT_TRUE(COL.get(first.pointer));
+  ASSERT_TRUE(COL.erase());
   COL.setBefore(COL.BAIT_KEY, first);
-  ASSERT_FALSE(COL.next());
+  ASSERT_TRUE(COL.next());
   EXPECT_EQ(COL.COLOR.clip(), "Pink");
   COL.clear();
   EXPECT_EQ(COL.bookmark(COL.BAIT_KEY).pointer, 0);
@@ -349,21 +347,21 @@ TEST_F(RecordFileTest, GetByKeyAndPointerPutAndErase) {
   EXPECT_EQ(TAC.put().code(), ErrorCode::RecordNotAvailable);
   EXPECT_EQ(TAC.erase().code(), ErrorCode::RecordNotAvailable);
   TAC.DESCRIPTION = "Light spinning";
-  ASSERT_FALSE(TAC.add());
+  ASSERT_TRUE(TAC.add());
   const RecordPointer pointer = TAC.pointer();
   TAC.clear();
   TAC.DESCRIPTION = "Heavy trolling";
-  ASSERT_FALSE(TAC.add());
+  ASSERT_TRUE(TAC.add());
   TAC.DESCRIPTION = "nothing";
   EXPECT_EQ(TAC.get(TAC.DESCRIPTION_KEY).code(), ErrorCode::RecordNotFound);
   EXPECT_EQ(TAC.lastError().text(), "RECORD NOT FOUND");
-  ASSERT_FALSE(TAC.get(pointer));
+  ASSERT_TRUE(TAC.get(pointer));
   EXPECT_EQ(TAC.DESCRIPTION.clip(), "Light spinning");
   TAC.DESCRIPTION = "Ultralight spinning";
-  ASSERT_FALSE(TAC.put());
+  ASSERT_TRUE(TAC.put());
   TAC.DESCRIPTION = "HEAVY TROLLING";
-  ASSERT_FALSE(TAC.get(TAC.DESCRIPTION_KEY));
-  ASSERT_FALSE(TAC.erase());
+  ASSERT_TRUE(TAC.get(TAC.DESCRIPTION_KEY));
+  ASSERT_TRUE(TAC.erase());
   EXPECT_EQ(TAC.get(RecordPointer{9999}).code(), ErrorCode::RecordNotFound);
   EXPECT_EQ(walk(TAC, TAC.DESCRIPTION_KEY, TackleFile::F::DESCRIPTION),
             (std::vector<std::string>{"Ultralight spinning"}));
@@ -375,7 +373,7 @@ TEST_F(RecordFileTest, EqualEntriesComeInRecordOrderBothWays) {
     BAI.clear();
     BAI.TYPE = i % 2 == 0 ? "jig" : "JIG";
     BAI.DESCRIPTION = std::to_string(i);
-    ASSERT_FALSE(BAI.add());
+    ASSERT_TRUE(BAI.add());
   }
   std::vector<std::string> forward = walk(BAI, BAI.TYPE_KEY, BaitFile::F::DESCRIPTION);
   std::vector<std::string> backward = walk(BAI, BAI.TYPE_KEY, BaitFile::F::DESCRIPTION, false);
@@ -389,32 +387,35 @@ TEST_F(RecordFileTest, EveryReadIsAnIndexSeek) {
   // The plan of every statement behind SET/NEXT/PREVIOUS/GET/DUPLICATE uses an index in
   // its own order: no sort, and a search (seek) wherever a position is given, so the cost
   // does not grow with the file. The first/last entry is the first row of an index walk.
+  // The plans are asked of a plain connection: nothing in them needs this program.
   for (RecordFile* file : files.all()) {
     const Layout& layout = file->layout();
     sqlite3* db = nullptr;
     sqlite3_open((dir / std::string(layout.fileName)).c_str(), &db);
-    registerKeyCollation(db);
     const schema::Sql sql(layout, "main");
     std::vector<std::pair<std::string, const char*>> statements;
     for (int key = 0; key < static_cast<int>(layout.keys.size()); ++key) {
+      statements.emplace_back(sql.equal(key), "SEARCH");
+      statements.emplace_back(sql.duplicate(key), "SEARCH");
       for (bool forward : {true, false}) {
         statements.emplace_back(sql.first(key, forward), "USING");
-        statements.emplace_back(sql.sameKey(key, forward), "SEARCH");
-        for (int level = 1; level <= layout.keys[static_cast<size_t>(key)].count; ++level) {
-          statements.emplace_back(sql.beyond(key, level, forward), "SEARCH");
-          statements.emplace_back(sql.prefix(key, level, forward), "SEARCH");
+        statements.emplace_back(sql.after(key, forward), "SEARCH");
+        for (int parts = 1; parts <= layout.keys[static_cast<size_t>(key)].count; ++parts) {
+          statements.emplace_back(sql.from(key, parts, forward), "SEARCH");
         }
       }
     }
     for (const auto& [statement, access] : statements) {
       sqlite3_stmt* plan = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement).c_str(), -1, &plan, nullptr), SQLITE_OK);
+      ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement).c_str(), -1, &plan, nullptr), SQLITE_OK)
+          << statement << "\n" << sqlite3_errmsg(db);
       std::string detail;
-      while (sqlite3_step(plan) == SQLITE_ROW) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+      while (sqlite3_step(plan) == SQLITE_ROW) detail += std::string(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + "\n";
       sqlite3_finalize(plan);
       EXPECT_NE(detail.find(access), std::string::npos) << statement << "\n" << detail;
       EXPECT_NE(detail.find("INDEX"), std::string::npos) << statement << "\n" << detail;
       EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << statement << "\n" << detail;
+      if (std::string_view(access) == "SEARCH") EXPECT_EQ(detail.find("SCAN"), std::string::npos) << statement << "\n" << detail;
     }
     sqlite3_close(db);
   }
@@ -453,7 +454,7 @@ TEST_F(RecordFileTest, UnusableKeysReportRebuildUntilBuilt) {
     files.DTL.clear();
     files.DTL.LOCATION = "Erie";
     files.DTL.CAUGHT = -i;
-    ASSERT_FALSE(files.DTL.add());
+    ASSERT_TRUE(files.DTL.add());
   }
   files.closeAll();
   tamper(dir / "DTLLOG.DAT", "DROP INDEX \"DTL:AREA_KEY\"");
@@ -465,9 +466,9 @@ TEST_F(RecordFileTest, UnusableKeysReportRebuildUntilBuilt) {
     EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
     EXPECT_EQ(file->lastError().text(), "KEY FILE MUST BE REBUILT");
     ASSERT_TRUE(file->isOpen());
-    EXPECT_FALSE(file->build());
+    EXPECT_TRUE(file->build());
     file->close();
-    EXPECT_FALSE(file->open(dir.path()));
+    EXPECT_TRUE(file->open(dir.path()));
   }
   EXPECT_EQ(files.DTL.records(), 3);
   EXPECT_EQ(walk(files.DTL, files.DTL.AREA_KEY, DtlLogFile::F::CAUGHT), (std::vector<std::string>{"-2", "-1", "0"}));
@@ -480,7 +481,7 @@ TEST_F(RecordFileTest, RecordWrittenByOneProcessReadsIdenticallyInAnother) {
   const pid_t child = fork();
   if (child == 0) {
     DtlLogFile dtl;
-    if (dtl.open(dir.path())) _exit(1);
+    if (!dtl.open(dir.path())) _exit(1);
     dtl.clear();
     dtl.LOCATION = "Lake Erie";
     dtl.DATE = -70506;
@@ -492,7 +493,7 @@ TEST_F(RecordFileTest, RecordWrittenByOneProcessReadsIdenticallyInAnother) {
     dtl.TROLL_SPEED = 2.5;
     dtl.PH = 7.1;
     dtl.BIGGEST = 27.75;
-    if (dtl.add()) _exit(2);
+    if (!dtl.add()) _exit(2);
     const std::string bytes(dtl.record().bytes());
     if (write(pipeFds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(3);
     _exit(0);
@@ -506,9 +507,9 @@ TEST_F(RecordFileTest, RecordWrittenByOneProcessReadsIdenticallyInAnother) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
   DtlLogFile dtl;
-  ASSERT_FALSE(dtl.open(dir.path()));
+  ASSERT_TRUE(dtl.open(dir.path()));
   dtl.set(dtl.TIME_KEY);
-  ASSERT_FALSE(dtl.next());
+  ASSERT_TRUE(dtl.next());
   EXPECT_EQ(dtl.record().bytes(), written);
   EXPECT_EQ(dtl.SEASON.str(), std::string(10, ' '));
 }
@@ -524,11 +525,11 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
     files.REM.clear();
     files.REM.LOCATION = location;
     files.REM.DATE = -70506;
-    return !files.HDR.add() && !files.DTL.add() && !files.REM.add();
+    return files.HDR.add() && files.DTL.add() && files.REM.add();
   };
   {
     Transaction tx({&files.HDR, &files.DTL, &files.REM});
-    ASSERT_FALSE(tx.status());
+    ASSERT_TRUE(tx.status());
     ASSERT_TRUE(addTrip("Erie"));
   }  // ends without commit
   EXPECT_EQ(files.HDR.records() + files.DTL.records() + files.REM.records(), 0);
@@ -536,7 +537,7 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
     Transaction tx({&files.HDR, &files.DTL, &files.REM});
     ASSERT_TRUE(addTrip("Erie"));
     EXPECT_FALSE(addTrip("ERIE"));  // the remark's unique key refuses the second trip's remark
-    ASSERT_FALSE(tx.commit());
+    ASSERT_TRUE(tx.commit());
   }
   EXPECT_EQ(files.HDR.records(), 2);
   EXPECT_EQ(files.DTL.records(), 2);
@@ -548,10 +549,10 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
     Transaction tx({&files.HDR, &files.DTL});
     files.HDR.clear();
     files.HDR.LOCATION = "Dies";
-    if (files.HDR.add()) _exit(1);
+    if (!files.HDR.add()) _exit(1);
     files.DTL.clear();
     files.DTL.LOCATION = "Dies";
-    if (files.DTL.add()) _exit(1);
+    if (!files.DTL.add()) _exit(1);
     _exit(0);
   }
   int status = 0;
@@ -561,7 +562,7 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
   EXPECT_EQ(files.DTL.records(), 2);
   files.HDR.clear();
   files.HDR.LOCATION = "Lives";
-  EXPECT_FALSE(files.HDR.add());
+  EXPECT_TRUE(files.HDR.add());
 }
 
 // Makes a directory read-only for this process, also for root (which permissions do not
@@ -589,11 +590,11 @@ class ReadOnlyDirectory {
 TEST_F(RecordFileTest, ReadOnlyDirectoryRefusesWritesAndKeepsData) {
   files.FIS.clear();
   files.FIS.ABBREV = "WAL";
-  ASSERT_FALSE(files.FIS.add());
+  ASSERT_TRUE(files.FIS.add());
   files.closeAll();
   ReadOnlyDirectory readOnly(dir.path());
   if (!readOnly.made()) GTEST_SKIP() << "no way to make a directory read-only here";
-  ASSERT_FALSE(files.FIS.open(dir.path()));
+  ASSERT_TRUE(files.FIS.open(dir.path()));
   EXPECT_EQ(files.FIS.records(), 1);
   files.FIS.clear();
   files.FIS.ABBREV = "PIKE";
@@ -601,7 +602,7 @@ TEST_F(RecordFileTest, ReadOnlyDirectoryRefusesWritesAndKeepsData) {
   EXPECT_EQ(files.FIS.lastError().text(), "ACCESS DENIED");
   EXPECT_EQ(files.FIS.records(), 1);
   files.FIS.ABBREV = "WAL";
-  ASSERT_FALSE(files.FIS.get(files.FIS.ABBREV_KEY));
+  ASSERT_TRUE(files.FIS.get(files.FIS.ABBREV_KEY));
   files.FIS.close();
 }
 

@@ -1,8 +1,11 @@
-// The SQL form of a layout: one table named by the prefix, one column per field (text
-// as TEXT, numbers as INTEGER or REAL), the memo as a last TEXT column, and one index
-// per key. String key components compare by their upper-case CP437 form (KORVKEY).
+// The SQL form of a layout. One table named by the prefix: one column per field (text as
+// TEXT, numbers as INTEGER or REAL), the memo as a TEXT column after them, then one key-form
+// column ("<FIELD>_KEYFORM", key_form.h) for every text field that is part of a key. One
+// index per key over its components, text components by their key-form column. Nothing in
+// the schema needs this program: any SQLite tool can query and check the files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,39 +17,67 @@ namespace korv::schema {
 
 // Marks a database as one of this system's data files ("KORV").
 inline constexpr int kApplicationId = 0x4B4F5256;
-inline constexpr std::string_view kKeyCollation = "KORVKEY";
+// The schema version in user_version: 1 had a key collation of its own, 2 key-form columns.
+inline constexpr int kSchemaVersion = 2;
+
+// Where the columns of a layout stand in a full row read by Sql::selectColumns().
+struct Columns {
+  explicit Columns(const Layout& layout);
+
+  const Layout& layout;
+  std::vector<int> keyFormFields;  // the text fields that take part in a key, in field order
+  int memo = -1;                   // column of the memo, -1 without one
+  int field(int index) const { return index + 1; }  // column 0 is the record number
+  int keyForm(int field) const;                     // column of a field's key form, -1 without one
+  int count() const;                                // columns in the table (no record number)
+};
 
 std::string columnType(const FieldDesc& field);
-int columnCount(const Layout& layout);  // fields plus the memo
-// (name, declared type) of every column, in order.
+std::string keyFormColumn(const FieldDesc& field);
+// (name, declared type) of every column of the table, in order; and of a table made by
+// the first schema (fields and memo only), which an open upgrades.
 std::vector<std::pair<std::string, std::string>> columns(const Layout& layout);
+std::vector<std::pair<std::string, std::string>> firstSchemaColumns(const Layout& layout);
 
 std::string createTable(const Layout& layout);
 std::string indexName(const Layout& layout, int key);
 std::string createIndex(const Layout& layout, int key);
 
 // Statement texts over the table in `schemaName` (main, or the name a transaction attached it as).
-struct Sql {
-  const Layout& layout;
-  std::string table;  // "schema"."PREFIX"
+class Sql {
+ public:
+  Sql(const Layout& layout, std::string_view schemaName);
 
-  Sql(const Layout& l, std::string_view schemaName);
-
-  std::string selectColumns() const;  // rowid and every column
+  std::string selectColumns() const;  // rowid, the fields, the memo, the key forms
+  // Walking a key (key -1: record order) from its start or end.
   std::string first(int key, bool forward) const;
-  std::string sameKey(int key, bool forward) const;           // equal key, rowid beyond ?n+1
-  std::string beyond(int key, int level, bool forward) const;  // equal first level-1 parts, part `level` beyond
-  std::string prefix(int key, int parts, bool forward) const;  // the first or last entry with equal first parts
+  // From the leading `parts` values: entries not less (forward) or not greater (backward).
+  std::string from(int key, int parts, bool forward) const;
+  // After an entry (?1 .. ?n its values, ?n+1 its record number) in key order; forward, the
+  // values again with the last one replaced by its successor in ?n+2 .. ?2n+1.
+  std::string after(int key, bool forward) const;
+  std::string equal(int key) const;      // the first entry with all values equal
+  std::string duplicate(int key) const;  // an entry with all values equal other than record ?n+1
   std::string byRowid() const;
   std::string insert() const;
-  std::string update() const;
+  // Sets the fields in `changed` (bit i = field i; bit 63 the memo) and their key forms.
+  std::string update(uint64_t changed) const;
   std::string remove() const;
   std::string count() const;
 
-  // Record order (by record number) stands in as a key with no parts.
-  bool isRecordOrder(int key) const { return key < 0; }
+  // The column a key part compares by.
+  std::string component(int key, int part) const;
+
+ private:
   std::string orderBy(int key, bool forward) const;
-  std::string component(int key, int part) const;  // the column, with the key collation for text
+  std::string tuple(int key, int parts) const;
+  std::string parameters(int first, int count) const;
+
+  const Layout& layout_;
+  Columns columns_;
+  std::string table_;  // "schema"."PREFIX"
 };
+
+inline constexpr uint64_t kMemoBit = uint64_t{1} << 63;
 
 }  // namespace korv::schema

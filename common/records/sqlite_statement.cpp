@@ -1,12 +1,17 @@
 #include "common/records/sqlite_statement.h"
 
+#include <algorithm>
+
+#include "common/records/key_form.h"
+#include "common/runtime/cp437.h"
+
 namespace korv {
 
-FileError errorFromSqlite(int rc) {
+Result errorFromSqlite(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return ErrorCode::None;
+    case SQLITE_DONE: return {};
     case SQLITE_CONSTRAINT:
       return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY ? ErrorCode::DuplicateKey
                                                                                  : ErrorCode::FileSystemError;
@@ -30,8 +35,7 @@ void Statement::bind(int index, const SqlValue& value) {
   } else if (const auto* d = std::get_if<double>(&value)) {
     sqlite3_bind_double(stmt_, index, *d);
   } else {
-    const auto& text = std::get<std::string>(value);
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    bindText(index, std::get<std::string>(value));
   }
 }
 
@@ -47,6 +51,16 @@ SqlValue Statement::column(int index) const {
   }
 }
 
+Statement prepare(sqlite3* db, const std::string& sql, bool persistent) {
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v3(db, sql.c_str(), -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &raw, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return Statement();
+  }
+  return Statement(raw);
+}
+
 int execute(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
 std::string quoteIdentifier(std::string_view name) {
@@ -57,6 +71,32 @@ std::string quoteIdentifier(std::string_view name) {
   }
   out += '"';
   return out;
+}
+
+namespace {
+
+void keyFormFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+  const auto size = static_cast<size_t>(sqlite3_value_bytes(arguments[0]));
+  const std::string form = keyForm(cp437::fromUtf8(text == nullptr ? std::string_view() : std::string_view(text, size)));
+  sqlite3_result_text(context, form.data(), static_cast<int>(form.size()), SQLITE_TRANSIENT);
+}
+
+int compareFirstSchemaKeys(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  const std::string x = keyForm(cp437::fromUtf8({static_cast<const char*>(a), static_cast<size_t>(lengthA)}));
+  const std::string y = keyForm(cp437::fromUtf8({static_cast<const char*>(b), static_cast<size_t>(lengthB)}));
+  return x.compare(y);
+}
+
+}  // namespace
+
+int registerFunctions(sqlite3* db) {
+  return sqlite3_create_function(db, "korv_keyform", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, keyFormFunction,
+                                 nullptr, nullptr);
+}
+
+int registerFirstSchemaCollation(sqlite3* db) {
+  return sqlite3_create_collation(db, "KORVKEY", SQLITE_UTF8, nullptr, compareFirstSchemaKeys);
 }
 
 }  // namespace korv

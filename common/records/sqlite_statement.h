@@ -1,5 +1,6 @@
-// Thin ownership wrappers over SQLite handles and the mapping of SQLite's result codes
-// to the runtime's error codes.
+// Inside the record layer only: thin ownership wrappers over SQLite handles, the mapping
+// of SQLite's result codes to the runtime's error codes, and the SQL functions the layer
+// registers on its own connections.
 #pragma once
 
 #include <sqlite3.h>
@@ -10,16 +11,17 @@
 #include <utility>
 #include <variant>
 
-#include "common/records/file_error.h"
+#include "common/records/result.h"
 
 namespace korv {
 
 // A value bound to or read from SQL: integers, reals, or UTF-8 text.
 using SqlValue = std::variant<int64_t, double, std::string>;
 
-FileError errorFromSqlite(int resultCode);
+Result errorFromSqlite(int resultCode);
 
-// A prepared statement owned by a cache; steps always end with reset().
+// A prepared statement. A statement stepped for a single answer is reset by a
+// StatementUse; a cursor keeps one open while it is stepped on.
 class Statement {
  public:
   Statement() = default;
@@ -37,6 +39,9 @@ class Statement {
   explicit operator bool() const { return stmt_ != nullptr; }
 
   void bind(int index, const SqlValue& value);
+  void bindText(int index, std::string_view text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
   int step() { return sqlite3_step(stmt_); }
   void reset() {
     sqlite3_reset(stmt_);
@@ -60,10 +65,18 @@ class StatementUse {
   Statement& statement_;
 };
 
+Statement prepare(sqlite3* db, const std::string& sql, bool persistent = false);
+
 // Runs SQL without results (schema changes, transaction control).
 int execute(sqlite3* db, const std::string& sql);
 
 // Quotes an identifier for SQL: "name" with inner quotes doubled.
 std::string quoteIdentifier(std::string_view name);
+
+// korv_keyform(text): the key form of a text column (for comparing fields that have no
+// key-form column of their own). Only this layer's statements use it; no schema does.
+int registerFunctions(sqlite3* db);
+// The key collation of the first schema, so that its indexes can be dropped.
+int registerFirstSchemaCollation(sqlite3* db);
 
 }  // namespace korv

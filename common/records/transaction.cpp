@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "common/records/record_file.h"
 #include "common/records/sqlite_statement.h"
 
 namespace korv {
@@ -23,15 +22,18 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
     status_ = ErrorCode::TooManyOpenFiles;
     return;
   }
+  // A scan left open holds a read lock that the commit would wait for.
+  for (RecordFile* file : files_) {
+    file->endScan();
+    standing_.push_back(file->saveState());
+  }
   host_ = files_.front()->db_;
   for (size_t i = 1; i < files_.size(); ++i) {
     RecordFile* file = files_[i];
     const std::string schemaName = "tx_" + std::string(file->layout().prefix);
-    sqlite3_stmt* raw = nullptr;
-    sqlite3_prepare_v2(host_, "ATTACH DATABASE ?1 AS ?2", -1, &raw, nullptr);
-    Statement attach(raw);
-    attach.bind(1, file->path().string());
-    attach.bind(2, schemaName);
+    Statement attach = prepare(host_, "ATTACH DATABASE ?1 AS ?2");
+    attach.bindText(1, file->path().string());
+    attach.bindText(2, schemaName);
     const int rc = attach.step();
     if (rc != SQLITE_DONE) {
       status_ = errorFromSqlite(rc);
@@ -39,6 +41,7 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
       return;
     }
     attached_.push_back(schemaName);
+    execute(host_, "PRAGMA " + quoteIdentifier(schemaName) + ".synchronous = FULL");
     file->routeThrough(host_, schemaName);
   }
   const int rc = execute(host_, "BEGIN IMMEDIATE");
@@ -52,15 +55,16 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
 
 Transaction::~Transaction() { rollback(); }
 
-FileError Transaction::commit() {
-  if (!active_) return status_ ? status_ : FileError(ErrorCode::FileNotOpen);
+Result Transaction::commit() {
+  if (!active_) return status_.ok() ? Result(ErrorCode::FileNotOpen) : status_;
   const int rc = execute(host_, "COMMIT");
   if (rc != SQLITE_OK) {
-    const FileError error = errorFromSqlite(rc);
+    const Result error = errorFromSqlite(rc);
     rollback();
     return error;
   }
   active_ = false;
+  standing_.clear();  // committed: what the files hold now stands
   release();
   return {};
 }
@@ -68,6 +72,8 @@ FileError Transaction::commit() {
 void Transaction::rollback() {
   if (active_) execute(host_, "ROLLBACK");
   active_ = false;
+  for (size_t i = 0; i < standing_.size() && i < files_.size(); ++i) files_[i]->restoreStanding(standing_[i]);
+  standing_.clear();
   release();
 }
 

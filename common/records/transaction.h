@@ -1,21 +1,22 @@
 // A scoped transaction over one or more open data files: every change made to them
 // through their record-file operations while it runs is written all together by
 // commit(), or not at all when the transaction ends without it (or the program dies).
-// The first file's connection carries the transaction; the others are attached to it
-// for its duration (at most 10 of them).
+// When it does not commit, each file's record in hand and position are as they were when
+// it began, so the user can simply try again. The first file's connection carries the
+// transaction; the others are attached to it for its duration (at most 10 of them), each
+// with full synchronous writes as on its own connection.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "common/records/file_error.h"
+#include "common/records/record_file.h"
+#include "common/records/result.h"
 
 struct sqlite3;
 
 namespace korv {
-
-class RecordFile;
 
 class Transaction {
  public:
@@ -28,18 +29,19 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   // The outcome of starting it; a transaction that did not start writes nothing.
-  const FileError& status() const { return status_; }
-  FileError commit();
+  const Result& status() const { return status_; }
+  Result commit();
   void rollback();
 
  private:
   void release();
 
   std::vector<RecordFile*> files_;
+  std::vector<RecordFile::SavedState> standing_;
   std::vector<std::string> attached_;
   sqlite3* host_ = nullptr;
   bool active_ = false;
-  FileError status_;
+  Result status_;
 };
 
 }  // namespace korv

@@ -4,9 +4,9 @@ namespace korv {
 
 void SETMEMMSG(SharedGlobals& GLO) {
   switch (GLO.ACTION) {
-    case action::kAdd: GLO.MESSAGE = "Record will be ADDED"; break;
-    case action::kChange: GLO.MESSAGE = "Record will be CHANGED"; break;
-    case action::kDelete: GLO.MESSAGE = "Press ENTER to DELETE"; break;
+    case Request::Add: GLO.MESSAGE = "Record will be ADDED"; break;
+    case Request::Change: GLO.MESSAGE = "Record will be CHANGED"; break;
+    case Request::Delete: GLO.MESSAGE = "Press ENTER to DELETE"; break;
     default: break;
   }
 }

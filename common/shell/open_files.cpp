@@ -16,7 +16,8 @@ void rebuildKeys(Runtime& rt, RecordFile& file, const std::string& name) {
   s.setHue(0, 7);
   s.show(kNoticeRow, 1, center("REBUILDING KEY FILES FOR " + name, 80));
   rt.display();
-  file.build();  // its outcome is not tested: a file whose keys are still unusable reports it at its next use
+  // Its outcome is not tested: a file whose keys are still unusable reports it at its next use.
+  file.build().ignore();
   s.setHue(7, 0);
   s.blank({kNoticeRow, 1, 1, 80});
 }
@@ -35,12 +36,12 @@ void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std:
     const std::string name = displayName(*file);
     s.show(kNoticeRow, 1, center("OPENING FILE: " + name, 80));
     rt.display();
-    FileError error = file->open(directory);
-    while (error && error.code() != ErrorCode::KeyFileMustBeRebuilt) {
-      rt.stop(name + ": " + std::string(error.text()));
-      error = file->open(directory);  // Enter: try again, the user may have put the file back
+    Result opened = file->open(directory);
+    while (!opened && opened.code() != ErrorCode::KeyFileMustBeRebuilt) {
+      rt.stop(name + ": " + std::string(opened.text()));
+      opened = file->open(directory);  // Enter: try again, the user may have put the file back
     }
-    if (error) rebuildKeys(rt, *file, name);
+    if (!opened) rebuildKeys(rt, *file, name);
   }
   s.clear();
 }

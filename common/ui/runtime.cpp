@@ -151,7 +151,7 @@ void Runtime::chain(std::string_view runName) {
   stop(std::string(runName) + ": PROGRAM CANNOT BE STARTED");
 }
 
-FileError removeFile(const std::filesystem::path& file) {
+Result removeFile(const std::filesystem::path& file) {
   std::error_code error;
   if (std::filesystem::remove(file, error)) return {};
   if (!error) return ErrorCode::FileNotFound;

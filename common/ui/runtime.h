@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/records/file_error.h"
+#include "common/records/result.h"
 #include "common/runtime/clock.h"
 #include "common/screen/keys.h"
 #include "common/screen/screen.h"
@@ -95,6 +95,6 @@ class HelpTopic {
 std::filesystem::path programForRunName(std::string_view runName);
 
 // REMOVE: deletes a file; 2 when there is none, 5 when it may not be deleted.
-FileError removeFile(const std::filesystem::path& file);
+Result removeFile(const std::filesystem::path& file);
 
 }  // namespace korv

@@ -136,7 +136,7 @@ TEST_F(RuntimeTest, RunHandsTheTerminalOverAndTakesItBack) {
 
 TEST_F(RuntimeTest, RemoveDeletesAFileOnce) {
   dir.write("rp3.tmp", "summary");
-  EXPECT_FALSE(removeFile(dir / "rp3.tmp"));
+  EXPECT_TRUE(removeFile(dir / "rp3.tmp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "rp3.tmp"));
   EXPECT_EQ(removeFile(dir / "rp3.tmp").code(), ErrorCode::FileNotFound);
 }

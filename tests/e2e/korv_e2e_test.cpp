@@ -89,7 +89,7 @@ TEST_F(KorvEndToEnd, MissingFileStopsWithEnterRepeatingAndEscEnding) {
 TEST_F(KorvEndToEnd, DamagedKeysAreRebuiltOnceUnderTheNotice) {
   {
     DtlLogFile dtl;
-    ASSERT_FALSE(dtl.open(dir.path()));
+    ASSERT_TRUE(dtl.open(dir.path()));
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);
@@ -212,10 +212,10 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   EXPECT_EQ(terminal.waitForExit(), 0);
 
   FishFile fish;
-  ASSERT_FALSE(fish.open(dir.path()));
+  ASSERT_TRUE(fish.open(dir.path()));
   EXPECT_EQ(fish.records(), 2);
   MethodsFile methods;
-  ASSERT_FALSE(methods.open(dir.path()));
+  ASSERT_TRUE(methods.open(dir.path()));
   EXPECT_EQ(methods.records(), 4);
 }
 
@@ -275,12 +275,12 @@ TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
   EXPECT_EQ(terminal.waitForExit(), 0);
 
   HdrLogFile trips;
-  ASSERT_FALSE(trips.open(dir.path()));
+  ASSERT_TRUE(trips.open(dir.path()));
   EXPECT_EQ(trips.records(), 0);
   LocationFile locations;
-  ASSERT_FALSE(locations.open(dir.path()));
+  ASSERT_TRUE(locations.open(dir.path()));
   locations.NAME = "LAKE ERIE";
-  ASSERT_FALSE(locations.get(locations.NAME_KEY));
+  ASSERT_TRUE(locations.get(locations.NAME_KEY));
   EXPECT_EQ(locations.RADIO.str(), "V");
   EXPECT_EQ(locations.CHANNEL.value(), 16);
 }

@@ -9,7 +9,7 @@ struct LocationsTest : LogProgramTest {
   void addLocation(const char* name) {
     f.LOC.clear();
     f.LOC.NAME = name;
-    ASSERT_FALSE(f.LOC.add());
+    ASSERT_TRUE(f.LOC.add());
   }
 };
 
@@ -28,8 +28,8 @@ TEST_F(LocationsTest, TravelLogDoesNotDeleteAndEnterOpensTheAccommodations) {
 TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
   addLocation("Erie");
   f.LOC.NAME = "Erie";
-  ASSERT_FALSE(f.LOC.get(f.LOC.NAME_KEY));
-  program.GLO.ACTION = action::kChange;
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  program.GLO.ACTION = Request::Change;
   console.press(key::CtrlEnter);  // page 1 unchanged: on to page 2
   console.then([&] {
     EXPECT_TRUE(showing("EMERGENCY RADIO and LORAN INFORMATION"));
@@ -42,8 +42,8 @@ TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
   });
   console.press(key::CtrlEnter);
   LOC_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
-  ASSERT_FALSE(f.LOC.get(f.LOC.NAME_KEY));
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
   EXPECT_EQ(f.LOC.RADIO.str(), "C");
   EXPECT_EQ(f.LOC.CHANNEL.value(), 9);
   EXPECT_EQ(f.LOC.LORAN_DISPLAY.str(), "T");
@@ -51,29 +51,29 @@ TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
 }
 
 TEST_F(LocationsTest, CancelledSecondPageKeepsTheFirstOpenAndItRewrites) {
-  program.GLO.ACTION = action::kAdd;
+  program.GLO.ACTION = Request::Add;
   f.LOC.clear();
   console.type("Kentucky Lake").press(key::CtrlEnter);  // added; page 2 opens
   console.press(key::CtrlEsc);                          // page 2 cancelled: back to page 1's stop
   console.then([&] {
     EXPECT_TRUE(showing("LOCATION  INFORMATION"));
-    EXPECT_EQ(program.GLO.ACTION, action::kChange);
+    EXPECT_EQ(program.GLO.ACTION, Request::Change);
     EXPECT_EQ(f.LOC.records(), 1);
   });
   console.press('x');  // the stop takes only Enter
   console.press(key::Enter).press(key::CtrlEnter);
   LOC_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(rt.screen().beeps(), 1);
   EXPECT_EQ(f.LOC.records(), 1);
 }
 
 TEST_F(LocationsTest, LookUpCtrlEnterNamesTheLocationWithoutChoosingIt) {
   addLocation("Erie");
-  program.GLO.ACTION = action::kLookUp;
+  program.GLO.ACTION = Request::LookUp;
   console.press(key::CtrlEnter);
   FIND_LOC(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kChange);
+  EXPECT_EQ(program.GLO.ACTION, Request::Change);
   EXPECT_EQ(program.GLO.LOCATION.clip(), "Erie");
 }
 
@@ -82,7 +82,7 @@ TEST_F(LocationsTest, AreasOfOneLocationLabelledByItsLoranDisplay) {
     f.ARE.clear();
     f.ARE.LOCATION = location;
     f.ARE.AREA = area;
-    ASSERT_FALSE(f.ARE.add());
+    ASSERT_TRUE(f.ARE.add());
   }
   f.DTL.clear();
   f.DTL.LOCATION = "Erie";
@@ -99,7 +99,7 @@ TEST_F(LocationsTest, AreasOfOneLocationLabelledByItsLoranDisplay) {
   AREA_TABLE(program);
   std::vector<std::string> areas;
   f.ARE.set(f.ARE.LOCATION_KEY);
-  while (!f.ARE.next()) areas.push_back(std::string(f.ARE.LOCATION.clip()) + "/" + std::string(f.ARE.AREA.clip()));
+  while (f.ARE.next()) areas.push_back(std::string(f.ARE.LOCATION.clip()) + "/" + std::string(f.ARE.AREA.clip()));
   EXPECT_EQ(areas, (std::vector<std::string>{"Erie/North Reef", "Erie/Reef", "Erie/Reef", "Mille Lacs/Flats"}));
   EXPECT_FALSE(console.exhausted());
 }

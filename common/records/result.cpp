@@ -1,4 +1,4 @@
-#include "common/records/file_error.h"
+#include "common/records/result.h"
 
 namespace korv {
 

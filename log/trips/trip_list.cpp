@@ -4,6 +4,7 @@
 
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
+#include "common/shell/file_faults.h"
 #include "log/procedures.h"
 
 namespace korv::log {
@@ -19,14 +20,15 @@ struct TripOrder {
   int locatorWidth;
 };
 
+// The description of the trip's largest fish; blank when the species is not on file.
 std::string largestFishSpecies(LogProgram& program, const HdrLogFile& HDR) {
   auto& FIS = program.files.FIS;
-  const RecordFile::SavedState saved = FIS.saveState();
+  KeepRecord keep(FIS);
   FIS.clear();
   FIS.ABBREV = HDR.BIGGEST_SPECIES.value();
-  std::string description = FIS.get(FIS.ABBREV_KEY) ? std::string() : FIS.DESCRIPTION.str();
-  FIS.restoreState(saved);
-  return fit(description, 15);
+  const Result found = FIS.get(FIS.ABBREV_KEY);
+  noFault(program.rt, FIS, found);
+  return fit(found ? FIS.DESCRIPTION.str() : std::string(), 15);
 }
 
 ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
@@ -107,7 +109,7 @@ void TRPL_UPD_TBL(LogProgram& program) {
     ListBehaviour behaviour{
         .form =
             [&program, &HDR] {
-              program.GLO.LORAN_DISPLAY = program.GLO.ACTION == action::kAdd ? std::string() : HDR.LORAN_DISPLAY.str();
+              program.GLO.LORAN_DISPLAY = program.GLO.ACTION == Request::Add ? std::string() : HDR.LORAN_DISPLAY.str();
               TRIP_UPD_FRM(program);
             },
         .onKey =

@@ -6,7 +6,7 @@
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
-#include "log/propagation.h"
+#include "log/trips/propagation.h"
 
 namespace korv::log {
 namespace {
@@ -118,7 +118,7 @@ void FIND_LOC(LogProgram& program) {
                 // The trip form takes this as no location chosen.
                 if (list.readHighlighted()) {
                   program.GLO.LOCATION = LOC.NAME.value();
-                  list.closeWith(action::kChange);
+                  list.closeWith(Request::Change);
                 }
                 return true;
               case key::Ins:
@@ -134,14 +134,17 @@ void LOC_UPD_FRM(LogProgram& program) {
   auto& f = program.files;
   auto& LOC = f.LOC;
   auto& GLO = program.GLO;
-  if (GLO.ACTION < 1) GLO.ACTION = action::kChange;
-  const bool changing = GLO.ACTION == action::kChange;
+  // Opened with no request (from a look-up's F2): the location in hand is changed.
+  if (GLO.ACTION != Request::Add && GLO.ACTION != Request::Change && GLO.ACTION != Request::Delete) {
+    GLO.ACTION = Request::Change;
+  }
+  const bool changing = GLO.ACTION == Request::Change;
   std::string oldName = LOC.NAME.str();
   bool renamed = false;
   std::unique_ptr<FIX_DETAIL> propagation;
 
   constexpr Attr kInside = colours(7, 1);
-  constexpr int kPageTwoStop = 14;
+  enum Field { kName, kPageTwoStop };
   RecordBuffer& r = LOC.record();
   using F = LocationFile::F;
   FormLayout layout{
@@ -168,7 +171,7 @@ void LOC_UPD_FRM(LogProgram& program) {
       .messageRow = 3,
       .messageCol = 24,
       .messageAttr = colours(14 + 16, 1),
-      .fields = {{.row = 5, .col = 16, .width = 30, .binding = bindRecordField(r, F::NAME)},
+      .fields = {{.id = kName, .row = 5, .col = 16, .width = 30, .binding = bindRecordField(r, F::NAME)},
                  {.row = 6, .col = 16, .width = 30, .binding = bindRecordField(r, F::CONTACT)},
                  {.row = 7, .col = 16, .width = 20, .binding = bindRecordField(r, F::ADDRESS1)},
                  {.row = 7, .col = 37, .width = 20, .binding = bindRecordField(r, F::ADDRESS2)},
@@ -182,14 +185,14 @@ void LOC_UPD_FRM(LogProgram& program) {
                  {.row = 14, .col = 4, .width = 70, .binding = bindRecordField(r, F::TRAVEL_INFO2)},
                  {.row = 17, .col = 4, .width = 70, .binding = bindRecordField(r, F::NOTES1)},
                  {.row = 18, .col = 4, .width = 70, .binding = bindRecordField(r, F::NOTES2)},
-                 {.kind = FieldKind::Stop, .row = 20, .col = 4}},
+                 {.id = kPageTwoStop, .kind = FieldKind::Stop, .row = 20, .col = 4}},
       .fieldAttr = colours(14, 1),
       .editAttr = colours(0, 7),
       .deleteRow = 20,
       .deleteCol = 40,
       .helpTopic = "locupfrm",
   };
-  layout.fields[0].check = [&](FormScreen&) {
+  layout.field(kName).check = [&](FormScreen&) {
     if (changing && LOC.NAME.str() != oldName) renamed = true;
     return Check::Ok;
   };
@@ -197,16 +200,16 @@ void LOC_UPD_FRM(LogProgram& program) {
       .file = &LOC,
       .writesWith = {&f.HDR, &f.HOT, &f.ARE, &f.REM, &f.PAT, &f.DTL},
       .uniqueKey = LOC.NAME_KEY,
-      .keyField = 0,
+      .keyField = kName,
       // The new name reaches every record of the old one in the same transaction as the
       // location itself: a rename is never half done.
       .alsoWrite =
-          [&](FormScreen&) -> FileError {
-            if (GLO.ACTION != action::kChange || !renamed) return {};
+          [&](FormScreen&) -> Result {
+            if (GLO.ACTION != Request::Change || !renamed) return {};
             propagation = std::make_unique<FIX_DETAIL>(program);
-            FileError error = propagation->renameLocation(oldName, LOC.NAME.value());
-            if (error) propagation.reset();
-            return error;
+            Result result = propagation->renameLocation(oldName, LOC.NAME.value());
+            if (!result) propagation.reset();
+            return result;
           },
       .afterWrite =
           [&](FormScreen& form) {
@@ -216,16 +219,11 @@ void LOC_UPD_FRM(LogProgram& program) {
               renamed = false;
               oldName = LOC.NAME.str();
             }
-            if (GLO.ACTION == action::kDelete) return;
-            const int16_t saved = GLO.ACTION;
-            GLO.ACTION = action::kChange;
-            LOC_SETLORAN(program);
-            if (GLO.ACTION != action::kNone) {
-              GLO.ACTION = action::kChange;  // page 2 cancelled: the record exists, page 1 again rewrites it
-              form.stayOpenAt(kPageTwoStop);
-            } else {
-              GLO.ACTION = saved;
-            }
+            if (GLO.ACTION == Request::Delete) return;
+            if (runWithRequest(GLO, Request::Change, [&program] { LOC_SETLORAN(program); })) return;
+            // Page 2 cancelled: the record exists, so page 1 again rewrites it.
+            GLO.ACTION = Request::Change;
+            form.stayOpenAt(kPageTwoStop);
           },
   };
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
@@ -238,6 +236,7 @@ void LOC_SETLORAN(LogProgram& program) {
   constexpr Attr kValues = colours(14, 1);
   RecordBuffer& r = LOC.record();
   using F = LocationFile::F;
+  enum Field { kRadio, kChannel, kLoranDisplay, kResetLoran, kResetLocation, kResetCoord1, kResetCoord2 };
   FormLayout layout{
       .window = {.rows = 16, .cols = 62, .inside = kInside, .frameAttr = colours(15, 4)},
       .texts = {{2, 54, "Page 2"},
@@ -254,36 +253,39 @@ void LOC_SETLORAN(LogProgram& program) {
                 {14, 10, "> to Complete"},
                 {14, 30, "<Alt-P>"},
                 {14, 37, "= Print Location Detail"}},
-      .fields = {{.kind = FieldKind::Choice,
+      .fields = {{.id = kRadio,
+                  .kind = FieldKind::Choice,
                   .row = 6,
                   .col = 23,
                   .width = 1,
                   .binding = bindRecordField(r, F::RADIO),
                   .choices = {"CB", "VHF", "None"},
                   .choicePlaces = {{6, 23}, {6, 26}, {6, 30}}},
-                 {.row = 6, .col = 46, .width = 3, .binding = bindRecordField(r, F::CHANNEL, Picture::number(3)), .digitsOnly = true},
-                 {.kind = FieldKind::Choice,
+                 {.id = kChannel, .row = 6, .col = 46, .width = 3, .binding = bindRecordField(r, F::CHANNEL, Picture::number(3)), .digitsOnly = true},
+                 {.id = kLoranDisplay,
+                  .kind = FieldKind::Choice,
                   .row = 8,
                   .col = 23,
                   .width = 1,
                   .binding = bindRecordField(r, F::LORAN_DISPLAY),
                   .choices = {"Longitude/Latitude", "Time Difference"},
                   .choicePlaces = {{8, 23}, {8, 44}}},
-                 {.kind = FieldKind::Choice,
+                 {.id = kResetLoran,
+                  .kind = FieldKind::Choice,
                   .row = 9,
                   .col = 23,
                   .width = 1,
                   .binding = bindRecordField(r, F::RESET_LORAN),
                   .choices = {"No", "Yes"},
                   .choicePlaces = {{9, 23}, {9, 26}}},
-                 {.row = 10, .col = 20, .width = 30, .binding = bindRecordField(r, F::RESET_LOCATION)},
-                 {.row = 11, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD1)},
-                 {.row = 12, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD2)}},
+                 {.id = kResetLocation, .row = 10, .col = 20, .width = 30, .binding = bindRecordField(r, F::RESET_LOCATION)},
+                 {.id = kResetCoord1, .row = 11, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD1)},
+                 {.id = kResetCoord2, .row = 12, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD2)}},
       .fieldAttr = kValues,
       .editAttr = colours(0, 7),
       .helpTopic = "setloran",
   };
-  layout.fields[2].check = [&](FormScreen&) {
+  layout.field(kLoranDisplay).check = [&](FormScreen&) {
     GLO.LORAN_DISPLAY = LOC.LORAN_DISPLAY.value();
     return Check::Ok;
   };
@@ -305,11 +307,8 @@ void LOC_SETLORAN(LogProgram& program) {
           },
       .onKey =
           [&](FormScreen&, KeyCode) {
-            const int16_t action = GLO.ACTION;
-            const FixedString<30> message = GLO.MESSAGE;
+            RequestScope keep(GLO);
             LOC_RPT(program);
-            GLO.ACTION = action;
-            GLO.MESSAGE = message;
           },
       .beforeEachField =
           [&](FormScreen& form) {

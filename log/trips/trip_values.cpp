@@ -1,4 +1,4 @@
-#include "log/trip_values.h"
+#include "log/trips/trip_values.h"
 
 #include <cmath>
 
@@ -97,7 +97,7 @@ void CVRT_TIME(LogProgram& program) {
   auto& GLO = program.GLO;
   auto& DTL = program.files.DTL;
   // 1. Showing a stored catch.
-  if ((GLO.ACTION == action::kChange && GLO.TIME == 0) || GLO.ACTION == action::kDelete) {
+  if ((GLO.ACTION == Request::Change && GLO.TIME == 0) || GLO.ACTION == Request::Delete) {
     GLO.TIME = twelveHourTime(DTL.TIME, GLO.AMPM);
     return;
   }
@@ -118,7 +118,7 @@ void CVRT_TIME(LogProgram& program) {
   // 4. Morning or afternoon? Cancelling the question changes nothing.
   if (!askMorningOrAfternoon(program.rt, GLO.TIME, GLO.AMPM)) return;
   DTL.TIME = twentyFourHourTime(GLO.TIME, GLO.AMPM.clip(), DTL.TIME);
-  GLO.ACTION = action::kNone;
+  GLO.ACTION = Request::None;
 }
 
 }  // namespace korv::log

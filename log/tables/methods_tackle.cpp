@@ -66,9 +66,11 @@ const ListLayout& tackleListLayout() {
   return layout;
 }
 
+enum OneField { kDescription };
+
 // A one-field form whose field is the unique key.
 void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout) {
-  FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = 0}).run();
+  FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = kDescription}).run();
 }
 
 }  // namespace
@@ -88,7 +90,7 @@ void METHOD_FRM(LogProgram& program) {
                    .messageRow = 3,
                    .messageCol = 4,
                    .messageAttr = colours(11 + 16, 0),
-                   .fields = {{.row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
+                   .fields = {{.id = kDescription, .row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
                    .helpTopic = "methfrm"});
 }
 
@@ -107,7 +109,7 @@ void TACKLE_FORM(LogProgram& program) {
                    .messageRow = 3,
                    .messageCol = 11,
                    .messageAttr = colours(14 + 16, 1),
-                   .fields = {{.row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
+                   .fields = {{.id = kDescription, .row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
                    .helpTopic = "tackfrm"});
 }
 

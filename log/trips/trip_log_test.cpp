@@ -5,7 +5,7 @@
 #include "common/runtime/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
-#include "log/propagation.h"
+#include "log/trips/propagation.h"
 
 namespace korv::log {
 namespace {
@@ -19,7 +19,7 @@ struct TripLogTest : LogProgramTest {
     f.LOC.clear();
     f.LOC.NAME = name;
     f.LOC.LORAN_DISPLAY = loran;
-    ASSERT_FALSE(f.LOC.add());
+    ASSERT_TRUE(f.LOC.add());
   }
   // A trip with `catches` catches, a remark and two patterns.
   void addTrip(const char* location, DayNumber day, int catches, const char* comment = "") {
@@ -32,31 +32,31 @@ struct TripLogTest : LogProgramTest {
     f.HDR.SKY = "Clear";
     f.HDR.WATER_TEMP = "55";
     f.HDR.WATER_COLOR = "Green";
-    ASSERT_FALSE(f.HDR.add());
+    ASSERT_TRUE(f.HDR.add());
     for (int i = 0; i < catches; ++i) {
       f.DTL.clear();
       f.DTL.LOCATION = location;
       f.DTL.DATE = -day;
       f.DTL.TIME = timeValue(6 + i, 0);
-      ASSERT_FALSE(f.DTL.add());
+      ASSERT_TRUE(f.DTL.add());
     }
     f.REM.clear();
     f.REM.LOCATION = location;
     f.REM.DATE = -day;
-    ASSERT_FALSE(f.REM.add());
+    ASSERT_TRUE(f.REM.add());
     for (const char* kind : {"P", "U"}) {
       f.PAT.clear();
       f.PAT.LOCATION = location;
       f.PAT.DATE = -day;
       f.PAT.PRODUCTIVE = kind;
-      ASSERT_FALSE(f.PAT.add());
+      ASSERT_TRUE(f.PAT.add());
     }
   }
   // "location/date" of every record of a file, in key order.
   std::vector<std::string> trips(RecordFile& file, KeyRef key, const StringField& location, const LongField* date) {
     std::vector<std::string> seen;
     file.set(key);
-    while (!file.next()) {
+    while (file.next()) {
       seen.push_back(std::string(location.clip()) + (date ? "/" + formatDate(std::abs(date->value())) : ""));
     }
     return seen;
@@ -69,7 +69,7 @@ struct TripLogTest : LogProgramTest {
     f.HDR.clear();
     f.HDR.LOCATION = location;
     f.HDR.DATE = -day;
-    ASSERT_FALSE(f.HDR.get(f.HDR.LOCATION_KEY));
+    ASSERT_TRUE(f.HDR.get(f.HDR.LOCATION_KEY));
   }
   // Makes every rewrite of a catch at 8:00 fail, as a full disk or a crash would mid-way.
   void failRewritesOfTheThirdCatch() {
@@ -92,15 +92,15 @@ TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {
     f.ARE.clear();
     f.ARE.LOCATION = location;
     f.ARE.AREA = "Reef";
-    ASSERT_FALSE(f.ARE.add());
+    ASSERT_TRUE(f.ARE.add());
     f.HOT.clear();
     f.HOT.LOCATION = location;
     f.HOT.NAME = "Motel";
-    ASSERT_FALSE(f.HOT.add());
+    ASSERT_TRUE(f.HOT.add());
   }
   f.LOC.NAME = "LAKE ERIE";
-  ASSERT_FALSE(f.LOC.get(f.LOC.NAME_KEY));
-  program.GLO.ACTION = action::kChange;
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  program.GLO.ACTION = Request::Change;
   console.type("Western Basin").press(key::CtrlEnter);  // page 1 written with the rename
   console.then([&] {
     EXPECT_TRUE(showing("LOCATION or DATE information"));
@@ -112,7 +112,7 @@ TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {
   console.press(key::Enter).press(key::CtrlEnter);  // then page 2
   LOC_UPD_FRM(program);
 
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(headers(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94"}));
   EXPECT_EQ(catches(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94",
                                                  "Western Basin/01/11/94", "Western Basin/01/11/94"}));
@@ -128,13 +128,13 @@ TEST_F(TripLogTest, MovedTripTakesExactlyItsOwnRecords) {
   addTrip("Mille Lacs", kJan11, 2);  // another trip on the same day
   addTrip("Erie", kJun02, 1);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = action::kChange;
+  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("Operation Complete")); }).press(key::Enter);  // moved with the rewrite
   console.press(key::Enter);  // the confirmation stop
   TRIP_UPD_FRM(program);
 
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94"}));
   EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/07/04/95", "Erie/07/04/95", "Erie/07/04/95", "Erie/06/02/94",
                                                  "Mille Lacs/01/11/94", "Mille Lacs/01/11/94"}));
@@ -149,10 +149,10 @@ TEST_F(TripLogTest, CancellingAfterChangingTheDateMovesNothing) {
   addLocation("Erie");
   addTrip("Erie", kJan11, 2);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = action::kChange;
+  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::Enter).press(key::CtrlEsc);
   TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kChange);
+  EXPECT_EQ(program.GLO.ACTION, Request::Change);
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
   EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/01/11/94", "Erie/01/11/94"}));
 }
@@ -162,9 +162,9 @@ TEST_F(TripLogTest, FailureInTheMiddleOfAMoveLeavesEveryFileAsItWas) {
   addTrip("Erie", kJan11, 5);
   for (RecordFile* file : f.all()) file->close();
   failRewritesOfTheThirdCatch();
-  for (RecordFile* file : f.all()) ASSERT_FALSE(file->open(dir.path()));
+  for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path()));
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = action::kChange;
+  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("Program Stop ")); }).press(key::Enter);  // the failure is reported
   console.press(key::CtrlEsc);
@@ -182,13 +182,13 @@ TEST_F(TripLogTest, DeletedTripTakesItsCatchesRemarkAndPatternsAndNothingMore) {
   f.REM.clear();
   f.REM.LOCATION = "Erie";
   f.REM.DATE = -kJan11;
-  ASSERT_FALSE(f.REM.get(f.REM.LOCATION_KEY));
-  ASSERT_FALSE(f.REM.erase());  // the next trip has no remark of its own
+  ASSERT_TRUE(f.REM.get(f.REM.LOCATION_KEY));
+  ASSERT_TRUE(f.REM.erase());  // the next trip has no remark of its own
   readTrip("Erie", kJun02);
-  program.GLO.ACTION = action::kDelete;
+  program.GLO.ACTION = Request::Delete;
   console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press('x').press(key::Enter);
   TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(rt.screen().beeps(), 1);
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
   EXPECT_EQ(catches(), std::vector<std::string>(3, "Erie/01/11/94"));
@@ -201,15 +201,15 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   addLocation("Mille Lacs");
   // Cancelling the look-up writes nothing.
   f.HDR.clear();
-  program.GLO.ACTION = action::kAdd;
+  program.GLO.ACTION = Request::Add;
   console.then([&] { EXPECT_TRUE(showing("AVAILABLE LOCATIONS")); }).press(key::Esc);
   TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kAdd);
+  EXPECT_EQ(program.GLO.ACTION, Request::Add);
   EXPECT_EQ(f.HDR.records(), 0);
 
   f.HDR.clear();
   f.LOC.clear();
-  program.GLO.ACTION = action::kAdd;
+  program.GLO.ACTION = Request::Add;
   console.press(key::Enter);  // Erie, the first location
   console.press(key::Enter);  // a blank date is refused
   console.then([&] { EXPECT_TRUE(showing("A TRIP DATE IS REQUIRED")); });
@@ -230,12 +230,12 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   console.type("First ice").press(key::Enter);                                     // General Comments: written
   console.then([&] {
     EXPECT_EQ(f.HDR.records(), 1);
-    EXPECT_EQ(program.GLO.ACTION, action::kNone);
+    EXPECT_EQ(program.GLO.ACTION, Request::None);
   });
   console.press(key::Enter);  // the confirmation stop
   TRIP_UPD_FRM(program);
 
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   readTrip("Erie", kJan11);
   EXPECT_EQ(f.HDR.MONTH.value(), 1);
   EXPECT_EQ(f.HDR.SEASON.clip(), "WINTER");
@@ -250,16 +250,16 @@ TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecordsAndSetTheRequest
   addLocation("Erie");
   addTrip("Erie", kJan11, 1);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = action::kChange;
+  program.GLO.ACTION = Request::Change;
   console.press(key::CtrlEnter);  // rewritten, at the stop
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kChange); });
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });
   console.press(key::F(3));
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kNone); });  // the stop had cleared it
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::None); });  // the stop had cleared it
   console.press(key::F(2));
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kChange); });  // F2 leaves the request at 2
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });  // F2 leaves the request at 2
   console.press(key::Enter);
   TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_FALSE(console.exhausted());
 }
 

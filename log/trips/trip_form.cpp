@@ -7,9 +7,10 @@
 
 #include "common/forms/form_screen.h"
 #include "common/runtime/text.h"
+#include "common/shell/file_faults.h"
 #include "log/procedures.h"
-#include "log/propagation.h"
-#include "log/trip_values.h"
+#include "log/trips/propagation.h"
+#include "log/trips/trip_values.h"
 
 namespace korv::log {
 namespace {
@@ -96,12 +97,14 @@ std::vector<ScreenText> tripTexts() {
           {23, 67, "= Cancel"}};
 }
 
-FormField entry(int row, int col, int width, FieldBinding binding, bool digits = false) {
-  return {.row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = digits, .allowed = ".:-/"};
+FormField entry(int id, int row, int col, int width, FieldBinding binding, bool digits = false) {
+  return {.id = id, .row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = digits, .allowed = ".:-/"};
 }
 
-FormField choice(int width, FieldBinding binding, std::vector<std::string> items, std::vector<std::pair<int, int>> places) {
-  return {.kind = FieldKind::Choice,
+FormField choice(int id, int width, FieldBinding binding, std::vector<std::string> items,
+                 std::vector<std::pair<int, int>> places) {
+  return {.id = id,
+          .kind = FieldKind::Choice,
           .row = places.front().first,
           .col = places.front().second,
           .width = width,
@@ -125,7 +128,7 @@ class TripForm {
   Check inRange(double value, double high);
   Check analysisItem(bool blank);
   void key(FormScreen& form, KeyCode k);
-  FileError alsoWrite();
+  Result alsoWrite();
   void afterWrite();
   void rememberFiled() {
     filedLocation_ = HDR_.LOCATION.str();
@@ -158,63 +161,62 @@ FormLayout TripForm::layout() {
       .messageAttr = colours(11 + 16, 1),
       .fields =
           {
-              entry(4, 31, 30, bindRecordField(r, F::LOCATION)),
-              entry(6, 8, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date()), true),
-              entry(8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), true),
-              entry(8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), true),
-              entry(8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), true),
-              choice(1, bindRecordField(r, F::BARO_TREND), trend, {{8, 66}, {9, 66}, {10, 66}}),
-              entry(9, 19, 3, bindRecordField(r, F::WIND_DIR)),
-              entry(9, 36, 2, bindRecordField(r, F::WIND_SPEED)),
-              entry(10, 7, 20, bindRecordField(r, F::SKY)),
-              choice(2, bindRecordField(r, F::MOON), {"F", "N", "FQ", "LQ"}, {{10, 40}, {10, 42}, {10, 44}, {10, 47}}),
-              entry(12, 22, 2, bindRecordField(r, F::WATER_TEMP)),
-              entry(12, 37, 5, bindRecordField(r, F::WATER_LEVEL, Picture::number(5)), true),
-              entry(12, 56, 5, bindRecordField(r, F::LEVEL_CHANGE, Picture::number(5, 2)), true),
-              choice(1, bindRecordField(r, F::LEVEL_TREND), trend, {{12, 66}, {13, 66}, {14, 66}}),
-              entry(13, 22, 20, bindRecordField(r, F::WATER_COLOR)),
-              entry(13, 52, 4, bindRecordField(r, F::PH, Picture::number(4, 1)), true),
-              entry(15, 20, 5, bindRecordField(r, F::MAJOR_HI, Picture::time()), true),
-              choice(2, bindRecordField(r, F::MAJOR_HI_AMPM), halves, {{15, 29}, {15, 32}}),
-              entry(15, 46, 5, bindRecordField(r, F::MINOR_HI, Picture::time()), true),
-              choice(2, bindRecordField(r, F::MINOR_HI_AMPM), halves, {{15, 55}, {15, 58}}),
-              entry(16, 20, 5, bindRecordField(r, F::MAJOR_LO, Picture::time()), true),
-              choice(2, bindRecordField(r, F::MAJOR_LO_AMPM), halves, {{16, 29}, {16, 32}}),
-              entry(16, 46, 5, bindRecordField(r, F::MINOR_LO, Picture::time()), true),
-              choice(2, bindRecordField(r, F::MINOR_LO_AMPM), halves, {{16, 55}, {16, 58}}),
-              entry(18, 22, 25, bindRecordField(r, F::COMMENTS)),
-              {.kind = FieldKind::Stop, .row = 22, .col = 3, .attr = colours(11 + 16, 1), .prompt = "Select \x10"},
-              {.kind = FieldKind::Display, .row = 6, .col = 31, .width = 10, .binding = bindText(GLO_.SEASON)},
+              entry(kLocation, 4, 31, 30, bindRecordField(r, F::LOCATION)),
+              entry(kDate, 6, 8, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date()), true),
+              entry(kAirTemp, 8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), true),
+              entry(kBarometer, 8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), true),
+              entry(kBaroChange, 8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), true),
+              choice(kBaroTrend, 1, bindRecordField(r, F::BARO_TREND), trend, {{8, 66}, {9, 66}, {10, 66}}),
+              entry(kWindDir, 9, 19, 3, bindRecordField(r, F::WIND_DIR)),
+              entry(kWindSpeed, 9, 36, 2, bindRecordField(r, F::WIND_SPEED)),
+              entry(kSky, 10, 7, 20, bindRecordField(r, F::SKY)),
+              choice(kMoon, 2, bindRecordField(r, F::MOON), {"F", "N", "FQ", "LQ"}, {{10, 40}, {10, 42}, {10, 44}, {10, 47}}),
+              entry(kWaterTemp, 12, 22, 2, bindRecordField(r, F::WATER_TEMP)),
+              entry(kWaterLevel, 12, 37, 5, bindRecordField(r, F::WATER_LEVEL, Picture::number(5)), true),
+              entry(kLevelChange, 12, 56, 5, bindRecordField(r, F::LEVEL_CHANGE, Picture::number(5, 2)), true),
+              choice(kLevelTrend, 1, bindRecordField(r, F::LEVEL_TREND), trend, {{12, 66}, {13, 66}, {14, 66}}),
+              entry(kWaterColor, 13, 22, 20, bindRecordField(r, F::WATER_COLOR)),
+              entry(kPh, 13, 52, 4, bindRecordField(r, F::PH, Picture::number(4, 1)), true),
+              entry(kMajorHi, 15, 20, 5, bindRecordField(r, F::MAJOR_HI, Picture::time()), true),
+              choice(kMajorHiAmPm, 2, bindRecordField(r, F::MAJOR_HI_AMPM), halves, {{15, 29}, {15, 32}}),
+              entry(kMinorHi, 15, 46, 5, bindRecordField(r, F::MINOR_HI, Picture::time()), true),
+              choice(kMinorHiAmPm, 2, bindRecordField(r, F::MINOR_HI_AMPM), halves, {{15, 55}, {15, 58}}),
+              entry(kMajorLo, 16, 20, 5, bindRecordField(r, F::MAJOR_LO, Picture::time()), true),
+              choice(kMajorLoAmPm, 2, bindRecordField(r, F::MAJOR_LO_AMPM), halves, {{16, 29}, {16, 32}}),
+              entry(kMinorLo, 16, 46, 5, bindRecordField(r, F::MINOR_LO, Picture::time()), true),
+              choice(kMinorLoAmPm, 2, bindRecordField(r, F::MINOR_LO_AMPM), halves, {{16, 55}, {16, 58}}),
+              entry(kComments, 18, 22, 25, bindRecordField(r, F::COMMENTS)),
+              {.id = kConfirm, .kind = FieldKind::Stop, .row = 22, .col = 3, .attr = colours(11 + 16, 1), .prompt = "Select \x10"},
+              {.id = kSeason, .kind = FieldKind::Display, .row = 6, .col = 31, .width = 10, .binding = bindText(GLO_.SEASON)},
           },
       .deleteRow = 22,
       .deleteCol = 10,
       .helpTopic = "tripfrm",
   };
-  auto& f = l.fields;
-  f[kLocation].reachable = [this](FormScreen&) { return GLO_.ACTION != action::kAdd; };
-  f[kLocation].check = [this](FormScreen& form) { return leaveLocation(form); };
-  f[kDate].check = [this](FormScreen&) { return leaveDate(); };
-  f[kAirTemp].check = [this](FormScreen&) {
+  l.field(kLocation).reachable = [this](FormScreen&) { return GLO_.ACTION != Request::Add; };
+  l.field(kLocation).check = [this](FormScreen& form) { return leaveLocation(form); };
+  l.field(kDate).check = [this](FormScreen&) { return leaveDate(); };
+  l.field(kAirTemp).check = [this](FormScreen&) {
     if (inRange(HDR_.AIR_TEMP, 999) == Check::Stay) return Check::Stay;
     return analysisItem(HDR_.AIR_TEMP.scaled() == 0);
   };
-  f[kBarometer].check = [this](FormScreen&) { return inRange(HDR_.BAROMETER, 99.99); };
-  f[kBaroChange].check = [this](FormScreen&) { return inRange(HDR_.BARO_CHANGE, 99.99); };
-  f[kSky].check = [this](FormScreen&) { return analysisItem(HDR_.SKY.empty()); };
-  f[kWaterTemp].check = [this](FormScreen&) { return analysisItem(HDR_.WATER_TEMP.empty()); };
-  f[kWaterLevel].check = [this](FormScreen&) { return inRange(HDR_.WATER_LEVEL, 99999); };
-  f[kLevelChange].check = [this](FormScreen&) { return inRange(HDR_.LEVEL_CHANGE, 99.99); };
-  f[kWaterColor].check = [this](FormScreen&) { return analysisItem(HDR_.WATER_COLOR.empty()); };
-  f[kPh].check = [this](FormScreen&) { return inRange(HDR_.PH, 14.0); };
-  f[kConfirm].check = [this](FormScreen&) {
-    GLO_.ACTION = action::kNone;  // F2, F3, F4 and Alt+P now work on a trip that is on file
+  l.field(kBarometer).check = [this](FormScreen&) { return inRange(HDR_.BAROMETER, 99.99); };
+  l.field(kBaroChange).check = [this](FormScreen&) { return inRange(HDR_.BARO_CHANGE, 99.99); };
+  l.field(kSky).check = [this](FormScreen&) { return analysisItem(HDR_.SKY.empty()); };
+  l.field(kWaterTemp).check = [this](FormScreen&) { return analysisItem(HDR_.WATER_TEMP.empty()); };
+  l.field(kWaterLevel).check = [this](FormScreen&) { return inRange(HDR_.WATER_LEVEL, 99999); };
+  l.field(kLevelChange).check = [this](FormScreen&) { return inRange(HDR_.LEVEL_CHANGE, 99.99); };
+  l.field(kWaterColor).check = [this](FormScreen&) { return analysisItem(HDR_.WATER_COLOR.empty()); };
+  l.field(kPh).check = [this](FormScreen&) { return inRange(HDR_.PH, 14.0); };
+  l.field(kConfirm).check = [this](FormScreen&) {
+    GLO_.ACTION = Request::None;  // F2, F3, F4 and Alt+P now work on a trip that is on file
     return Check::Ok;
   };
   return l;
 }
 
 void TripForm::open(FormScreen& form) {
-  if (GLO_.ACTION != action::kAdd) {
+  if (GLO_.ACTION != Request::Add) {
     GLO_.LOCATION = HDR_.LOCATION.value();
     GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
     GLO_.SEASON = HDR_.SEASON.value();
@@ -224,14 +226,10 @@ void TripForm::open(FormScreen& form) {
     return;
   }
   // A new trip starts with its location, picked from the locations on file.
-  GLO_.ACTION = action::kLookUp;
-  FIND_LOC(p_);
-  if (GLO_.ACTION != action::kNone) {
-    GLO_.ACTION = action::kAdd;
+  if (!lookUp(GLO_, [this] { FIND_LOC(p_); })) {
     form.cancel();
     return;
   }
-  GLO_.ACTION = action::kAdd;
   GLO_.DATE_ENTRY = 0;
   GLO_.SEASON = "";
   HDR_.LOCATION = p_.files.LOC.NAME.value();
@@ -242,19 +240,17 @@ void TripForm::open(FormScreen& form) {
 // A changed location must be one on file; the look-up opens when it is not.
 Check TripForm::leaveLocation(FormScreen& form) {
   const std::string& known = filedLocation_.empty() ? openedLocation_ : filedLocation_;
-  if (GLO_.ACTION == action::kAdd || HDR_.LOCATION == known) return Check::Ok;
+  if (GLO_.ACTION == Request::Add || HDR_.LOCATION == known) return Check::Ok;
   auto& LOC = p_.files.LOC;
   LOC.NAME = HDR_.LOCATION.value();
-  if (LOC.get(LOC.NAME_KEY)) {
-    const int16_t saved = GLO_.ACTION;
-    GLO_.ACTION = action::kLookUp;
-    FIND_LOC(p_);
-    const bool picked = GLO_.ACTION == action::kNone;
-    GLO_.ACTION = saved;
-    if (!picked) {
-      form.cancel();
-      return Check::Stay;
-    }
+  const Result onFile = LOC.get(LOC.NAME_KEY);
+  if (!noFault(p_.rt, LOC, onFile)) {
+    form.cancel();
+    return Check::Stay;
+  }
+  if (!onFile && !lookUp(GLO_, [this] { FIND_LOC(p_); })) {
+    form.cancel();
+    return Check::Stay;
   }
   HDR_.LOCATION = LOC.NAME.value();  // as spelled on file
   HDR_.LORAN_DISPLAY = LOC.LORAN_DISPLAY.value();
@@ -272,7 +268,7 @@ Check TripForm::leaveDate() {
   HDR_.MONTH = monthOf(day);
   GLO_.SEASON = SEASON_FUNC(HDR_);
   HDR_.SEASON = GLO_.SEASON.str();
-  if (GLO_.ACTION == action::kAdd && filedLocation_.empty()) HDR_.MOON = MOON_PHASE(day);
+  if (GLO_.ACTION == Request::Add && filedLocation_.empty()) HDR_.MOON = MOON_PHASE(day);
   return Check::Ok;
 }
 
@@ -285,38 +281,36 @@ Check TripForm::inRange(double value, double high) {
 // An item the analysis relies on left blank: the warning, and back to it if the user says so.
 Check TripForm::analysisItem(bool blank) {
   if (!blank) return Check::Ok;
-  const int16_t saved = GLO_.ACTION;
-  WARNING_DISP(p_);
-  const bool reEnter = GLO_.ACTION != action::kNone;
-  GLO_.ACTION = saved;
-  return reEnter ? Check::Stay : Check::Ok;
+  return goesBackToBlankItem(p_) ? Check::Stay : Check::Ok;
 }
 
 void TripForm::key(FormScreen& form, KeyCode k) {
-  if (GLO_.ACTION == action::kAdd) return;  // not while a new trip is not yet on file
-  const int16_t saved = GLO_.ACTION;
+  if (GLO_.ACTION == Request::Add) return;  // not while a new trip is not yet on file
   GLO_.LOCATION = HDR_.LOCATION.value();
   GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
-  if (k == key::alt('P')) TRIP_RPT(p_);
-  if (k == key::F(2)) TRIP_DTL_TBL(p_);
-  if (k == key::F(3)) TRIP_REM_FRM(p_);
-  if (k == key::F(4)) PATT_TBL(p_);
-  GLO_.ACTION = k == key::F(2) ? action::kChange : saved;
+  {
+    RequestScope keep(GLO_);
+    if (k == key::alt('P')) TRIP_RPT(p_);
+    if (k == key::F(2)) TRIP_DTL_TBL(p_);
+    if (k == key::F(3)) TRIP_REM_FRM(p_);
+    if (k == key::F(4)) PATT_TBL(p_);
+  }
+  if (k == key::F(2)) GLO_.ACTION = Request::Change;  // after the catches, the header is rewritten when passed again
   form.moveTo(kConfirm);
 }
 
 // Inside the header's transaction: a deleted trip's records go, a moved trip's follow it.
-FileError TripForm::alsoWrite() {
-  if (GLO_.ACTION == action::kDelete) {
-    if (auto error = PURGE_DTL(p_)) return error;
+Result TripForm::alsoWrite() {
+  if (GLO_.ACTION == Request::Delete) {
+    if (Result result = PURGE_DTL(p_); !result) return result;
     return PURGE_REM(p_);
   }
-  if (GLO_.ACTION != action::kChange || filedLocation_.empty()) return {};
+  if (GLO_.ACTION != Request::Change || filedLocation_.empty()) return {};
   if (HDR_.LOCATION == filedLocation_ && HDR_.DATE.value() == filedDate_) return {};
   propagation_ = std::make_unique<FIX_DETAIL>(p_);
-  FileError error = propagation_->moveTrip(filedLocation_, filedDate_, HDR_.LOCATION.value(), HDR_.DATE);
-  if (error) propagation_.reset();
-  return error;
+  Result result = propagation_->moveTrip(filedLocation_, filedDate_, HDR_);
+  if (!result) propagation_.reset();
+  return result;
 }
 
 void TripForm::afterWrite() {

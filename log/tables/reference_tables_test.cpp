@@ -10,13 +10,13 @@ struct ReferenceTablesTest : LogProgramTest {
   void add(File& file, Fill fill) {
     file.clear();
     fill(file);
-    ASSERT_FALSE(file.add());
+    ASSERT_TRUE(file.add());
   }
   // One field of every record of a file, in record order.
   std::vector<std::string> column(RecordFile& file, const StringField& field) {
     std::vector<std::string> values;
     file.set();
-    while (!file.next()) values.emplace_back(field.clip());
+    while (file.next()) values.emplace_back(field.clip());
     return values;
   }
 };
@@ -31,12 +31,12 @@ TEST_F(ReferenceTablesTest, RenamedSpeciesIsRewrittenInEveryTripRecordThatHeldIt
   f.DTL.LOCATION = "a detail being edited";
 
   f.FIS.ABBREV = "WAL";
-  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
-  program.GLO.ACTION = action::kChange;
+  ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+  program.GLO.ACTION = Request::Change;
   console.type("SAUG").press(key::Enter).type("Sauger").press(key::Enter);
   UPD_FISH_FRM(program);
 
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_TRUE(console.rendered("FISH NAME CHANGED!"));
   EXPECT_EQ(f.DTL.LOCATION.clip(), "a detail being edited");  // the buffer is left as it was
   EXPECT_EQ(column(f.HDR, f.HDR.BIGGEST_SPECIES), (std::vector<std::string>{"SAUG", "WALL", "PIKE"}));
@@ -49,26 +49,26 @@ TEST_F(ReferenceTablesTest, ChangingOnlyTheDescriptionStartsNoScan) {
   add(f.FIS, [](auto& r) { r.ABBREV = "PIKE"; });
   add(f.DTL, [](auto& r) { r.SPECIES = "PIKE"; });
   f.FIS.ABBREV = "pike";
-  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
-  program.GLO.ACTION = action::kChange;
+  ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("Northern Pike").press(key::Enter);
   UPD_FISH_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_FALSE(console.rendered("FISH NAME CHANGED!"));
-  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
+  ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
   EXPECT_EQ(f.FIS.DESCRIPTION.clip(), "Northern Pike");
 }
 
 TEST_F(ReferenceTablesTest, FishListF2ChangesTheDescriptionAndKeepsTheLookUpOpen) {
   for (const char* abbrev : {"BASS", "PIKE", "WAL"}) add(f.FIS, [&](auto& r) { r.ABBREV = abbrev; });
   f.FIS.ABBREV = "PIKE";
-  ASSERT_FALSE(f.FIS.get(f.FIS.ABBREV_KEY));
-  program.GLO.ACTION = action::kLookUp;
+  ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+  program.GLO.ACTION = Request::LookUp;
   console.press(key::F(2)).press(key::Enter).type("Northern Pike").press(key::Enter);
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, action::kLookUp); });
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::LookUp); });
   console.type("zz").press(key::Enter);  // typing does not search this list: the bar stays on PIKE
   FIND_FISH(program);
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(f.FIS.ABBREV.clip(), "PIKE");
   EXPECT_EQ(f.FIS.DESCRIPTION.clip(), "Northern Pike");
 }
@@ -83,19 +83,19 @@ TEST_F(ReferenceTablesTest, ChangedBaitTypeTakesItsColoursAlongWithoutDoublingAn
   add(f.COL, [](auto& r) { r.BAIT = "Jig Head", r.COLOR = "pink"; });
 
   f.BAI.set(f.BAI.TYPE_KEY);
-  ASSERT_FALSE(f.BAI.next());
-  program.GLO.ACTION = action::kChange;
+  ASSERT_TRUE(f.BAI.next());
+  program.GLO.ACTION = Request::Change;
   console.type("Jig Head").press(key::Enter).press(key::Enter);
   console.then([&] { EXPECT_TRUE(console.rendered("1 color stays with the old type")); }).press(key::Enter);
   console.then([&] { EXPECT_TRUE(console.rendered("(TYPE CHANGED! Colors Updated- Press")); });
   console.press('x').press(key::Enter);
   BAIT_FRM(program);
 
-  EXPECT_EQ(program.GLO.ACTION, action::kNone);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(rt.screen().beeps(), 1);  // the stray key at the stop
   std::vector<std::string> chart;
   f.COL.set(f.COL.BAIT_KEY);
-  while (!f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
+  while (f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
   EXPECT_EQ(chart, (std::vector<std::string>{"Jig/Pink", "Jig Head/Chartreuse", "Jig Head/pink", "Jig Head/White"}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(ReferenceTablesTest, ColourAddedInTheChartBelongsToTheBaitInTheBuffer) {
   COLOR_TABLE(program);
   std::vector<std::string> chart;
   f.COL.set(f.COL.BAIT_KEY);
-  while (!f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
+  while (f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
   EXPECT_EQ(chart, (std::vector<std::string>{"Spinner/Silver", "Spoon/Gold", "Spoon/Silver"}));
   EXPECT_FALSE(console.exhausted());
 }

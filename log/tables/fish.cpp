@@ -1,7 +1,6 @@
 // The species list and form; a changed abbreviation is carried into every trip record.
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/cp437.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
 
@@ -37,6 +36,8 @@ const ListLayout& fishListLayout() {
   return layout;
 }
 
+enum FishField { kAbbrev, kDescription };
+
 FormLayout fishFormLayout(FishFile& FIS) {
   return {
       .window = {.rows = 9, .cols = 38, .inside = colours(14, 1), .frameAttr = colours(15, 1)},
@@ -44,29 +45,15 @@ FormLayout fishFormLayout(FishFile& FIS) {
       .messageRow = 3,
       .messageCol = 4,
       .messageAttr = colours(14 + 16, 1),
-      .fields = {{.row = 4, .col = 16, .width = 10, .binding = bindRecordField(FIS.record(), FishFile::F::ABBREV)},
-                 {.row = 5, .col = 16, .width = 20, .binding = bindRecordField(FIS.record(), FishFile::F::DESCRIPTION)}},
+      .fields = {{.id = kAbbrev, .row = 4, .col = 16, .width = 10, .binding = bindRecordField(FIS.record(), FishFile::F::ABBREV)},
+                 {.id = kDescription, .row = 5, .col = 16, .width = 20, .binding = bindRecordField(FIS.record(), FishFile::F::DESCRIPTION)}},
       .helpTopic = "updfishf",
   };
 }
 
-bool sameAbbreviation(std::string_view stored, std::string_view abbreviation) {
-  return cp437::upper(clip(stored)) == cp437::upper(clip(abbreviation));
-}
-
-// In record order, every record whose species field holds the old abbreviation gets the new one.
-FileError scanFile(RecordFile& file, StringField& species, const std::string& oldAbbrev, const std::string& newAbbrev) {
-  file.set();
-  while (!file.next()) {
-    if (!sameAbbreviation(species.value(), oldAbbrev)) continue;
-    species = newAbbrev;
-    if (auto error = file.put()) return error;
-  }
-  return file.lastError().code() == ErrorCode::RecordNotAvailable ? FileError() : file.lastError();
-}
-
-// Every trip header, trip detail and pattern holding the old abbreviation gets the new one.
-FileError renameSpecies(LogProgram& program, const std::string& oldAbbrev, const std::string& newAbbrev) {
+// Every trip header, trip detail and pattern holding the old abbreviation gets the new one
+// (letter case and trailing blanks do not count, as in the key).
+Result renameSpecies(LogProgram& program, const std::string& oldAbbrev, const std::string& newAbbrev) {
   Screen& screen = program.rt.screen();
   Window progress(screen, {.rows = 9, .cols = 36, .inside = colours(1, 7), .frameAttr = colours(1, 7)});
   progress.show(2, 10, "FISH NAME CHANGED!");
@@ -77,16 +64,16 @@ FileError renameSpecies(LogProgram& program, const std::string& oldAbbrev, const
   program.rt.display();
 
   auto& f = program.files;
-  const auto scan = [&](RecordFile& file, StringField& species) -> FileError {
-    // The screens below may hold a record of the file in its buffer: leave it as it was.
-    const RecordFile::SavedState saved = file.saveState();
-    const FileError error = scanFile(file, species, oldAbbrev, newAbbrev);
-    file.restoreState(saved);
-    return error;
-  };
-  if (auto error = scan(f.HDR, f.HDR.BIGGEST_SPECIES)) return error;
-  if (auto error = scan(f.DTL, f.DTL.SPECIES)) return error;
-  return scan(f.PAT, f.PAT.SPECIES);
+  const struct {
+    RecordFile& file;
+    int species;
+  } files[] = {{f.HDR, HdrLogFile::F::BIGGEST_SPECIES}, {f.DTL, DtlLogFile::F::SPECIES}, {f.PAT, PatternsFile::F::SPECIES}};
+  for (const auto& each : files) {
+    const FieldValue where[] = {{each.species, oldAbbrev}};
+    const FieldValue changes[] = {{each.species, newAbbrev}};
+    if (Result result = each.file.rewriteWhere(where, changes); !result) return result;
+  }
+  return {};
 }
 
 }  // namespace
@@ -108,11 +95,11 @@ void FIND_FISH(LogProgram& program) {
 
 void UPD_FISH_FRM(LogProgram& program) {
   FishFile& FIS = program.files.FIS;
-  const bool changing = program.GLO.ACTION == action::kChange;
+  const bool changing = program.GLO.ACTION == Request::Change;
   const std::string oldAbbrev = FIS.ABBREV.str();
   bool renamed = false;
   FormLayout layout = fishFormLayout(FIS);
-  layout.fields[0].check = [&](FormScreen&) {
+  layout.field(kAbbrev).check = [&](FormScreen&) {
     if (changing && FIS.ABBREV.str() != oldAbbrev) renamed = true;
     return Check::Ok;
   };
@@ -120,10 +107,10 @@ void UPD_FISH_FRM(LogProgram& program) {
       .file = &FIS,
       .writesWith = {&program.files.HDR, &program.files.DTL, &program.files.PAT},
       .uniqueKey = FIS.ABBREV_KEY,
-      .keyField = 0,
+      .keyField = kAbbrev,
       .alsoWrite =
           [&](FormScreen&) {
-            return renamed ? renameSpecies(program, oldAbbrev, FIS.ABBREV.str()) : FileError();
+            return renamed ? renameSpecies(program, oldAbbrev, FIS.ABBREV.str()) : Result();
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();

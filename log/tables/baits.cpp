@@ -64,25 +64,16 @@ const ListLayout& colourListLayout() {
 
 // Colours of the old type go to the new one. A colour the new type already has stays
 // under the old type (nothing is lost or doubled); how many stayed is returned.
-FileError moveColours(ColorsFile& COL, const std::string& oldType, const std::string& newType, int& kept) {
-  const RecordFile::SavedState saved = COL.saveState();
-  kept = 0;
-  COL.clear();
-  COL.BAIT = oldType;
-  COL.setAt(COL.BAIT_KEY, 1);
-  const Bookmark chart = COL.bookmark(COL.BAIT_KEY);
-  FileError error;
-  while (!error && !COL.next() && RecordFile::samePrefix(chart, COL.bookmark(COL.BAIT_KEY), 1)) {
-    COL.BAIT = newType;
-    error = COL.put();
-    if (error.code() == ErrorCode::DuplicateKey) {
-      ++kept;
-      error = {};
-    }
-  }
-  COL.restoreState(saved);
-  return error;
+Result moveColours(ColorsFile& COL, const std::string& oldType, const std::string& newType, int64_t& kept) {
+  const FieldValue where[] = {{ColorsFile::F::BAIT, oldType}};
+  const FieldValue changes[] = {{ColorsFile::F::BAIT, newType}};
+  RewriteCounts counts;
+  const Result result = COL.rewriteWhere(where, changes, &counts, OnClash::Keep);
+  kept = counts.kept;
+  return result;
 }
+
+enum BaitField { kType, kDescription, kTypeChanged };
 
 }  // namespace
 
@@ -103,10 +94,10 @@ void BAIT_TABLE(LogProgram& program) {
 
 void BAIT_FRM(LogProgram& program) {
   BaitFile& BAI = program.files.BAI;
-  const bool changing = program.GLO.ACTION == action::kChange;
+  const bool changing = program.GLO.ACTION == Request::Change;
   const std::string oldType = BAI.TYPE.str();
   bool typeChanged = false;
-  int coloursKept = 0;
+  int64_t coloursKept = 0;
   constexpr Attr kInside = colours(11, 0);
   FormLayout layout{
       .window = {.rows = 13, .cols = 44, .inside = kInside, .frameAttr = kInside},
@@ -119,9 +110,10 @@ void BAIT_FRM(LogProgram& program) {
       .messageRow = 3,
       .messageCol = 8,
       .messageAttr = colours(11 + 16, 0),
-      .fields = {{.row = 5, .col = 10, .width = 30, .binding = bindRecordField(BAI.record(), BaitFile::F::TYPE)},
-                 {.row = 8, .col = 10, .width = 30, .binding = bindRecordField(BAI.record(), BaitFile::F::DESCRIPTION)},
-                 {.kind = FieldKind::Stop,
+      .fields = {{.id = kType, .row = 5, .col = 10, .width = 30, .binding = bindRecordField(BAI.record(), BaitFile::F::TYPE)},
+                 {.id = kDescription, .row = 8, .col = 10, .width = 30, .binding = bindRecordField(BAI.record(), BaitFile::F::DESCRIPTION)},
+                 {.id = kTypeChanged,
+                  .kind = FieldKind::Stop,
                   .row = 11,
                   .col = 3,
                   .width = 40,
@@ -130,7 +122,7 @@ void BAIT_FRM(LogProgram& program) {
                   .prompt = "(TYPE CHANGED! Colors Updated- Press " + std::string(kEnterGlyph) + ".."}},
       .helpTopic = "baitfrm",
   };
-  layout.fields[0].check = [&](FormScreen&) {
+  layout.field(kType).check = [&](FormScreen&) {
     if (changing && BAI.TYPE.str() != oldType) typeChanged = true;
     return Check::Ok;
   };
@@ -140,15 +132,12 @@ void BAIT_FRM(LogProgram& program) {
       .alerted = {key::F(2)},
       .onKey =
           [&program](FormScreen&, KeyCode) {
-            const int16_t action = program.GLO.ACTION;
-            const FixedString<30> message = program.GLO.MESSAGE;
+            RequestScope keep(program.GLO);
             COLOR_TABLE(program);
-            program.GLO.ACTION = action;
-            program.GLO.MESSAGE = message;
           },
       .alsoWrite =
           [&](FormScreen&) {
-            return typeChanged ? moveColours(program.files.COL, oldType, BAI.TYPE.str(), coloursKept) : FileError();
+            return typeChanged ? moveColours(program.files.COL, oldType, BAI.TYPE.str(), coloursKept) : Result();
           },
       .afterWrite =
           [&](FormScreen& form) {
@@ -157,7 +146,7 @@ void BAIT_FRM(LogProgram& program) {
               program.rt.notify(std::to_string(coloursKept) + (coloursKept == 1 ? " color stays" : " colors stay") +
                                 " with the old type: the new type has it already");
             }
-            form.confirmAt(2);
+            form.confirmAt(kTypeChanged);
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
@@ -184,6 +173,7 @@ void COLOR_TABLE(LogProgram& program) {
 }
 
 void COLOR_FORM(LogProgram& program) {
+  enum Field { kColor };
   auto& f = program.files;
   constexpr Attr kInside = colours(3, 0);
   f.COL.BAIT = f.BAI.TYPE.value();
@@ -198,10 +188,10 @@ void COLOR_FORM(LogProgram& program) {
                   .col = 11,
                   .width = 30,
                   .binding = bindRecordField(f.COL.record(), ColorsFile::F::BAIT)},
-                 {.row = 7, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::COLOR)}},
+                 {.id = kColor, .row = 7, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::COLOR)}},
       .helpTopic = "clrfrm",
   };
-  FormBehaviour behaviour{.file = &f.COL, .uniqueKey = f.COL.BAIT_KEY, .keyField = 1};
+  FormBehaviour behaviour{.file = &f.COL, .uniqueKey = f.COL.BAIT_KEY, .keyField = kColor};
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
 }
 

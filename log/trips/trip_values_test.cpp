@@ -1,4 +1,4 @@
-#include "log/trip_values.h"
+#include "log/trips/trip_values.h"
 
 #include "log/log_test_fixture.h"
 
@@ -62,7 +62,7 @@ TEST_F(TimeConversionTest, TypedTimesAreStoredOnThe24HourClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(formatTime(c.typed));
     DTL.TIME = 0;
-    GLO.ACTION = action::kAdd;
+    GLO.ACTION = Request::Add;
     GLO.TIME = c.typed;
     GLO.AMPM = "";
     for (KeyCode k : c.answer) console.press(k);
@@ -70,7 +70,7 @@ TEST_F(TimeConversionTest, TypedTimesAreStoredOnThe24HourClock) {
     EXPECT_EQ(DTL.TIME.value(), c.stored);
     EXPECT_EQ(GLO.TIME, c.shown);
     EXPECT_EQ(GLO.AMPM.clip(), c.ampm);
-    EXPECT_EQ(GLO.ACTION, c.answer.empty() ? action::kAdd : action::kNone);
+    EXPECT_EQ(GLO.ACTION, c.answer.empty() ? Request::Add : Request::None);
     EXPECT_TRUE(console.scriptDone());
   }
   EXPECT_FALSE(console.exhausted());
@@ -79,26 +79,26 @@ TEST_F(TimeConversionTest, TypedTimesAreStoredOnThe24HourClock) {
 TEST_F(TimeConversionTest, CancellingTheQuestionLeavesTheStoredTime) {
   for (KeyCode cancel : {key::Esc, key::CtrlEsc}) {
     DTL.TIME = timeValue(6, 0);
-    GLO.ACTION = action::kAdd;
+    GLO.ACTION = Request::Add;
     GLO.TIME = timeValue(3, 15);
     console.then([&] { EXPECT_TRUE(console.rendered("Use Arrows or First Letter...")); }).press(cancel);
     CVRT_TIME(program);
     EXPECT_EQ(DTL.TIME.value(), timeValue(6, 0));
-    EXPECT_EQ(GLO.ACTION, action::kAdd);
+    EXPECT_EQ(GLO.ACTION, Request::Add);
   }
 }
 
 TEST_F(TimeConversionTest, StoredCatchesAreShownWithoutAsking) {
   struct Case {
-    int16_t action;
+    Request action;
     TimeValue stored;
     TimeValue shown;
     const char* ampm;
   };
-  const Case cases[] = {{action::kChange, timeValue(15, 15), timeValue(3, 15), "PM"},
-                        {action::kDelete, timeValue(0, 30), timeValue(12, 30), "AM"},
-                        {action::kChange, timeValue(12, 10), timeValue(12, 10), "PM"},
-                        {action::kDelete, timeValue(9, 5), timeValue(9, 5), "AM"}};
+  const Case cases[] = {{Request::Change, timeValue(15, 15), timeValue(3, 15), "PM"},
+                        {Request::Delete, timeValue(0, 30), timeValue(12, 30), "AM"},
+                        {Request::Change, timeValue(12, 10), timeValue(12, 10), "PM"},
+                        {Request::Delete, timeValue(9, 5), timeValue(9, 5), "AM"}};
   for (const auto& c : cases) {
     DTL.TIME = c.stored;
     GLO.ACTION = c.action;

@@ -26,12 +26,12 @@ struct TripListTest : LogProgramTest {
       f.HDR.SKY = "Clear";
       f.HDR.WATER_TEMP = "48";
       f.HDR.WATER_COLOR = "Clear";
-      ASSERT_FALSE(f.HDR.add());
+      ASSERT_TRUE(f.HDR.add());
     }
     f.FIS.clear();
     f.FIS.ABBREV = "WAL";
     f.FIS.DESCRIPTION = "Walleye";
-    ASSERT_FALSE(f.FIS.add());
+    ASSERT_TRUE(f.FIS.add());
   }
 
   // The first column (date) and second (location) of the rows, the bar's row marked with "*".

@@ -1,0 +1,30 @@
+#include "common/records/key_form.h"
+
+#include "common/runtime/cp437.h"
+#include "common/runtime/text.h"
+
+namespace korv {
+
+std::string keyForm(std::string_view cp437Text) {
+  const std::string_view text = clip(cp437Text);
+  std::string form;
+  form.reserve(text.size() + 8);
+  for (char c : text) {
+    const uint8_t byte = cp437::upper(static_cast<uint8_t>(c));
+    if (byte < 0x80) {
+      form += static_cast<char>(byte);
+    } else {
+      form += static_cast<char>(0xC0 | (byte >> 6));
+      form += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return form;
+}
+
+std::string keyFormSuccessor(std::string_view form) {
+  std::string next(form);
+  next += '\0';
+  return next;
+}
+
+}  // namespace korv

@@ -1,0 +1,22 @@
+// A fault of a data file (anything but "no such record") stops the program with the
+// file's name and the error text, as start-up does: "hdrlog: INVALID DATA FILE". Esc ends
+// the run; Enter lets the screen go on, which then gives up what it was doing.
+#pragma once
+
+#include "common/records/result.h"
+
+namespace korv {
+
+class RecordFile;
+class Runtime;
+
+void stopForFault(Runtime& rt, const RecordFile& file, const Result& result);
+
+// The result when it is no fault (done or no record); a fault is first reported.
+inline bool noFault(Runtime& rt, const RecordFile& file, const Result& result) {
+  if (!result.fault()) return true;
+  stopForFault(rt, file, result);
+  return false;
+}
+
+}  // namespace korv

@@ -1,0 +1,150 @@
+#include "log/trips/propagation.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/forms/field_editor.h"
+#include "common/forms/screen_text.h"
+#include "common/runtime/text.h"
+
+namespace korv::log {
+namespace {
+
+constexpr Attr kFixInside = colours(1, 7);
+constexpr Attr kCounts = colours(11, 7);
+
+int32_t tripDate(const LogGlobals& GLO) { return -static_cast<int32_t>(std::fabs(GLO.DATE_ENTRY)); }
+
+}  // namespace
+
+FIX_DETAIL::FIX_DETAIL(LogProgram& program)
+    : program_(program),
+      help_(program.rt, "fixdetl"),
+      window_(program.rt.screen(), {.row = 6, .col = 21, .rows = 12, .cols = 43, .inside = kFixInside, .frameAttr = kFixInside}) {
+  const ScreenText texts[] = {{2, 8, "LOCATION or DATE information"},
+                              {3, 16, "has changed."},
+                              {5, 9, "SCANNING database to change"},
+                              {6, 11, "associated information."},
+                              {7, 36, "Total"}};
+  drawTexts(window_, texts);
+  program.rt.screen().showCursor(false);
+}
+
+// One file: every record of the old location (and date) gets the new values, in one
+// statement inside the caller's transaction.
+Result FIX_DETAIL::rewrite(RecordFile& file, std::string_view name, std::span<const FieldValue> where,
+                           std::span<const FieldValue> changes) {
+  window_.show(8, 13, fit(name, 10), kCounts);
+  program_.rt.display();
+  RewriteCounts counts;
+  const Result result = file.rewriteWhere(where, changes, &counts);
+  total_ += counts.changed;
+  char count[32];
+  std::snprintf(count, sizeof count, "%4lld", static_cast<long long>(counts.changed));
+  window_.show(8, 28, count, kCounts);
+  window_.show(8, 36, std::to_string(total_), kCounts);
+  program_.rt.display();
+  return result;
+}
+
+Result FIX_DETAIL::renameLocation(std::string_view oldName, std::string_view newName) {
+  if (clip(oldName).empty()) return {};
+  auto& f = program_.files;
+  const struct {
+    RecordFile& file;
+    int location;
+    const char* name;
+  } files[] = {{f.HDR, HdrLogFile::F::LOCATION, "HDRLOG"}, {f.HOT, HotelsFile::F::LOCATION, "HOTELS"},
+               {f.ARE, AreasFile::F::LOCATION, "AREAS"},   {f.REM, RemLogFile::F::LOCATION, "REMLOG"},
+               {f.PAT, PatternsFile::F::LOCATION, "PATTERNS"}, {f.DTL, DtlLogFile::F::LOCATION, "DTLLOG"}};
+  for (const auto& each : files) {
+    const FieldValue where[] = {{each.location, oldName}};
+    const FieldValue changes[] = {{each.location, newName}};
+    if (Result result = rewrite(each.file, each.name, where, changes); !result) return result;
+  }
+  return {};
+}
+
+Result FIX_DETAIL::moveTrip(std::string_view oldLocation, int32_t oldDate, const HdrLogFile& trip) {
+  auto& f = program_.files;
+  using REM = RemLogFile::F;
+  using PAT = PatternsFile::F;
+  using DTL = DtlLogFile::F;
+  const std::string location(trip.LOCATION.value());
+  const int32_t date = trip.DATE;
+  {
+    const FieldValue where[] = {{REM::LOCATION, oldLocation}, {REM::DATE, oldDate}};
+    const FieldValue changes[] = {{REM::LOCATION, location}, {REM::DATE, date}};
+    if (Result result = rewrite(f.REM, "REMLOG", where, changes); !result) return result;
+  }
+  {
+    const FieldValue where[] = {{PAT::LOCATION, oldLocation}, {PAT::DATE, oldDate}};
+    const FieldValue changes[] = {{PAT::LOCATION, location}, {PAT::DATE, date}, {PAT::SEASON, trip.SEASON.value()}};
+    if (Result result = rewrite(f.PAT, "PATTERNS", where, changes); !result) return result;
+  }
+  const FieldValue where[] = {{DTL::LOCATION, oldLocation}, {DTL::DATE, oldDate}};
+  const FieldValue changes[] = {{DTL::LOCATION, location}, {DTL::DATE, date}, {DTL::MONTH, trip.MONTH.value()}};
+  return rewrite(f.DTL, "DTLLOG", where, changes);
+}
+
+void FIX_DETAIL::waitForCompletion() {
+  const std::string prompt = "Operation Complete - Press " + std::string(kEnterGlyph) + "...";
+  window_.show(10, 3, prompt, colours(1 + 16, 7));
+  for (;;) {
+    const EditResult r = waitAtStop(program_.rt, window_, 10, 3 + static_cast<int>(prompt.size()), {});
+    if (r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) return;
+    program_.rt.screen().beep();
+  }
+}
+
+Result PURGE_DTL(LogProgram& program) {
+  using DTL = DtlLogFile::F;
+  const FieldValue trip[] = {{DTL::LOCATION, program.GLO.LOCATION.str()}, {DTL::DATE, tripDate(program.GLO)}};
+  return program.files.DTL.deleteWhere(trip);
+}
+
+Result PURGE_REM(LogProgram& program) {
+  using REM = RemLogFile::F;
+  using PAT = PatternsFile::F;
+  const FieldValue remark[] = {{REM::LOCATION, program.GLO.LOCATION.str()}, {REM::DATE, tripDate(program.GLO)}};
+  if (Result result = program.files.REM.deleteWhere(remark); !result) return result;
+  const FieldValue patterns[] = {{PAT::LOCATION, program.GLO.LOCATION.str()}, {PAT::DATE, tripDate(program.GLO)}};
+  return program.files.PAT.deleteWhere(patterns);
+}
+
+void WARNING_DISP(LogProgram& program) {
+  constexpr Attr kInside = colours(14, 4);
+  Runtime& rt = program.rt;
+  HelpTopic help(rt, "warndisp");
+  Window window(rt.screen(), {.rows = 12, .cols = 36, .inside = kInside, .frameAttr = kInside});
+  const ScreenText texts[] = {{2, 14, "WARNING!", colours(14 + 16, 4)},
+                              {4, 4, "Leaving this entry blank may"},
+                              {5, 4, "cause the Analysis functions"},
+                              {6, 4, "to "},
+                              {6, 7, "be inacurrate."},
+                              {8, 4, "Press "},
+                              {8, 12, kEnterGlyph},
+                              {8, 17, "to Continue"},
+                              {9, 7, "or"},
+                              {9, 11, "<Esc>"},
+                              {9, 16, " to Re-Enter"},
+                              {9, 28, "...", colours(14 + 16, 4)}};
+  drawTexts(window, texts);
+  program.GLO.ACTION = Request::Add;  // 1: back to the item, unless the user goes on
+  rt.screen().beep();
+  window.setCursor(9, 31);
+  rt.screen().showCursor(true);
+  for (;;) {
+    const KeyCode k = rt.getKey();
+    if (k == key::Esc || k == key::CtrlEsc) return;
+    if (k == key::Enter || k == key::CtrlEnter) break;
+    rt.screen().beep();
+  }
+  program.GLO.ACTION = Request::None;
+}
+
+bool goesBackToBlankItem(LogProgram& program) {
+  return !runWithRequest(program.GLO, program.GLO.ACTION, [&program] { WARNING_DISP(program); });
+}
+
+}  // namespace korv::log
