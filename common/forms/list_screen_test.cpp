@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "common/records/data_files.h"
 #include "common/runtime/text.h"
 #include "tests/support/scripted_console.h"
@@ -254,6 +256,65 @@ TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
   console.press(key::Esc);
   ListScreen(rt, GLO, COL, COL.BAIT_KEY, layout, {.form = form, .scopeParts = 1}).run();
   EXPECT_FALSE(console.exhausted());
+}
+
+}  // namespace
+}  // namespace korv
+
+namespace korv {
+namespace {
+
+// Overwrites one page of a closed data file, as a damaged disk would.
+void damagePage(const std::filesystem::path& file, int page) {
+  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+  out.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+  const std::string garbage(4096, '\xA5');
+  out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+// A damaged key page is a fault, not the end of the file: the list stops with the file's
+// name and the error instead of showing an empty list and offering to add a method.
+TEST_F(ListScreenTest, ReadFaultStopsWithItsTextInsteadOfAnEmptyList) {
+  add({"Casting", "Jigging", "Trolling"});
+  MET.close();
+  damagePage(dir / "METHODS.DAT", 3);  // the root page of the method key
+  ASSERT_TRUE(MET.open(dir.path()));
+  bool formOpened = false;
+  form = [&] { formOpened = true; };
+  console.then([&] {
+    bool shown = false;
+    for (int r = 1; r <= kScreenRows; ++r) shown |= rt.screen().rowText(r).find("methods: INVALID DATA FILE") != std::string::npos;
+    EXPECT_TRUE(shown);
+  });
+  console.press(key::Enter);  // go on: the list gives up
+  GLO.ACTION = Request::None;
+  runList();
+  EXPECT_FALSE(formOpened);
+  EXPECT_TRUE(console.scriptDone());
+  EXPECT_FALSE(console.exhausted());
+  EXPECT_EQ(GLO.ACTION, Request::None);
+}
+
+// However a nested screen is left, the caller's request code comes back.
+TEST_F(ListScreenTest, RequestScopeRestoresTheCodeWhenANestedScreenIsCancelled) {
+  add({"Casting", "Jigging"});
+  GLO.ACTION = Request::Change;  // a form that opens a look-up
+  console.press(key::CtrlEsc);
+  EXPECT_FALSE(lookUp(GLO, [&] { runList(); }));
+  EXPECT_EQ(GLO.ACTION, Request::Change);
+
+  console.press(key::Down).press(key::Enter);
+  EXPECT_TRUE(lookUp(GLO, [&] { runList(); }));
+  EXPECT_EQ(GLO.ACTION, Request::Change);
+  EXPECT_EQ(MET.METHOD.clip(), "Jigging");
+
+  {
+    RequestScope keep(GLO);
+    GLO.ACTION = Request::Delete;
+    GLO.MESSAGE = "Press ENTER to DELETE";
+  }
+  EXPECT_EQ(GLO.ACTION, Request::Change);
+  EXPECT_EQ(GLO.MESSAGE.clip(), "");
 }
 
 }  // namespace

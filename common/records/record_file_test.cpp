@@ -608,3 +608,117 @@ TEST_F(RecordFileTest, ReadOnlyDirectoryRefusesWritesAndKeepsData) {
 
 }  // namespace
 }  // namespace korv
+
+namespace korv {
+namespace {
+
+struct RangeTest : ::testing::Test {
+  void SetUp() override {
+    dir.createDataFiles();
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    // Two trips at Erie, one on the same day at a place whose name begins the same way.
+    for (auto [location, day, count] : {std::tuple{"Erie", 70506, 3}, std::tuple{"ERIE", 70000, 2},
+                                        std::tuple{"Erie East", 70506, 2}}) {
+      for (int i = 0; i < count; ++i) {
+        files.DTL.clear();
+        files.DTL.LOCATION = location;
+        files.DTL.DATE = -day;
+        files.DTL.MONTH = 1;
+        files.DTL.TIME = 100 * (i + 1);
+        ASSERT_TRUE(files.DTL.add());
+      }
+    }
+  }
+  std::vector<std::string> catches() {
+    std::vector<std::string> seen;
+    files.DTL.set(files.DTL.TIME_KEY);
+    while (files.DTL.next()) {
+      seen.push_back(std::string(files.DTL.LOCATION.clip()) + "/" + std::to_string(-files.DTL.DATE) + "/" +
+                     std::to_string(files.DTL.MONTH));
+    }
+    return seen;
+  }
+
+  TempDir dir;
+  DataFiles files;
+};
+
+// One operation rewrites every record sharing the leading key values (letter case aside),
+// and nothing else: not the trip on another day, not the place with a longer name.
+TEST_F(RangeTest, RewriteTakesExactlyTheRecordsOfItsRange) {
+  using F = DtlLogFile::F;
+  const FieldValue trip[] = {{F::LOCATION, "erie"}, {F::DATE, -70506}};
+  const FieldValue moved[] = {{F::LOCATION, "Huron"}, {F::DATE, -71000}, {F::MONTH, 7}};
+  RewriteCounts counts;
+  ASSERT_TRUE(files.DTL.rewriteWhere(trip, moved, &counts));
+  EXPECT_EQ(counts.changed, 3);
+  EXPECT_EQ(catches(), (std::vector<std::string>{"ERIE/70000/1", "ERIE/70000/1", "Erie East/70506/1", "Erie East/70506/1",
+                                                 "Huron/71000/7", "Huron/71000/7", "Huron/71000/7"}));
+  // The moved records are found by their new key.
+  files.DTL.clear();
+  files.DTL.LOCATION = "HURON";
+  files.DTL.DATE = -71000;
+  files.DTL.setAt(files.DTL.TIME_KEY, 2);
+  ASSERT_TRUE(files.DTL.next());
+  EXPECT_EQ(files.DTL.TIME.value(), 100);
+
+  const FieldValue place[] = {{F::LOCATION, "Erie"}};
+  int64_t deleted = 0;
+  ASSERT_TRUE(files.DTL.deleteWhere(place, &deleted));
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(files.DTL.records(), 5);
+}
+
+// Inside a transaction a failure part way undoes every record of the range, and of the
+// other files the transaction carries.
+TEST_F(RangeTest, InjectedFailureUndoesTheWholeRange) {
+  files.closeAll();
+  tamper(dir / "DTLLOG.DAT",
+         "CREATE TRIGGER injected BEFORE UPDATE ON DTL WHEN OLD.TIME = 300 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+  files.HDR.clear();
+  files.HDR.LOCATION = "Erie";
+  files.HDR.DATE = -70506;
+  ASSERT_TRUE(files.HDR.add());
+  const std::vector<std::string> before = catches();
+  using F = DtlLogFile::F;
+  {
+    Transaction tx({&files.HDR, &files.DTL});
+    files.HDR.LOCATION = "Huron";
+    ASSERT_TRUE(files.HDR.put());
+    const FieldValue trip[] = {{F::LOCATION, "Erie"}, {F::DATE, -70506}};
+    const FieldValue moved[] = {{F::LOCATION, "Huron"}};
+    const Result result = files.DTL.rewriteWhere(trip, moved);
+    EXPECT_TRUE(result.fault());
+    EXPECT_FALSE(result.end());
+  }
+  EXPECT_EQ(catches(), before);
+  files.HDR.set(files.HDR.LOCATION_KEY);
+  ASSERT_TRUE(files.HDR.next());
+  EXPECT_EQ(files.HDR.LOCATION.clip(), "Erie");
+}
+
+// A rewrite that would give a unique key twice either fails whole or keeps those records.
+TEST_F(RangeTest, ClashesFailWholeOrAreKept) {
+  for (auto [bait, colour] : {std::pair{"Jig", "Pink"}, std::pair{"Jig", "White"}, std::pair{"Spoon", "Pink"}}) {
+    files.COL.clear();
+    files.COL.BAIT = bait;
+    files.COL.COLOR = colour;
+    ASSERT_TRUE(files.COL.add());
+  }
+  using F = ColorsFile::F;
+  const FieldValue jig[] = {{F::BAIT, "JIG"}};
+  const FieldValue spoon[] = {{F::BAIT, "Spoon"}};
+  EXPECT_EQ(files.COL.rewriteWhere(jig, spoon).code(), ErrorCode::DuplicateKey);
+  RewriteCounts counts;
+  ASSERT_TRUE(files.COL.rewriteWhere(jig, spoon, &counts, OnClash::Keep));
+  EXPECT_EQ(counts.changed, 1);
+  EXPECT_EQ(counts.kept, 1);
+  std::vector<std::string> chart;
+  files.COL.set(files.COL.BAIT_KEY);
+  while (files.COL.next()) chart.push_back(std::string(files.COL.BAIT.clip()) + "/" + std::string(files.COL.COLOR.clip()));
+  EXPECT_EQ(chart, (std::vector<std::string>{"Jig/Pink", "Spoon/Pink", "Spoon/White"}));
+}
+
+}  // namespace
+}  // namespace korv

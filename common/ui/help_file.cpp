@@ -42,9 +42,46 @@ const std::vector<std::string>* HelpFile::topic(std::string_view name) const {
   return it == topics_.end() ? nullptr : &it->second;
 }
 
-void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& lines) {
+std::vector<std::string> HelpFile::topicNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, body] : topics_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> HelpFile::linesWiderThan(int width) const {
+  std::vector<std::string> wide;
+  for (const auto& [name, body] : topics_) {
+    for (const std::string& line : body) {
+      if (static_cast<int>(line.size()) > width) wide.push_back(name + ": " + line);
+    }
+  }
+  return wide;
+}
+
+std::vector<std::string> wrapLine(std::string_view line, int width) {
+  std::vector<std::string> lines;
+  const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+  const auto limit = static_cast<size_t>(width);
+  std::string rest(clip(line));
+  while (rest.size() > limit) {
+    size_t cut = rest.rfind(' ', limit);
+    if (cut == std::string::npos || cut <= indent) cut = limit;
+    lines.push_back(std::string(clip(rest.substr(0, cut))));
+    const size_t next = std::min(rest.find_first_not_of(' ', cut), rest.size());
+    const size_t keep = std::min(indent, limit / 2);
+    rest = std::string(keep, ' ') + rest.substr(next);
+  }
+  lines.push_back(rest);
+  return lines;
+}
+
+void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& text) {
   constexpr int kRows = 21;
-  constexpr int kCols = 74;
+  constexpr int kCols = kHelpTextWidth + 4;
+  std::vector<std::string> lines;
+  for (const std::string& line : text) {
+    for (std::string& part : wrapLine(line, kHelpTextWidth)) lines.push_back(std::move(part));
+  }
   constexpr int kVisible = kRows - 2;
   Screen& screen = rt.screen();
   const bool cursor = screen.cursorVisible();
@@ -62,7 +99,7 @@ void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::
   for (;;) {
     for (int i = 0; i < kVisible; ++i) {
       const size_t index = static_cast<size_t>(top + i);
-      window.show(2 + i, 3, fit(index < lines.size() ? lines[index] : std::string(), kCols - 4));
+      window.show(2 + i, 3, fit(index < lines.size() ? lines[index] : std::string(), kHelpTextWidth));
     }
     const KeyCode k = rt.getKey();
     if (k == key::Esc || k == key::Enter || k == key::CtrlEsc || k == key::CtrlEnter) break;

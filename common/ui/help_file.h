@@ -13,18 +13,29 @@ namespace korv {
 
 class Runtime;
 
+// Characters of text in a line of the help window.
+inline constexpr int kHelpTextWidth = 70;
+
 class HelpFile {
  public:
   static std::optional<HelpFile> load(const std::filesystem::path& file);
   static HelpFile parse(std::string_view text);
 
   const std::vector<std::string>* topic(std::string_view name) const;
+  std::vector<std::string> topicNames() const;
+  // "topic: line" for every line wider than `width` (the help window wraps such lines).
+  std::vector<std::string> linesWiderThan(int width) const;
 
  private:
   std::map<std::string, std::vector<std::string>, std::less<>> topics_;
 };
 
-// The help window: the topic's text, scrolled with the arrow and page keys, closed with Esc or Enter.
+// A line broken at blanks into lines of at most `width` characters; the continuation lines
+// keep the line's indentation (a word longer than the width is cut).
+std::vector<std::string> wrapLine(std::string_view line, int width);
+
+// The help window: the topic's text (lines too wide wrapped), scrolled with the arrow and
+// page keys, closed with Esc or Enter.
 void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& lines);
 
 }  // namespace korv

@@ -99,6 +99,7 @@ void Runtime::stop(std::string_view message) {
   const std::optional<Attr> hue = screen_.hue();
   screen_.resetHue();
   {
+    HelpTopic help(*this, "progstop");
     Window window(screen_, {.rows = 7, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double,
                             .frameAttr = colours(15, 4), .shadow = true});
     const std::string title = "Program Stop ";

@@ -163,3 +163,21 @@ TEST(HelpFile, TopicsAreTheLinesUnderTheirHeading) {
 
 }  // namespace
 }  // namespace korv
+
+namespace korv {
+namespace {
+
+// A line too wide for the help window is broken at blanks, keeping its indentation, so no
+// text is cut off at the window's edge.
+TEST(HelpFile, WideLinesWrapAtBlanksKeepingTheirIndentation) {
+  const std::string line = "  Enter     " + std::string(40, 'a') + " " + std::string(30, 'b') + " end";
+  const std::vector<std::string> lines = wrapLine(line, kHelpTextWidth);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "  Enter     " + std::string(40, 'a'));
+  EXPECT_EQ(lines[1], "  " + std::string(30, 'b') + " end");
+  for (const auto& part : wrapLine(std::string(150, 'x'), kHelpTextWidth)) EXPECT_LE(part.size(), 70u);
+  EXPECT_EQ(wrapLine("fits", kHelpTextWidth), std::vector<std::string>{"fits"});
+}
+
+}  // namespace
+}  // namespace korv

@@ -30,6 +30,7 @@ TimeValue twentyFourHourTime(TimeValue time, std::string_view ampm, TimeValue un
 // The AM/PM window: true when the user confirmed a choice (then in `ampm`).
 bool askMorningOrAfternoon(Runtime& rt, TimeValue time, FixedString<2>& ampm) {
   constexpr Attr kInside = colours(10, 0);
+  HelpTopic help(rt, "ampmwin");
   Window window(rt.screen(), {.row = 6, .col = 20, .rows = 9, .cols = 31, .inside = kInside, .frameAttr = kInside});
   const ScreenText texts[] = {{3, 12, formatTime(time)}, {3, 20, "?"}, {5, 8, "SELECT"}, {5, 17, " or "},
                               {7, 2, "Use Arrows or First Letter..."}};
