@@ -38,17 +38,96 @@ bool takes(const EntryField& field, KeyCode k) {
 
 }  // namespace
 
+namespace {
+
+// Digits typed into the '#' places of a pattern, left to right; the other characters of the
+// pattern stand where they are and the cursor passes over them.
+EditResult editPattern(Runtime& rt, Window& window, const EntryField& field, std::string& text,
+                       std::span<const KeyCode> alerted) {
+  Screen& screen = rt.screen();
+  const std::string_view mask = field.mask;
+  std::vector<size_t> places;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] == '#') places.push_back(i);
+  }
+  std::string digits;
+  for (size_t place : places) {
+    if (place < text.size() && std::isdigit(static_cast<unsigned char>(text[place]))) digits += text[place];
+  }
+  auto shown = [&] {
+    std::string out(mask);
+    for (size_t i = 0; i < places.size(); ++i) out[places[i]] = i < digits.size() ? digits[i] : ' ';
+    return out;
+  };
+  size_t cursor = digits.size();
+  bool untouched = true;
+  for (;;) {
+    window.show(field.row, field.col, fit(shown(), field.width), field.attr);
+    const size_t column = cursor < places.size() ? places[cursor] : mask.size() - 1;
+    window.setCursor(field.row, field.col + static_cast<int>(column));
+    screen.showCursor(true);
+    const KeyCode k = rt.getKey();
+    if (auto end = endingKey(k, alerted)) {
+      text = digits.empty() ? std::string() : shown();
+      return *end;
+    }
+    if (key::isPrintable(k)) {
+      if (!std::isdigit(k) || k > 127) {
+        screen.beep();  // only digits go into a pattern
+        continue;
+      }
+      if (untouched) {
+        digits.clear();
+        cursor = 0;
+      }
+      untouched = false;
+      if (digits.size() >= places.size()) {
+        screen.beep();  // the pattern is full
+        continue;
+      }
+      digits.insert(cursor++, 1, static_cast<char>(k));
+      continue;
+    }
+    untouched = false;
+    switch (k) {
+      case key::Left:
+        if (cursor > 0) --cursor;
+        break;
+      case key::Right:
+        if (cursor < digits.size()) ++cursor;
+        break;
+      case key::Home: cursor = 0; break;
+      case key::End: cursor = digits.size(); break;
+      case key::Backspace:
+        if (cursor > 0) digits.erase(--cursor, 1);
+        break;
+      case key::Del:
+        if (cursor < digits.size()) digits.erase(cursor, 1);
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
 EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::string& text,
                      std::span<const KeyCode> alerted) {
+  if (!field.mask.empty()) return editPattern(rt, window, field, text, alerted);
   Screen& screen = rt.screen();
   const size_t width = static_cast<size_t>(field.width);
-  std::string value = fit(text, field.width);  // always the field's width, blank-padded
-  size_t cursor = clip(value).size();          // 0 .. width (width: after the last cell)
+  const size_t capacity = static_cast<size_t>(std::max(field.capacity, field.width));
+  std::string value = fit(text, static_cast<int>(capacity));  // always the capacity, blank-padded
+  size_t cursor = clip(value).size();                         // 0 .. capacity
+  size_t offset = 0;                                          // the first character shown
   bool insert = true;
   bool untouched = true;  // the first character typed replaces the whole text
   for (;;) {
-    window.show(field.row, field.col, value, field.attr);
-    window.setCursor(field.row, field.col + static_cast<int>(std::min(cursor, width - 1)));
+    const size_t shownCursor = std::min(cursor, capacity - 1);
+    if (shownCursor < offset) offset = shownCursor;
+    if (shownCursor >= offset + width) offset = shownCursor - width + 1;
+    window.show(field.row, field.col, value.substr(offset, width), field.attr);
+    window.setCursor(field.row, field.col + static_cast<int>(std::min(shownCursor - offset, width - 1)));
     screen.showCursor(true);
     const KeyCode k = rt.getKey();
     if (auto end = endingKey(k, alerted)) {
@@ -57,11 +136,12 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
     }
     if (takes(field, k)) {
       if (untouched) {
-        value.assign(width, ' ');
+        value.assign(capacity, ' ');
         cursor = 0;
+        offset = 0;
         untouched = false;
       }
-      if (cursor >= width || (insert && value.back() != ' ')) {
+      if (cursor >= capacity || (insert && value.back() != ' ')) {
         screen.beep();  // no room left
         continue;
       }
@@ -80,7 +160,7 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
         if (cursor > 0) --cursor;
         break;
       case key::Right:
-        if (cursor < width) ++cursor;
+        if (cursor < capacity) ++cursor;
         break;
       case key::Home: cursor = 0; break;
       case key::End: cursor = clip(value).size(); break;
@@ -91,7 +171,7 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
         }
         break;
       case key::Del:
-        if (cursor < width) {
+        if (cursor < capacity) {
           value.erase(cursor, 1);
           value.push_back(' ');
         }

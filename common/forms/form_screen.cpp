@@ -125,7 +125,7 @@ int FormScreen::nextReachable(int from, int step) {
 void FormScreen::draw() {
   Window& w = *window_;
   if (behaviour_.beforeEachField) behaviour_.beforeEachField(*this);
-  if (layout_.messageRow > 0) {
+  if (layout_.messageRow > 0 && !passing_) {  // the message line rests while Ctrl+Enter's pass runs
     w.show(layout_.messageRow, layout_.messageCol, center(GLO_.MESSAGE.clip(), kMessageWidth), layout_.messageAttr);
   }
   for (const FormField& f : layout_.fields) {
@@ -164,7 +164,7 @@ EditResult FormScreen::edit(int index) {
     if (!f.prompt.empty()) window_->show(f.row, f.col, std::string(f.prompt.size(), ' '), layout_.window.inside);
     return result;
   }
-  const EntryField entry{f.row, f.col, f.width, editAttr(), f.allowed, f.digitsOnly};
+  const EntryField entry{f.row, f.col, f.width, editAttr(), f.allowed, f.digitsOnly, f.capacity, f.mask};
   if (f.kind == FieldKind::Choice) {
     // A value that is none of the items (a computed code) stays unless the user picks one.
     const int held = choiceIndex(f, f.binding.text());
@@ -238,8 +238,14 @@ bool FormScreen::finishFields() {
 // Ctrl+Enter: every field checked again in screen order, as if Enter were pressed on each,
 // through to the end of the form; it stops where a field keeps the cursor.
 bool FormScreen::passOverAllFields() {
+  passing_ = true;
+  struct EndPass {
+    bool& passing;
+    ~EndPass() { passing = false; }
+  } endPass{passing_};
   for (int i = nextReachable(0, 1); i >= 0 && !closed_;) {
     const int at = current_ = i;
+    draw();  // what the fields passed so far have filled in is on the screen (the season ...)
     if (!advanceFrom(at)) return false;
     if (closed_) return true;
     i = current_;
@@ -273,6 +279,7 @@ bool FormScreen::write() {
     GLO_.MESSAGE = result.text();
     rt_.screen().beep();
     current_ = keyFieldIndex();
+    if (behaviour_.onDuplicate) behaviour_.onDuplicate(*this);
   } else {
     rt_.stop(result.text());
     current_ = std::max(nextReachable(0, 1), 0);

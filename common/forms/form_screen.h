@@ -69,6 +69,8 @@ struct FormField {
   std::vector<std::pair<int, int>> choicePlaces;
   bool digitsOnly = false;  // Entry: digits and the `allowed` characters only
   std::string allowed;
+  int capacity = 0;  // Entry: characters it takes when more than it shows (the text scrolls)
+  std::string mask;  // Entry: a digit pattern such as ###-###-#### typed into its '#' places
   std::function<Check(FormScreen&)> check;     // when the field is left forward
   std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
   std::optional<Attr> attr;
@@ -115,6 +117,9 @@ struct FormBehaviour {
   std::function<Result(FormScreen&)> alsoWrite;
   // Follow-up steps once the write is on disk (messages, confirmation stops, second pages).
   std::function<void(FormScreen&)> afterWrite;
+  // A write refused for a duplicate key (nothing was written): says why and puts the cursor
+  // where the user can mend it. By default the record layer's text and the key field.
+  std::function<void(FormScreen&)> onDuplicate;
 };
 
 class FormScreen {
@@ -147,6 +152,7 @@ class FormScreen {
   Check checkField(int field);
   bool advanceFrom(int field);
   bool passOverAllFields();
+  bool passing_ = false;  // Ctrl+Enter's pass runs through the fields
   bool finishFields();
   bool write();
   void drawChoice(const FormField& field, int chosen, bool editing);

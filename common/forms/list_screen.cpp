@@ -161,7 +161,12 @@ bool ListScreen::faulted() {
 void ListScreen::openForm(Request request) {
   GLO_.ACTION = request;
   if (behaviour_.form) behaviour_.form();
-  if (GLO_.ACTION != Request::None) return;  // cancelled: nothing changes
+  if (GLO_.ACTION != Request::None) {
+    // Cancelled. A form may have written before it was left (a first page saved, a record
+    // renamed through a look-up), so the page is read again as the file has it now.
+    showPageAgain();
+    return;
+  }
   if (request == Request::Delete) {
     showPageAgain();
   } else {

@@ -8,6 +8,7 @@
 
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
+#include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
 #include "common/runtime/dates.h"
 #include "common/runtime/text.h"
@@ -718,6 +719,61 @@ TEST_F(RangeTest, ClashesFailWholeOrAreKept) {
   files.COL.set(files.COL.BAIT_KEY);
   while (files.COL.next()) chart.push_back(std::string(files.COL.BAIT.clip()) + "/" + std::string(files.COL.COLOR.clip()));
   EXPECT_EQ(chart, (std::vector<std::string>{"Jig/Pink", "Spoon/Pink", "Spoon/White"}));
+}
+
+}  // namespace
+}  // namespace korv
+
+namespace korv {
+namespace {
+
+// A file made by the first schema (a key collation of this program's own in its indexes, no
+// key-form columns) opens with its keys to rebuild; the rebuild upgrades it with nothing
+// lost, and a plain connection can then check it and search it.
+TEST(FirstSchema, FilesAreUpgradedByTheirKeyRebuild) {
+  TempDir dir;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "FISH.DAT").c_str(), &db), SQLITE_OK);
+    registerFirstSchemaCollation(db);
+    const char* sql =
+        "PRAGMA application_id = 1263489622; PRAGMA user_version = 1;"
+        "CREATE TABLE FIS(ABBREV TEXT, DESCRIPTION TEXT);"
+        "CREATE UNIQUE INDEX \"FIS:ABBREV_KEY\" ON FIS(ABBREV COLLATE KORVKEY);"
+        "INSERT INTO FIS VALUES('wal', 'Walleye'), ('BASS', 'Smallmouth'), ('Pike', 'Northern');";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  FishFile fish;
+  EXPECT_EQ(fish.open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
+  ASSERT_TRUE(fish.build());
+  fish.close();
+  ASSERT_TRUE(fish.open(dir.path()));
+  std::vector<std::string> order;
+  fish.set(fish.ABBREV_KEY);
+  while (fish.next()) order.emplace_back(fish.ABBREV.clip());
+  EXPECT_EQ(order, (std::vector<std::string>{"BASS", "Pike", "wal"}));
+  fish.clear();
+  fish.ABBREV = "WAL";
+  ASSERT_TRUE(fish.get(fish.ABBREV_KEY));
+  EXPECT_EQ(fish.DESCRIPTION.clip(), "Walleye");
+  fish.close();
+
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "FISH.DAT").c_str(), &plain), SQLITE_OK);
+  std::string answers;
+  auto collect = [](void* out, int, char** values, char**) {
+    *static_cast<std::string*>(out) += std::string(values[0] ? values[0] : "NULL") + ";";
+    return 0;
+  };
+  ASSERT_EQ(sqlite3_exec(plain,
+                         "PRAGMA integrity_check; SELECT COUNT(*) FROM FIS; "
+                         "SELECT DESCRIPTION FROM FIS WHERE ABBREV_KEYFORM = 'PIKE'",
+                         collect, &answers, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(plain);
+  EXPECT_EQ(answers, "ok;3;Northern;");
+  sqlite3_close(plain);
 }
 
 }  // namespace

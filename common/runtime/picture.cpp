@@ -1,5 +1,6 @@
 #include "common/runtime/picture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -93,10 +94,16 @@ std::optional<double> Picture::parse(std::string_view typed) const {
       return static_cast<double>(*time);
     }
     case Kind::Pattern: {
+      // The number is all its digits or none: a part of one is not taken for another number.
       double value = 0;
+      size_t digits = 0;
       for (char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c))) value = value * 10 + (c - '0');
+        if (!std::isdigit(static_cast<unsigned char>(c))) continue;
+        value = value * 10 + (c - '0');
+        ++digits;
       }
+      const auto places = static_cast<size_t>(std::count(mask_.begin(), mask_.end(), '#'));
+      if (digits != 0 && digits != places) return std::nullopt;
       return value;
     }
     case Kind::Text:

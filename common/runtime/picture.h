@@ -22,7 +22,9 @@ class Picture {
   static Picture number(int width, int decimals = 0, NumberStyle style = {});
   static Picture date();                         // mm/dd/yy
   static Picture time();                         // hh:mm
-  static Picture pattern(std::string_view mask);  // '#' takes a digit, e.g. "###-###-####"
+  // '#' takes a digit, e.g. "###-###-####"; a typed number fills every place or none.
+  static Picture pattern(std::string_view mask);
+  const std::string& mask() const { return mask_; }
 
   Kind kind() const { return kind_; }
   int width() const { return width_; }

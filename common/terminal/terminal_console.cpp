@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/runtime/cp437.h"
+#include "common/terminal/terminal_capabilities.h"
 
 namespace korv {
 namespace {
@@ -110,8 +111,18 @@ bool TerminalConsole::start(std::string& error) {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   gRestore.haveSaved = tcgetattr(STDIN_FILENO, &gRestore.saved) == 0;
-  if (SCREEN* term = newterm(nullptr, stdout, stdin); term == nullptr) {
-    error = "cannot use the terminal type TERM=" + std::string(getenv("TERM") ? getenv("TERM") : "");
+  const std::string type = getenv("TERM") ? getenv("TERM") : "";
+  SCREEN* term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) {
+    error = "cannot use the terminal type TERM=" + type;
+    return false;
+  }
+  // A terminal that cannot place the cursor would show nothing while keys still act on the
+  // log: it is refused before anything is drawn or read.
+  if (!terminalAddressesCursor()) {
+    endwin();
+    delscreen(term);
+    error = "the terminal type TERM=" + type + " cannot place the cursor; use a full-screen terminal (xterm, for one)";
     return false;
   }
   raw();

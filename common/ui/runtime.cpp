@@ -144,10 +144,12 @@ void Runtime::chain(std::string_view runName) {
   // The data files need no closing: every change is already on disk, and their handles
   // close themselves across the exec.
   console_.shutdown();
+  for (auto& hook : chainHooks_) hook(true);
   const std::string name = program.filename().string();
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
   ::execv(program.c_str(), argv);
   // Still here: the program could not be started after all.
+  for (auto& hook : chainHooks_) hook(false);
   console_.resume();
   stop(std::string(runName) + ": PROGRAM CANNOT BE STARTED");
 }

@@ -55,6 +55,9 @@ class Runtime {
   // Ends the program: the halt hooks run (closing files), the terminal is restored.
   [[noreturn]] void halt(int status);
   void atHalt(std::function<void()> hook) { haltHooks_.push_back(std::move(hook)); }
+  // Runs with true just before CHAIN starts the other program in this one's place, and with
+  // false when it could not be started after all (the lock of the data directory goes along).
+  void atChain(std::function<void(bool handingOver)> hook) { chainHooks_.push_back(std::move(hook)); }
   // CHAIN: ends this program and starts the one of the run name in its place ("korvan2"
   // starts korvan, "korvan1" korv, from the directory of the running program). Returns
   // only when that program cannot be started, after the stop message.
@@ -76,6 +79,7 @@ class Runtime {
   std::filesystem::path helpFile_;
   std::vector<std::string> helpTopics_;
   std::vector<std::function<void()>> haltHooks_;
+  std::vector<std::function<void(bool)>> chainHooks_;
   bool inHelp_ = false;
 };
 

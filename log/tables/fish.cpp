@@ -54,6 +54,8 @@ FormLayout fishFormLayout(FishFile& FIS) {
 // Every trip header, trip detail and pattern holding the old abbreviation gets the new one
 // (letter case and trailing blanks do not count, as in the key).
 Result renameSpecies(LogProgram& program, const std::string& oldAbbrev, const std::string& newAbbrev) {
+  // A blank is no abbreviation: the trips without a largest fish must not take the new one.
+  if (clip(oldAbbrev).empty()) return {};
   Screen& screen = program.rt.screen();
   Window progress(screen, {.rows = 9, .cols = 36, .inside = colours(1, 7), .frameAttr = colours(1, 7)});
   progress.show(2, 10, "FISH NAME CHANGED!");
@@ -100,6 +102,12 @@ void UPD_FISH_FRM(LogProgram& program) {
   bool renamed = false;
   FormLayout layout = fishFormLayout(FIS);
   layout.field(kAbbrev).check = [&](FormScreen&) {
+    // Trips store the abbreviation: a species without one could never be told apart.
+    if (FIS.ABBREV.empty()) {
+      program.GLO.MESSAGE = "AN ABBREVIATION IS REQUIRED";
+      program.rt.screen().beep();
+      return Check::Stay;
+    }
     if (changing && FIS.ABBREV.str() != oldAbbrev) renamed = true;
     return Check::Ok;
   };

@@ -124,5 +124,31 @@ TEST_F(ReferenceTablesTest, ColourAddedInTheChartBelongsToTheBaitInTheBuffer) {
   EXPECT_FALSE(console.exhausted());
 }
 
+
+// A species must have an abbreviation; one that has none (from an older log) gets one
+// without handing it to every trip that has no largest fish.
+TEST_F(ReferenceTablesTest, BlankAbbreviationIsRefusedAndNeverRewrittenIntoTrips) {
+  f.FIS.clear();
+  program.GLO.ACTION = Request::Add;
+  console.press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("AN ABBREVIATION IS REQUIRED")); });
+  console.press(key::CtrlEsc);
+  UPD_FISH_FRM(program);
+  EXPECT_EQ(f.FIS.records(), 0);
+
+  add(f.FIS, [](auto& r) { r.DESCRIPTION = "Unnamed"; });
+  for (const char* species : {"", "", "WAL"}) add(f.HDR, [&](auto& r) { r.BIGGEST_SPECIES = species; });
+  add(f.DTL, [](auto&) {});
+  f.FIS.set(f.FIS.ABBREV_KEY);
+  ASSERT_TRUE(f.FIS.next());
+  program.GLO.ACTION = Request::Change;
+  console.type("ZZ").press(key::CtrlEnter);
+  UPD_FISH_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(column(f.FIS, f.FIS.ABBREV), std::vector<std::string>{"ZZ"});
+  EXPECT_EQ(column(f.HDR, f.HDR.BIGGEST_SPECIES), (std::vector<std::string>{"", "", "WAL"}));
+  EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), std::vector<std::string>{""});
+}
+
 }  // namespace
 }  // namespace korv::log

@@ -12,6 +12,7 @@ namespace korv::log {
 namespace {
 
 constexpr Attr kListRows = colours(0, 7);
+constexpr char kPhonePattern[] = "###-###-####";
 
 const ListLayout& travelLogLayout() {
   constexpr Attr kInside = colours(7, 1);
@@ -178,7 +179,8 @@ void LOC_UPD_FRM(LogProgram& program) {
                  {.row = 8, .col = 16, .width = 20, .binding = bindRecordField(r, F::CITY)},
                  {.row = 8, .col = 44, .width = 2, .binding = bindRecordField(r, F::STATE)},
                  {.row = 8, .col = 58, .width = 10, .binding = bindRecordField(r, F::ZIP)},
-                 {.row = 9, .col = 16, .width = 12, .binding = bindRecordField(r, F::PHONE, Picture::pattern("###-###-####"))},
+                 {.row = 9, .col = 16, .width = 12, .binding = bindRecordField(r, F::PHONE, Picture::pattern(kPhonePattern)),
+                  .mask = kPhonePattern},
                  {.row = 10, .col = 20, .width = 30, .binding = bindRecordField(r, F::CONTACT_PERSON)},
                  {.row = 11, .col = 16, .width = 5, .binding = bindRecordField(r, F::TRAVEL_TIME, Picture::time())},
                  {.row = 13, .col = 4, .width = 70, .binding = bindRecordField(r, F::TRAVEL_INFO1)},
@@ -193,6 +195,12 @@ void LOC_UPD_FRM(LogProgram& program) {
       .helpTopic = "locupfrm",
   };
   layout.field(kName).check = [&](FormScreen&) {
+    // Trips, areas and accommodations hold the name: a location must have one.
+    if (LOC.NAME.empty()) {
+      GLO.MESSAGE = "A LOCATION NAME IS REQUIRED";
+      program.rt.screen().beep();
+      return Check::Stay;
+    }
     if (changing && LOC.NAME.str() != oldName) renamed = true;
     return Check::Ok;
   };

@@ -1,3 +1,4 @@
+#include "common/runtime/picture.h"
 #include "common/runtime/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
@@ -101,6 +102,71 @@ TEST_F(LocationsTest, AreasOfOneLocationLabelledByItsLoranDisplay) {
   f.ARE.set(f.ARE.LOCATION_KEY);
   while (f.ARE.next()) areas.push_back(std::string(f.ARE.LOCATION.clip()) + "/" + std::string(f.ARE.AREA.clip()));
   EXPECT_EQ(areas, (std::vector<std::string>{"Erie/North Reef", "Erie/Reef", "Erie/Reef", "Mille Lacs/Flats"}));
+  EXPECT_FALSE(console.exhausted());
+}
+
+
+// The phone takes digits into the places of its pattern as typed, refuses anything else, and
+// stores exactly the number it shows; a number that does not fill the pattern is not taken.
+TEST_F(LocationsTest, PhoneTakesTheDigitsAsTyped) {
+  struct Case {
+    const char* typed;
+    double stored;
+    int beeps;
+  };
+  const Case cases[] = {{"(555) 123-4567", 5551234567.0, 4},  // ( ) blank and - refused
+                        {"1-800-555-1234", 1800555123.0, 4},  // 3 dashes refused, the last digit does not fit
+                        {"555123456789", 5551234567.0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    f.LOC.clear();
+    const int beepsBefore = rt.screen().beeps();
+    program.GLO.ACTION = Request::Add;
+    console.type(std::string("Lake ") + std::to_string(f.LOC.records())).press(key::Enter);
+    for (int i = 0; i < 6; ++i) console.press(key::Enter);
+    console.type(c.typed);
+    console.then([&] { EXPECT_EQ(rt.screen().text(10, 18, 12), Picture::pattern("###-###-####").format(c.stored)); });
+    console.press(key::CtrlEnter).press(key::CtrlEnter);  // page 1, then page 2
+    LOC_UPD_FRM(program);
+    EXPECT_EQ(rt.screen().beeps() - beepsBefore, c.beeps);
+    EXPECT_DOUBLE_EQ(f.LOC.PHONE, c.stored);
+  }
+  // A part of a number is not taken for another number: the field keeps the cursor.
+  f.LOC.clear();
+  program.GLO.ACTION = Request::Add;
+  console.type("Short Lake").press(key::Enter);
+  for (int i = 0; i < 6; ++i) console.press(key::Enter);
+  console.type("5551234").press(key::Enter);
+  console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 10); });
+  console.press(key::CtrlEsc);
+  LOC_UPD_FRM(program);
+  EXPECT_EQ(f.LOC.records(), 3);
+}
+
+// A location must have a name: the trips, areas and accommodations hold it.
+TEST_F(LocationsTest, BlankNameIsRefused) {
+  f.LOC.clear();
+  program.GLO.ACTION = Request::Add;
+  console.press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("A LOCATION NAME IS REQUIRED")); });
+  console.press(key::CtrlEsc);
+  LOC_UPD_FRM(program);
+  EXPECT_EQ(f.LOC.records(), 0);
+}
+
+// On an empty travel log, a location whose first page was saved stays in the list even when
+// its second page and the form are left without finishing.
+TEST_F(LocationsTest, TravelLogShowsALocationSavedBeforeTheFormWasLeft) {
+  console.type("Kentucky Lake").press(key::CtrlEnter);  // the add form opens at once; page 1 saved
+  console.press(key::Esc);                              // page 2 left
+  console.press(key::CtrlEsc);                          // the form left
+  console.then([&] {
+    EXPECT_TRUE(showing("TRAVEL LOG LOCATIONS"));
+    EXPECT_TRUE(showing("Kentucky Lake"));
+  });
+  console.press(key::Esc);
+  LOC_TABLE(program);
+  EXPECT_EQ(f.LOC.records(), 1);
   EXPECT_FALSE(console.exhausted());
 }
 

@@ -101,6 +101,13 @@ FormField entry(int id, int row, int col, int width, FieldBinding binding, bool 
   return {.id = id, .row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = digits, .allowed = ".:-/"};
 }
 
+// A date shown as mm/dd/yy that also takes a four-digit year as typed (mm/dd/yyyy).
+FormField dateEntry(int id, int row, int col, FieldBinding binding) {
+  FormField field = entry(id, row, col, 8, std::move(binding), true);
+  field.capacity = 10;
+  return field;
+}
+
 FormField choice(int id, int width, FieldBinding binding, std::vector<std::string> items,
                  std::vector<std::pair<int, int>> places) {
   return {.id = id,
@@ -130,6 +137,7 @@ class TripForm {
   void key(FormScreen& form, KeyCode k);
   Result alsoWrite();
   void afterWrite();
+  void remarksClash(FormScreen& form);
   void rememberFiled() {
     filedLocation_ = HDR_.LOCATION.str();
     filedDate_ = HDR_.DATE;
@@ -162,7 +170,7 @@ FormLayout TripForm::layout() {
       .fields =
           {
               entry(kLocation, 4, 31, 30, bindRecordField(r, F::LOCATION)),
-              entry(kDate, 6, 8, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date()), true),
+              dateEntry(kDate, 6, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date())),
               entry(kAirTemp, 8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), true),
               entry(kBarometer, 8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), true),
               entry(kBaroChange, 8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), true),
@@ -313,6 +321,14 @@ Result TripForm::alsoWrite() {
   return result;
 }
 
+// A trip has one page of remarks: moving a trip with remarks onto the location and date of
+// another trip with remarks is refused whole (the only unique key of the trip files).
+void TripForm::remarksClash(FormScreen& form) {
+  GLO_.MESSAGE = "BOTH TRIPS HAVE REMARKS";
+  p_.rt.notify("The trip you move onto has remarks too: merge or delete one, then move again");
+  form.moveTo(HDR_.DATE.value() != filedDate_ ? kDate : kLocation);
+}
+
 void TripForm::afterWrite() {
   if (propagation_) {
     propagation_->waitForCompletion();
@@ -333,6 +349,7 @@ void TripForm::run() {
       .onKey = [this](FormScreen& form, KeyCode k) { key(form, k); },
       .alsoWrite = [this](FormScreen&) { return alsoWrite(); },
       .afterWrite = [this](FormScreen&) { afterWrite(); },
+      .onDuplicate = [this](FormScreen& form) { remarksClash(form); },
   };
   FormScreen(p_.rt, GLO_, l, std::move(behaviour)).run();
 }

@@ -95,5 +95,28 @@ TEST_F(TripListTest, ChangedDateShowsTheTripAtItsNewPlace) {
   EXPECT_FALSE(console.exhausted());
 }
 
+
+// A location renamed through the look-up of a trip's form reaches the list at once, even when
+// the form is then left without saving.
+TEST_F(TripListTest, RenameFromTheLocationLookUpShowsInTheListAfterTheFormIsLeft) {
+  for (const char* name : {"Erie", "Green Bay", "Mille Lacs"}) {
+    f.LOC.clear();
+    f.LOC.NAME = name;
+    ASSERT_TRUE(f.LOC.add());
+  }
+  console.press(key::Enter);                         // the trip of 07/04/95 at Erie
+  console.type("Nowhere").press(key::Enter);         // not on file: the look-up opens
+  console.then([&] { EXPECT_TRUE(showing("AVAILABLE LOCATIONS")); });
+  console.press(key::Home).press(key::F(2)).type("Lake Erie").press(key::CtrlEnter);  // Erie renamed
+  console.press(key::Enter);                         // "Operation Complete"
+  console.press(key::CtrlEnter);                     // page 2
+  console.press(key::Esc);                           // nothing picked: the trip form closes
+  expectPage("*05/05/94 Green Bay,07/04/95 Lake Erie,01/11/94 Lake Erie,07/20/93 Lake Erie,08/01/96 Mille Lacs,"
+             "01/09/94 Mille Lacs");
+  console.press(key::Esc);
+  TRPL_UPD_TBL(program);
+  EXPECT_FALSE(console.exhausted());
+}
+
 }  // namespace
 }  // namespace korv::log

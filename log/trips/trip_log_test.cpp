@@ -71,14 +71,19 @@ struct TripLogTest : LogProgramTest {
     f.HDR.DATE = -day;
     ASSERT_TRUE(f.HDR.get(f.HDR.LOCATION_KEY));
   }
+  // Runs SQL on a data file behind the program's back, as another tool would.
+  void sql(const char* file, const std::string& statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / file).c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+  }
   // Makes every rewrite of a catch at 8:00 fail, as a full disk or a crash would mid-way.
   void failRewritesOfTheThirdCatch() {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);
-    const std::string sql = "CREATE TRIGGER injected BEFORE UPDATE ON DTL WHEN OLD.TIME = " +
-                            std::to_string(timeValue(8, 0)) + " BEGIN SELECT RAISE(ABORT, 'injected'); END";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    sql("DTLLOG.DAT", "CREATE TRIGGER injected BEFORE UPDATE ON DTL WHEN OLD.TIME = " + std::to_string(timeValue(8, 0)) +
+                          " BEGIN SELECT RAISE(ABORT, 'injected'); END");
   }
 };
 
@@ -261,6 +266,110 @@ TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecordsAndSetTheRequest
   TRIP_UPD_FRM(program);
   EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_FALSE(console.exhausted());
+}
+
+
+// The month of a catch and the season of a pattern come from the trip's date: a trip moved
+// from December to March is analysed as March, in spring.
+TEST_F(TripLogTest, MovedTripsCatchesAndPatternsTakeTheNewMonthAndSeason) {
+  addLocation("Erie");
+  const DayNumber dec28 = dayNumber(1994, 12, 28);
+  addTrip("Erie", dec28, 2);
+  f.DTL.set(f.DTL.TIME_KEY);
+  while (f.DTL.next()) {
+    f.DTL.MONTH = 12;
+    ASSERT_TRUE(f.DTL.put());
+  }
+  readTrip("Erie", dec28);
+  program.GLO.ACTION = Request::Change;
+  console.press(key::Enter).type("03/25/95").press(key::CtrlEnter).press(key::Enter).press(key::Enter);
+  TRIP_UPD_FRM(program);
+  std::vector<int> months;
+  f.DTL.set(f.DTL.TIME_KEY);
+  while (f.DTL.next()) months.push_back(f.DTL.MONTH);
+  EXPECT_EQ(months, (std::vector<int>{3, 3}));
+  std::vector<std::string> seasons;
+  f.PAT.set(f.PAT.LOCATION_KEY);
+  while (f.PAT.next()) seasons.emplace_back(f.PAT.SEASON.clip());
+  EXPECT_EQ(seasons, (std::vector<std::string>{"SPRING", "SPRING"}));
+}
+
+// One page of remarks per trip: a move onto another trip's date is refused whole, and the
+// user is told why, with the cursor on the date.
+TEST_F(TripLogTest, MoveOntoATripWithRemarksIsRefusedWithTheReason) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 1);
+  addTrip("Erie", kJun02, 1);
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = Request::Change;
+  console.press(key::Enter).type("06/02/94").press(key::CtrlEnter);
+  console.then([&] { EXPECT_TRUE(showing("has remarks too")); }).press(key::Enter);
+  console.then([&] {
+    EXPECT_TRUE(showing("BOTH TRIPS HAVE REMARKS"));
+    EXPECT_EQ(rt.screen().cursorRow(), 6);  // the date
+  });
+  console.press(key::CtrlEsc);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
+  EXPECT_EQ(remarks(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
+  EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
+}
+
+// A year typed with four digits is the year stored; the field shows it as mm/dd/yy.
+TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 0);
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = Request::Change;
+  console.press(key::Enter).type("07/04/1995").press(key::Enter);
+  console.then([&] { EXPECT_EQ(rt.screen().text(6, 8, 8), "07/04/95"); });
+  console.press(key::CtrlEnter).press(key::Enter).press(key::Enter);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(headers(), std::vector<std::string>{"Erie/07/04/95"});
+  readTrip("Erie", kJul04);
+  EXPECT_EQ(yearOf(-f.HDR.DATE), 1995);
+}
+
+// Ctrl+Enter's pass shows what the date filled in before the analysis warning asks about
+// the next blank item.
+TEST_F(TripLogTest, SeasonIsShownDuringTheWholeFormPass) {
+  addLocation("Erie");
+  f.HDR.clear();
+  f.LOC.clear();
+  program.GLO.ACTION = Request::Add;
+  console.press(key::Enter).type("01/11/94").press(key::CtrlEnter);
+  console.then([&] {
+    EXPECT_TRUE(showing("WARNING!"));
+    EXPECT_EQ(rt.screen().text(6, 31, 6), "WINTER");
+  });
+  console.press(key::CtrlEsc).press(key::CtrlEsc);
+  TRIP_UPD_FRM(program);
+}
+
+// A delete that failed inside its transaction leaves the trip in hand: the user simply tries
+// again once the cause is gone.
+TEST_F(TripLogTest, FailedDeleteCanBeTriedAgain) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 3);
+  for (RecordFile* file : f.all()) file->close();
+  sql("DTLLOG.DAT",
+      "CREATE TABLE failing(n); INSERT INTO failing VALUES(1); CREATE TRIGGER injected BEFORE DELETE ON DTL "
+      "WHEN EXISTS (SELECT 1 FROM failing) BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path()));
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = Request::Delete;
+  console.press(key::Enter);  // delete: the catches cannot go, so nothing goes
+  console.then([&] {
+    EXPECT_TRUE(showing("Program Stop "));
+    sql("DTLLOG.DAT", "DELETE FROM failing");  // the cause is gone
+  });
+  console.press(key::Enter);  // go on: back at the delete stop
+  console.press(key::Enter);  // and again
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(headers(), std::vector<std::string>{});
+  EXPECT_EQ(catches(), std::vector<std::string>{});
+  EXPECT_EQ(remarks(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -112,6 +112,34 @@ TEST_F(KorvEndToEnd, DamagedKeysAreRebuiltOnceUnderTheNotice) {
   EXPECT_EQ(again.waitForExit(), 0);
 }
 
+// One run owns a data directory: a second one says which process has the log open and
+// ends without drawing or touching anything; once the first has ended, the log opens again.
+TEST_F(KorvEndToEnd, SecondRunOnTheSameLogIsRefused) {
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
+  PtyTerminal second;
+  second.start(kKorv, dir.path());
+  EXPECT_EQ(second.waitForExit(), 3);
+  const std::string said = second.output();
+  EXPECT_NE(said.find("is open in another run (process " + std::to_string(terminal.pid()) + ")"), std::string::npos) << said;
+  EXPECT_EQ(said.find("\x1b[?1049h"), std::string::npos);  // no full screen was set up
+  terminal.send("q");
+  ASSERT_EQ(terminal.waitForExit(), 0);
+
+  PtyTerminal third;
+  third.start(kKorv, dir.path());
+  ASSERT_TRUE(third.waitForText("The ZANDERMOOR"));
+  third.send("q");
+  EXPECT_EQ(third.waitForExit(), 0);
+}
+
+// A terminal that cannot place the cursor is refused before anything is read from it.
+TEST_F(KorvEndToEnd, TerminalWithoutCursorAddressingIsRefused) {
+  terminal.start(kKorv, dir.path(), {"TERM=dumb"});
+  EXPECT_EQ(terminal.waitForExit(), 2);
+  EXPECT_NE(terminal.output().find("TERM=dumb cannot place the cursor"), std::string::npos) << terminal.output();
+}
+
 TEST_F(KorvEndToEnd, KittyTerminalGetsItsModePushedAndPopped) {
   terminal.answerKittyQuery();
   startKorv();
