@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "common/records/data_files.h"
 #include "common/report/printer.h"
@@ -23,6 +24,16 @@ struct LogGlobals : SharedGlobals {
   FixedString<40> BACKUP_COMMAND;
 };
 
+// The last catch added in this run, whose conditions Ctrl+D offers for the next catch of
+// the same trip. Opening the catches of another trip forgets it, so a catch never takes the
+// conditions of another day.
+struct RememberedCatch {
+  std::string record;  // the catch's record image; empty: none yet
+  std::string location;
+  int32_t date = 0;
+  bool offered = false;  // a catch was added through the trip's catch list
+};
+
 struct LogProgram {
   LogProgram(Runtime& runtime, std::filesystem::path directory, Printer printerSetting = Printer())
       : rt(runtime), dataDirectory(std::move(directory)), printer(std::move(printerSetting)) {}
@@ -32,6 +43,7 @@ struct LogProgram {
   Printer printer;
   DataFiles files;
   LogGlobals GLO;
+  RememberedCatch lastCatch;
 };
 
 // KORV: the program's start; returns when the user quits.

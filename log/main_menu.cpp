@@ -76,10 +76,6 @@ void FILE_SUB_MNU(LogProgram& program) {
 
 void ACCOM_TBL(LogProgram&) {}
 void LOC_RPT(LogProgram&) {}
-void TRIP_DTL_TBL(LogProgram&) {}
-void TRIP_REM_FRM(LogProgram&) {}
-void PATT_TBL(LogProgram&) {}
-void TRIP_RPT(LogProgram&) {}
 void BLANK_FORMS(LogProgram&) {}
 void FILE_BACKUP(LogProgram&) {}
 

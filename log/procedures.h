@@ -37,13 +37,21 @@ void AREA_FORM(LogProgram& program);
 void TRPL_UPD_TBL(LogProgram& program);
 void TRIP_UPD_FRM(LogProgram& program);
 
+// A trip's catches, remarks and patterns
+void TRIP_DTL_TBL(LogProgram& program);
+// `offer`: the conditions of the last catch added may be offered (Ctrl+D).
+void TRIP_DTL_FRM(LogProgram& program, bool offer);
+void TRIP_REM_FRM(LogProgram& program);
+void REM_WARNING(LogProgram& program);
+void PATT_TBL(LogProgram& program);
+void PATTERN_FRM(LogProgram& program);
+
+// Reports
+void TRIP_RPT(LogProgram& program);
+
 // Screens of later work: until they exist they return at once.
 void ACCOM_TBL(LogProgram& program);
 void LOC_RPT(LogProgram& program);
-void TRIP_DTL_TBL(LogProgram& program);
-void TRIP_REM_FRM(LogProgram& program);
-void PATT_TBL(LogProgram& program);
-void TRIP_RPT(LogProgram& program);
 void BLANK_FORMS(LogProgram& program);
 void FILE_BACKUP(LogProgram& program);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "common/forms/block_editor.h"
 #include "common/records/transaction.h"
 #include "common/runtime/cp437.h"
 #include "common/runtime/text.h"
@@ -41,6 +42,19 @@ FieldBinding bindRecordField(RecordBuffer& record, int field, Picture picture) {
 
 FieldBinding bindNumber(double& variable, Picture picture) {
   return bindThroughPicture([&variable] { return variable; }, [&variable](double value) { variable = value; }, picture);
+}
+
+FieldBinding bindInteger(int32_t& variable, Picture picture) {
+  return bindThroughPicture([&variable] { return static_cast<double>(variable); },
+                            [&variable](double value) { variable = static_cast<int32_t>(value); }, picture);
+}
+
+FieldBinding bindMemo(RecordBuffer& record) {
+  return {[&record] { return std::string(record.memo()); },
+          [&record](std::string_view text) {
+            record.setMemo(text);
+            return true;
+          }};
 }
 
 FieldBinding bindRecordField(RecordBuffer& record, int field) {
@@ -134,6 +148,11 @@ void FormScreen::draw() {
       drawChoice(f, choiceIndex(f, f.binding.text()), false);
       continue;
     }
+    if (f.kind == FieldKind::Block) {
+      const TextBlock block(f.binding.text(), f.rows, f.width);
+      for (int r = 0; r < f.rows; ++r) w.show(f.row + r, f.col, block.line(r), fieldAttr(f));
+      continue;
+    }
     w.show(f.row, f.col, fit(f.binding.text(), f.width), fieldAttr(f));
   }
 }
@@ -162,6 +181,12 @@ EditResult FormScreen::edit(int index) {
     if (!f.prompt.empty()) window_->show(f.row, f.col, f.prompt, fieldAttr(f));
     const EditResult result = waitAtStop(rt_, *window_, f.row, f.col, behaviour_.alerted);
     if (!f.prompt.empty()) window_->show(f.row, f.col, std::string(f.prompt.size(), ' '), layout_.window.inside);
+    return result;
+  }
+  if (f.kind == FieldKind::Block) {
+    std::string text = f.binding.text();
+    const EditResult result = editBlock(rt_, *window_, {f.row, f.col, f.rows, f.width, editAttr()}, text, behaviour_.alerted);
+    if (result.end != EditEnd::Cancel) f.binding.store(text);
     return result;
   }
   const EntryField entry{f.row, f.col, f.width, editAttr(), f.allowed, f.digitsOnly, f.capacity, f.mask};

@@ -38,6 +38,9 @@ FieldBinding bindRecordField(RecordBuffer& record, int field);
 
 // A numeric variable (a global such as the date being edited) through a picture.
 FieldBinding bindNumber(double& variable, Picture picture);
+FieldBinding bindInteger(int32_t& variable, Picture picture);
+// The memo of a record, as one text.
+FieldBinding bindMemo(RecordBuffer& record);
 
 template <int N>
 FieldBinding bindText(FixedString<N>& variable) {
@@ -48,7 +51,7 @@ FieldBinding bindText(FixedString<N>& variable) {
           }};
 }
 
-enum class FieldKind { Entry, Choice, Display, Stop };
+enum class FieldKind { Entry, Choice, Display, Stop, Block };
 enum class Check { Ok, Stay };
 
 class FormScreen;
@@ -70,6 +73,7 @@ struct FormField {
   bool digitsOnly = false;  // Entry: digits and the `allowed` characters only
   std::string allowed;
   int capacity = 0;  // Entry: characters it takes when more than it shows (the text scrolls)
+  int rows = 0;      // Block: lines of `width` characters, edited as one text (block_editor.h)
   std::string mask;  // Entry: a digit pattern such as ###-###-#### typed into its '#' places
   std::function<Check(FormScreen&)> check;     // when the field is left forward
   std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
@@ -142,6 +146,8 @@ class FormScreen {
   void cancel() { cancelled_ = true; }
   // After a write, the form stays open with the cursor on this field instead of closing.
   void stayOpenAt(int id);
+  // Goes on to the write step now, as after the last field (by GLO:ACTION), and closes.
+  void finish() { finishFields(); }
 
  private:
   void confirmDelete();

@@ -89,6 +89,7 @@ class ListScreen {
   KeyRef key() const { return key_; }
   Request openedAction() const { return opened_; }
   bool readHighlighted();        // the highlighted record into the buffer; false when it is gone
+  bool isEmpty() const { return page_.empty(); }
   void showPageAgain();          // the current page re-read from the file, the bar on the same row
   void showFromBuffer();         // the page from the record in the buffer, the bar on it
   void openForm(Request request);  // GLO:ACTION := request, the form, then the page as the request left it

@@ -4,6 +4,7 @@
 
 #include "common/forms/field_editor.h"
 #include "common/forms/screen_text.h"
+#include "common/runtime/text.h"
 #include "common/runtime/times.h"
 
 namespace korv::log {
@@ -94,32 +95,37 @@ TimeValue twelveHourTime(TimeValue time, FixedString<2>& ampm) {
   return time > 4680000 ? time - kTwelveHours : time;
 }
 
-void CVRT_TIME(LogProgram& program) {
+std::string tripTitle(std::string_view location, int32_t date) {
+  return center(formatDate(std::abs(date)) + " " + std::string(clip(location)), 40);
+}
+
+bool CVRT_TIME(LogProgram& program) {
   auto& GLO = program.GLO;
   auto& DTL = program.files.DTL;
   // 1. Showing a stored catch.
   if ((GLO.ACTION == Request::Change && GLO.TIME == 0) || GLO.ACTION == Request::Delete) {
     GLO.TIME = twelveHourTime(DTL.TIME, GLO.AMPM);
-    return;
+    return true;
   }
   // 2. A typed afternoon time needs no question.
   if (GLO.TIME > 4680000) {
     DTL.TIME = GLO.TIME;
     GLO.TIME -= kTwelveHours;
     GLO.AMPM = "PM";
-    return;
+    return true;
   }
   // 3. Nor does a time in the hour after midnight.
   if (GLO.TIME > 0 && GLO.TIME < kOneOClock) {
     DTL.TIME = GLO.TIME;
     GLO.TIME += kTwelveHours;
     GLO.AMPM = "AM";
-    return;
+    return true;
   }
   // 4. Morning or afternoon? Cancelling the question changes nothing.
-  if (!askMorningOrAfternoon(program.rt, GLO.TIME, GLO.AMPM)) return;
+  if (!askMorningOrAfternoon(program.rt, GLO.TIME, GLO.AMPM)) return false;
   DTL.TIME = twentyFourHourTime(GLO.TIME, GLO.AMPM.clip(), DTL.TIME);
   GLO.ACTION = Request::None;
+  return true;
 }
 
 }  // namespace korv::log

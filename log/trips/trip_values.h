@@ -19,10 +19,14 @@ int moonAge(DayNumber day);
 std::string SEASON_FUNC(const HdrLogFile& HDR);
 
 // CVRT_TIME: converts between DTL:TIME (24-hour) and GLO:TIME/GLO:AMPM (12-hour), asking
-// in the AM/PM window when a typed time could be either.
-void CVRT_TIME(LogProgram& program);
+// in the AM/PM window when a typed time could be either. False when that question was
+// left without an answer (nothing changed).
+bool CVRT_TIME(LogProgram& program);
 
 // The 12-hour form of a 24-hour time: the time to show, and "AM" or "PM" into `ampm`.
 TimeValue twelveHourTime(TimeValue time, FixedString<2>& ampm);
+
+// A trip as its screens name it: "mm/dd/yy Location", centred in 40 characters.
+std::string tripTitle(std::string_view location, int32_t date);
 
 }  // namespace korv::log

@@ -1,0 +1,162 @@
+#include "common/forms/block_editor.h"
+
+#include <algorithm>
+
+#include "common/runtime/text.h"
+
+namespace korv {
+
+TextBlock::TextBlock(std::string_view text, int rows, int cols) : cols_(cols) {
+  for (int r = 0; r < rows; ++r) lines_.push_back(fit(sub(text, r * cols + 1, cols), cols));
+}
+
+std::string TextBlock::text() const {
+  std::string all;
+  for (const std::string& line : lines_) all += line;
+  return all;
+}
+
+int TextBlock::lineEnd(int row) const { return static_cast<int>(clip(lines_[static_cast<size_t>(row)]).size()); }
+
+// A character fits from `row` on when some line there ends in a blank.
+bool TextBlock::fits(int row) const {
+  for (int r = row; r < rows(); ++r) {
+    if (lines_[static_cast<size_t>(r)].back() == ' ') return true;
+  }
+  return false;
+}
+
+bool TextBlock::pushInto(int row, char c) {
+  if (row >= rows()) return c == ' ';
+  std::string& line = lines_[static_cast<size_t>(row)];
+  const char fallsOff = line.back();
+  line.pop_back();
+  line.insert(line.begin(), c);
+  return fallsOff == ' ' || pushInto(row + 1, fallsOff);
+}
+
+bool TextBlock::insert(int& row, int& col, char c) {
+  if (col >= cols_) {  // typing at the end of a line goes on on the next
+    if (row + 1 >= rows()) return false;
+    ++row;
+    col = 0;
+  }
+  if (!fits(row)) return false;
+  std::string& line = lines_[static_cast<size_t>(row)];
+  const char fallsOff = line.back();
+  line.pop_back();
+  line.insert(line.begin() + col, c);
+  if (fallsOff != ' ') pushInto(row + 1, fallsOff);
+  ++col;
+  return true;
+}
+
+bool TextBlock::overwrite(int& row, int& col, char c) {
+  if (col >= cols_) {
+    if (row + 1 >= rows()) return false;
+    ++row;
+    col = 0;
+  }
+  lines_[static_cast<size_t>(row)][static_cast<size_t>(col)] = c;
+  ++col;
+  return true;
+}
+
+bool TextBlock::join(int row) {
+  if (row + 1 >= rows() || lineEnd(row) + lineEnd(row + 1) > cols_) return false;
+  lines_[static_cast<size_t>(row)] = fit(std::string(clip(line(row))) + std::string(clip(line(row + 1))), cols_);
+  lines_.erase(lines_.begin() + row + 1);
+  lines_.push_back(std::string(static_cast<size_t>(cols_), ' '));
+  return true;
+}
+
+void TextBlock::backspace(int& row, int& col) {
+  if (col > 0) {
+    std::string& line = lines_[static_cast<size_t>(row)];
+    line.erase(static_cast<size_t>(--col), 1);
+    line.push_back(' ');
+    return;
+  }
+  if (row == 0) return;
+  // At the start of a line: to the end of the line before, which takes this one if it fits.
+  --row;
+  col = std::min(lineEnd(row), cols_);
+  join(row);
+}
+
+void TextBlock::erase(int row, int col) {
+  if (col < lineEnd(row)) {
+    std::string& line = lines_[static_cast<size_t>(row)];
+    line.erase(static_cast<size_t>(col), 1);
+    line.push_back(' ');
+    return;
+  }
+  join(row);  // at the end of a line: the next line comes up when it fits
+}
+
+EditResult editBlock(Runtime& rt, Window& window, const BlockField& field, std::string& text,
+                     std::span<const KeyCode> alerted) {
+  Screen& screen = rt.screen();
+  TextBlock block(text, field.rows, field.cols);
+  int row = 0;
+  int col = 0;
+  bool insert = true;
+  for (;;) {
+    for (int r = 0; r < field.rows; ++r) window.show(field.row + r, field.col, block.line(r), field.attr);
+    window.setCursor(field.row + row, field.col + std::min(col, field.cols - 1));
+    screen.showCursor(true);
+    const KeyCode k = rt.getKey();
+    if (std::find(alerted.begin(), alerted.end(), k) != alerted.end()) {
+      text = block.text();
+      return {EditEnd::Alerted, k};
+    }
+    switch (k) {
+      case key::CtrlEnter: text = block.text(); return {EditEnd::AcceptAll, k};
+      case key::CtrlEsc: return {EditEnd::Cancel, k};
+      case key::Esc:
+      case key::ShiftTab: text = block.text(); return {EditEnd::Previous, k};
+      case key::Tab: text = block.text(); return {EditEnd::Next, k};
+      case key::Enter:
+        if (row + 1 < field.rows) {
+          ++row;
+          col = 0;
+        } else {
+          screen.beep();
+        }
+        break;
+      case key::Up: row = std::max(row - 1, 0); break;
+      case key::Down: row = std::min(row + 1, field.rows - 1); break;
+      case key::Left:
+        if (col > 0) {
+          --col;
+        } else if (row > 0) {
+          --row;
+          col = field.cols - 1;
+        }
+        break;
+      case key::Right:
+        if (col < field.cols - 1) {
+          ++col;
+        } else if (row + 1 < field.rows) {
+          ++row;
+          col = 0;
+        }
+        break;
+      case key::Home: col = 0; break;
+      case key::End: col = std::min(block.lineEnd(row), field.cols - 1); break;
+      case key::PgUp: row = 0; break;
+      case key::PgDn: row = field.rows - 1; break;
+      case key::Backspace: block.backspace(row, col); break;
+      case key::Del: block.erase(row, col); break;
+      case key::Ins: insert = !insert; break;
+      default:
+        if (key::isPrintable(k)) {
+          const char c = static_cast<char>(k);
+          if (!(insert ? block.insert(row, col, c) : block.overwrite(row, col, c))) screen.beep();
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace korv

@@ -1,0 +1,135 @@
+// A trip's patterns: what worked and what did not, productive before un-productive, each
+// with its level and species, and the trip's season as of its last write.
+#include <cmath>
+
+#include "common/forms/form_screen.h"
+#include "common/forms/list_screen.h"
+#include "common/runtime/text.h"
+#include "common/shell/file_faults.h"
+#include "log/procedures.h"
+#include "log/trips/reference_lookup.h"
+#include "log/trips/trip_values.h"
+
+namespace korv::log {
+namespace {
+
+constexpr Attr kBand = colours(0, 7);
+
+ListLayout patternListLayout(const std::string& title) {
+  const std::string enter = kEnterGlyph;
+  return {
+      .window = {.row = 6, .col = 1, .rows = 18, .cols = 80, .inside = colours(14, 5), .frameAttr = colours(14, 5)},
+      .texts = {{2, 37, "PATTERNS"},
+                {3, 21, title},
+                {4, 2, fit("  Pattern                                            Pri/Sec   Species    U/P", 78), kBand},
+                {16, 8, enter},
+                {16, 10, "= Select"},
+                {16, 24, "<Ins>"},
+                {16, 29, "= Add"},
+                {16, 41, "<Del>"},
+                {16, 46, "= Delete"},
+                {16, 58, " <Ctl+Esc>"},
+                {16, 68, "= Quit"}},
+      .firstRow = 5,
+      .rows = 11,
+      .columns = {{PatternsFile::F::PATTERN, Picture::text(50), 4},
+                  {PatternsFile::F::LEVEL, Picture::text(9), 55},
+                  {PatternsFile::F::SPECIES, Picture::text(10), 65},
+                  {.col = 77, .text = [](RecordFile& file) {
+                     return static_cast<PatternsFile&>(file).PRODUCTIVE == "U" ? std::string("U") : std::string("P");
+                   }}},
+      .barCol = 2,
+      .barWidth = 78,
+      .rowAttr = kBand,
+      .helpTopic = "patttbl",
+  };
+}
+
+enum Field { kSpecies, kPattern, kProductive, kLevel };
+
+}  // namespace
+
+void PATT_TBL(LogProgram& program) {
+  auto& f = program.files;
+  const std::string location = f.HDR.LOCATION.str();
+  const int32_t date = -std::abs(f.HDR.DATE.value());
+  f.PAT.clear();
+  f.PAT.LOCATION = location;
+  f.PAT.DATE = date;
+  const ListLayout layout = patternListLayout(tripTitle(location, date));
+  ListScreen(program.rt, program.GLO, f.PAT, f.PAT.LOCATION_KEY, layout,
+             {.form = [&program] { PATTERN_FRM(program); }, .scopeParts = 2})
+      .run();
+}
+
+void PATTERN_FRM(LogProgram& program) {
+  auto& f = program.files;
+  auto& PAT = f.PAT;
+  auto& GLO = program.GLO;
+  // The pattern belongs to the trip in hand and carries its season as it is now.
+  PAT.LOCATION = f.HDR.LOCATION.value();
+  PAT.DATE = -std::abs(f.HDR.DATE.value());
+  PAT.SEASON = f.HDR.SEASON.value();
+  std::string description;
+  if (GLO.ACTION == Request::Add) {
+    f.FIS.clear();
+  } else {
+    f.FIS.clear();
+    f.FIS.ABBREV = PAT.SPECIES.value();
+    const Result found = f.FIS.get(f.FIS.ABBREV_KEY);
+    noFault(program.rt, f.FIS, found);
+    if (found) description = f.FIS.DESCRIPTION.str();
+  }
+
+  const Attr inside = colours(1, 3);
+  RecordBuffer& r = PAT.record();
+  using F = PatternsFile::F;
+  FormLayout layout{
+      .window = {.rows = 12, .cols = 68, .inside = inside, .frameAttr = inside},
+      .texts = {{2, 25, "PATTERN UPDATE FORM"}, {4, 6, "Species:"}, {5, 6, "Pattern:"}, {7, 7, "Levels:"},
+                {10, 26, "<Ctl+Esc> = Cancel"}},
+      .messageRow = 3,
+      .messageCol = 20,
+      .messageAttr = colours(1 + 16, 3),
+      .fields = {{.id = kSpecies, .row = 4, .col = 15, .width = 10, .binding = bindRecordField(r, F::SPECIES)},
+                 {.id = kPattern, .row = 5, .col = 15, .width = 50, .binding = bindRecordField(r, F::PATTERN)},
+                 {.id = kProductive,
+                  .kind = FieldKind::Choice,
+                  .row = 7,
+                  .col = 15,
+                  .width = 1,
+                  .binding = bindRecordField(r, F::PRODUCTIVE),
+                  .choices = {"Productive", "Un-Productive"},
+                  .choicePlaces = {{7, 15}, {7, 28}}},
+                 {.id = kLevel,
+                  .kind = FieldKind::Choice,
+                  .row = 8,
+                  .col = 15,
+                  .width = 9,
+                  .binding = bindRecordField(r, F::LEVEL),
+                  .choices = {"Primary", "Secondary", "Other"},
+                  .choicePlaces = {{8, 15}, {8, 28}, {8, 44}}}},
+      .deleteRow = 8,
+      .deleteCol = 49,
+      .helpTopic = "pattfrm",
+  };
+  layout.field(kSpecies).check = [&](FormScreen&) {
+    const FieldValue key[] = {{FishFile::F::ABBREV, PAT.SPECIES.str()}};
+    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program] { FIND_FISH(program); }) ==
+        Reference::Missing) {
+      return Check::Stay;
+    }
+    PAT.SPECIES = f.FIS.ABBREV.value();
+    description = f.FIS.DESCRIPTION.str();
+    SETMEMMSG(GLO);
+    return Check::Ok;
+  };
+  FormBehaviour behaviour{
+      .file = &PAT,
+      .keyField = kSpecies,
+      .beforeEachField = [&](FormScreen& form) { form.window().show(4, 29, fit(description, 20)); },
+  };
+  FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
+}
+
+}  // namespace korv::log
