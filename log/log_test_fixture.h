@@ -17,6 +17,10 @@ class LogProgramTest : public ::testing::Test {
     for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path())) << file->fileName();
   }
 
+  // Every scripted key was taken: a script the screens stopped reading early would leave its
+  // checks unrun and prove nothing.
+  void TearDown() override { EXPECT_TRUE(console.scriptDone()) << "keys left unread"; }
+
   // Some row of the screen shows the text now.
   bool showing(std::string_view text) {
     for (int row = 1; row <= kScreenRows; ++row) {

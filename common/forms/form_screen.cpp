@@ -202,7 +202,10 @@ EditResult FormScreen::edit(int index) {
           f.choicePlaces.empty() ? std::pair{f.row, f.col} : f.choicePlaces[static_cast<size_t>(shown)];
       window_->setCursor(row, col);
     });
-    if (result.end != EditEnd::Cancel && (held >= 0 || moved)) {
+    // A blank value takes the item shown when the field is passed; a computed code that is
+    // none of the items stays unless the user picks one.
+    const bool blank = clip(f.binding.text()).empty();
+    if (result.end != EditEnd::Cancel && (held >= 0 || moved || blank)) {
       f.binding.store(fit(f.choices[static_cast<size_t>(chosen)], f.width));
     }
     return result;

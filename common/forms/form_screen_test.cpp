@@ -13,6 +13,9 @@ namespace {
 using testing::ScriptedConsole;
 
 struct FormScreenTest : ::testing::Test {
+  // Every scripted key was taken: a script the screens stopped reading early proves nothing.
+  void TearDown() override { EXPECT_TRUE(console.scriptDone()) << "keys left unread"; }
+
   void SetUp() override {
     dir.createDataFiles();
     ASSERT_TRUE(FIS.open(dir.path()));

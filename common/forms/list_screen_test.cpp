@@ -34,6 +34,9 @@ const ListLayout& testLayout() {
 }
 
 struct ListScreenTest : ::testing::Test {
+  // Every scripted key was taken: a script the screens stopped reading early proves nothing.
+  void TearDown() override { EXPECT_TRUE(console.scriptDone()) << "keys left unread"; }
+
   void SetUp() override {
     dir.createDataFiles();
     ASSERT_TRUE(MET.open(dir.path()));

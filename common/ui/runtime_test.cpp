@@ -14,6 +14,9 @@ using testing::ScriptedConsole;
 using testing::TempDir;
 
 struct RuntimeTest : ::testing::Test {
+  // Every scripted key was taken: a script the screens stopped reading early proves nothing.
+  void TearDown() override { EXPECT_TRUE(console.scriptDone()) << "keys left unread"; }
+
   ManualClock clock;
   ScriptedConsole console{clock};
   Runtime rt{console, clock};

@@ -157,6 +157,7 @@ class CatchForm {
   bool offer_;
   std::string areaDescription_;
   std::string speciesDescription_;
+  TimeValue convertedTime_ = 0;  // the time on the form as last converted: passing it asks nothing
 };
 
 FormLayout CatchForm::layout() {
@@ -279,6 +280,7 @@ void CatchForm::open() {
   }
   GLO_.COUNT = std::abs(DTL_.CAUGHT.value());
   CVRT_TIME(p_);  // shows the stored time on the 12-hour clock
+  convertedTime_ = GLO_.TIME;
   readArea();
   speciesDescription_ = speciesDescription(p_, DTL_.SPECIES.value());
   if (speciesDescription_.find(" (no desc)") != std::string::npos) speciesDescription_.clear();
@@ -302,10 +304,11 @@ void CatchForm::drawTexts(FormScreen& form) {
   w.show(5, 14, fit(GLO_.TIME == 0 ? std::string() : GLO_.AMPM.str(), 2));
   w.show(6, 29, fit(areaDescription_, 50));
   w.show(15, 25, fit(speciesDescription_, 20));
-  if (GLO_.LORAN_DISPLAY == "L") {
+  // The readings are labelled as the trip's location shows its LORAN.
+  if (HDR_.LORAN_DISPLAY == "L") {
     w.show(12, 25, "Latitude ");
     w.show(13, 25, "Longitude");
-  } else if (GLO_.LORAN_DISPLAY == "T") {
+  } else if (HDR_.LORAN_DISPLAY == "T") {
     w.show(12, 25, "     TD 1");
     w.show(13, 25, "     TD 2");
   }
@@ -321,8 +324,11 @@ Check CatchForm::leaveTime() {
     p_.rt.screen().beep();
     return Check::Stay;
   }
+  if (GLO_.TIME == convertedTime_) return Check::Ok;  // unchanged since it was shown or converted
   RequestScope keep(GLO_);
-  return CVRT_TIME(p_) ? Check::Ok : Check::Stay;
+  if (!CVRT_TIME(p_)) return Check::Stay;
+  convertedTime_ = GLO_.TIME;
+  return Check::Ok;
 }
 
 // An area of the trip's location. One picked in the look-up fills a waypoint and
@@ -403,7 +409,7 @@ void CatchForm::duplicateConditions(FormScreen& form) {
     if (condition.field < at || (condition.field == at && at != kTime)) continue;
     DTL_.record().copyField(last.record, condition.dtl);
   }
-  if (at == kTime) GLO_.TIME = twelveHourTime(DTL_.TIME, GLO_.AMPM);
+  if (at == kTime) convertedTime_ = GLO_.TIME = twelveHourTime(DTL_.TIME, GLO_.AMPM);
   readArea();
   form.moveTo(kSpecies);
 }
@@ -458,7 +464,6 @@ void TRIP_DTL_TBL(LogProgram& program) {
   const int32_t date = -std::abs(f.HDR.DATE.value());
   RememberedCatch& last = program.lastCatch;
   if (last.location != location || last.date != date) last = {{}, location, date, false};
-  program.GLO.LORAN_DISPLAY = f.HDR.LORAN_DISPLAY.value();
   f.DTL.clear();
   f.DTL.LOCATION = location;
   f.DTL.DATE = date;

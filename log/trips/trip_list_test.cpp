@@ -77,8 +77,8 @@ TEST_F(TripListTest, ThreeOrdersEachWithItsLocator) {
   expectPage("*01/11/94 Erie,01/09/94 Mille Lacs,05/05/94 Green Bay,07/04/95 Erie,07/20/93 Erie,08/01/96 Mille Lacs");
   console.type("7");
   expectPage("01/11/94 Erie,01/09/94 Mille Lacs,05/05/94 Green Bay,*07/04/95 Erie,07/20/93 Erie,08/01/96 Mille Lacs");
-  console.press(key::Esc, 100);
-  console.type("13");  // past the last month: the last trip of the month order
+  console.press(key::Backspace, 100);
+  console.type("13", 100);  // past the last month: the last trip of the month order
   expectPage("01/11/94 Erie,01/09/94 Mille Lacs,05/05/94 Green Bay,07/04/95 Erie,07/20/93 Erie,*08/01/96 Mille Lacs");
   console.press(key::CtrlEsc, 100);
   TRPL_UPD_TBL(program);

@@ -136,7 +136,6 @@ TEST_F(TripLogTest, MovedTripTakesExactlyItsOwnRecords) {
   program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("Operation Complete")); }).press(key::Enter);  // moved with the rewrite
-  console.press(key::Enter);  // the confirmation stop
   TRIP_UPD_FRM(program);
 
   EXPECT_EQ(program.GLO.ACTION, Request::None);
@@ -251,21 +250,32 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   EXPECT_EQ(f.HDR.COMMENTS.clip(), "First ice");
 }
 
+// The header is rewritten when General Comments is passed; at the confirmation stop F3 and
+// F4 open the trip's remarks and patterns and leave the request as it was, F2 opens its
+// catches and leaves it at Change, so that passing the comments again rewrites the header.
 TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecordsAndSetTheRequest) {
   addLocation("Erie");
   addTrip("Erie", kJan11, 1);
   readTrip("Erie", kJan11);
   program.GLO.ACTION = Request::Change;
-  console.press(key::CtrlEnter);  // rewritten, at the stop
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });
+  for (int field = 0; field < 25; ++field) console.press(key::Enter);  // through General Comments: rewritten
+  console.then([&] {
+    EXPECT_TRUE(showing("Select"));
+    EXPECT_EQ(program.GLO.ACTION, Request::Change);
+  });
   console.press(key::F(3));
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::None); });  // the stop had cleared it
+  console.then([&] { EXPECT_TRUE(showing("TRIP REMARKS")); }).press(key::CtrlEsc);
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });
+  console.press(key::F(4));
+  console.then([&] { EXPECT_TRUE(showing("PATTERNS")); }).press(key::Esc);
   console.press(key::F(2));
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });  // F2 leaves the request at 2
+  console.then([&] { EXPECT_TRUE(showing("LOCATION DETAIL")); }).press(key::Esc);
+  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });  // F2 leaves the request at Change
   console.press(key::Enter);
   TRIP_UPD_FRM(program);
   EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_FALSE(console.exhausted());
+  EXPECT_TRUE(console.scriptDone());
 }
 
 
@@ -282,7 +292,7 @@ TEST_F(TripLogTest, MovedTripsCatchesAndPatternsTakeTheNewMonthAndSeason) {
   }
   readTrip("Erie", dec28);
   program.GLO.ACTION = Request::Change;
-  console.press(key::Enter).type("03/25/95").press(key::CtrlEnter).press(key::Enter).press(key::Enter);
+  console.press(key::Enter).type("03/25/95").press(key::CtrlEnter).press(key::Enter);  // "Operation Complete"
   TRIP_UPD_FRM(program);
   std::vector<int> months;
   f.DTL.set(f.DTL.TIME_KEY);
@@ -323,7 +333,7 @@ TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
   program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/1995").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().text(6, 8, 8), "07/04/95"); });
-  console.press(key::CtrlEnter).press(key::Enter).press(key::Enter);
+  console.press(key::CtrlEnter).press(key::Enter);  // "Operation Complete"
   TRIP_UPD_FRM(program);
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/07/04/95"});
   readTrip("Erie", kJul04);
