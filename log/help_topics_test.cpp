@@ -17,7 +17,8 @@ TEST(HelpTopics, EveryScreenHasItsTopic) {
   const HelpFile help = shippedHelp();
   for (const char* topic : {"main_men", "utilmnu", "filsubmn", "findfish", "updfishf", "baittbl", "baitfrm", "clrtbl",
                             "clrfrm", "methtbl", "methfrm", "tacktbl", "tackfrm", "loctbl", "findloc", "locupfrm", "setloran",
-                            "areatbl", "areafrm", "trplupdt", "tripfrm", "warndisp", "fixdetl", "progstop", "ampmwin"}) {
+                            "areatbl", "areafrm", "trplupdt", "tripfrm", "warndisp", "fixdetl", "progstop", "ampmwin", "trpdtltb", "trpdtlfr", "trpremfm",
+                            "remwarn", "patttbl", "pattfrm"}) {
     ASSERT_NE(help.topic(topic), nullptr) << topic;
     EXPECT_GT(help.topic(topic)->size(), 2u) << topic;
   }

@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "common/records/data_files.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -311,6 +314,135 @@ TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
   ASSERT_TRUE(locations.get(locations.NAME_KEY));
   EXPECT_EQ(locations.RADIO.str(), "V");
   EXPECT_EQ(locations.CHANNEL.value(), 16);
+}
+
+}  // namespace
+}  // namespace korv::testing
+
+namespace korv::testing {
+namespace {
+
+// A day on the water logged whole through the real program: the reference tables are set
+// up; the user adds a trip, three catches (through the look-ups, the second with Ctrl+D),
+// remarks and two patterns, prints the trip, and sees the trips list's largest fish follow
+// the catches when the biggest one is deleted.
+TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    files.LOC.clear();
+    files.LOC.NAME = "Erie";
+    files.LOC.LORAN_DISPLAY = "L";
+    files.LOC.RADIO = "C";
+    files.LOC.CHANNEL = 9;
+    ASSERT_TRUE(files.LOC.add());
+    files.ARE.clear();
+    files.ARE.LOCATION = "Erie";
+    files.ARE.AREA = "North Reef";
+    files.ARE.WAYPOINT = 4;
+    files.ARE.COORD1 = "41.601";
+    files.ARE.COORD2 = "-82.846";
+    ASSERT_TRUE(files.ARE.add());
+    files.FIS.clear();
+    files.FIS.ABBREV = "WAL";
+    files.FIS.DESCRIPTION = "Walleye";
+    ASSERT_TRUE(files.FIS.add());
+    files.MET.clear();
+    files.MET.METHOD = "Trolling";
+    ASSERT_TRUE(files.MET.add());
+    files.TAC.clear();
+    files.TAC.DESCRIPTION = "Light";
+    ASSERT_TRUE(files.TAC.add());
+    files.BAI.clear();
+    files.BAI.TYPE = "Jig";
+    ASSERT_TRUE(files.BAI.add());
+    files.COL.clear();
+    files.COL.BAIT = "Jig";
+    files.COL.COLOR = "Pink";
+    ASSERT_TRUE(files.COL.add());
+  }
+  const std::filesystem::path printed = dir / "printed.txt";
+  terminal.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58", "KORV_PRINTER=>>" + printed.string()});
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
+  const std::string ctrlEnter = "\x1b[27;5;13~";
+  auto enters = [&](int count) {
+    for (int i = 0; i < count; ++i) press("\r");
+  };
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+
+  press("f");  // an empty log: a key starts a new trip at a location picked from the look-up
+  press("\r");
+  ASSERT_TRUE(terminal.shows("AVAILABLE LOCATIONS"));
+  press("\r");
+  ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
+  press("06/02/94\r61\r30.12\r\r\rSW\r10\rOvercast\r\r58\r\r\r\rStained\r\r");
+  enters(8);  // the solunar periods
+  press("First ice-out trip\r");  // General Comments: the trip is written
+  ASSERT_TRUE(terminal.shows("Select"));
+
+  press("\x1bOQ");  // F2: no catches yet, so the catch form opens at once
+  ASSERT_TRUE(terminal.shows("TRIP DETAIL INFORMATION"));
+  press("15:15\rNowhere\r");  // an area not on file: its look-up
+  ASSERT_TRUE(terminal.shows("AVAILABLE AREAS"));
+  press("\r");
+  EXPECT_EQ(terminal.text(12, 37, 6), "41.601");  // the picked area filled the reading
+  enters(12);
+  press("XX\r");  // a species not on file
+  ASSERT_TRUE(terminal.shows("AVAILABLE FISH"));
+  press("\r");
+  press("3\r\r18\rTrolling\r\rLight\r12\rJig\rPink\r\r");
+  ASSERT_TRUE(terminal.shows("LOCATION DETAIL"));
+  EXPECT_TRUE(terminal.shows("Walleye"));
+
+  press("\x1b[2~");  // Ins: Ctrl+D is offered
+  ASSERT_TRUE(terminal.shows("to Duplicate Conditions"));
+  press("\x04");  // Ctrl+D on the time: the time, area and conditions of the last catch
+  EXPECT_EQ(terminal.text(5, 9, 5), "03:15");
+  EXPECT_EQ(terminal.text(5, 29, 10), "North Reef");
+  press("WAL\r1\r\r25\rTrolling\r\rLight\r12\rJig\rPink\r\r");
+  press("\x1b[2~16:30\rNorth Reef\r");
+  enters(12);
+  press("WAL\r2\r\r20\rTrolling\r\rLight\r14\rJig\rPink\r\r");
+  ASSERT_TRUE(terminal.shows("LOCATION DETAIL"));
+  EXPECT_EQ(terminal.text(12, 58, 7), "04:30PM");
+  press("\x1b");
+
+  press("\x1bOR");  // F3: the remarks
+  ASSERT_TRUE(terminal.shows("TRIP REMARKS"));
+  press("Walleye on the reef edges." + ctrlEnter);
+  press("\x1bOS");  // F4: the patterns; none yet
+  ASSERT_TRUE(terminal.shows("PATTERN UPDATE FORM"));
+  press("WAL\rJig the breaks\r\r\r");
+  press("\x1b[2~WAL\rSlow trolling\r\x1b[C\r\r");
+  ASSERT_TRUE(terminal.shows("Slow trolling"));
+  press("\x1b");
+
+  press("\x1b[27;3;112~");  // Alt+P: the trip report to the printer setting
+  press("\r");              // the confirmation stop: the form closes
+  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  EXPECT_EQ(terminal.text(6, 58, 6), " 25.00");
+  EXPECT_EQ(terminal.text(6, 65, 7), "Walleye");
+
+  press("\r");  // the trip again: its catches, the biggest deleted
+  press("\x1bOQ");
+  ASSERT_TRUE(terminal.shows("LOCATION DETAIL"));
+  press("\x1b[B\x1b[3~");
+  ASSERT_TRUE(terminal.shows("Press ENTER to DELETE"));
+  press("\r\x1b\r");
+  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  EXPECT_EQ(terminal.text(6, 58, 6), " 20.00");
+  press("\x1b");
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+
+  std::ifstream in(printed, std::ios::binary);
+  std::ostringstream job;
+  job << in.rdbuf();
+  EXPECT_NE(job.str().find("Trip Results Report"), std::string::npos);
+  EXPECT_NE(job.str().find("EMERGENCY RADIO: CB  on Channel  9"), std::string::npos);
+  EXPECT_NE(job.str().find("REMARKS: Walleye on the reef edges."), std::string::npos);
+  EXPECT_NE(job.str().find("04:30PM"), std::string::npos);
 }
 
 }  // namespace
