@@ -1,13 +1,19 @@
-// Record-layer and start-up benchmarks on generated fishing logs. Logs are generated once
-// into $KORV_BENCH_DIR (default /tmp/korv-bench) and reused by later runs.
+// Benchmarks in pairs: <Work>/korv does the work through the record layer and the program,
+// <Work>/sqlite does the same work in plain SQL on the same files, in the same run, so that
+// each ratio comes out of one run (the JSON output pairs them by name). Logs are generated
+// once into $KORV_BENCH_DIR (default /tmp/korv-bench) and reused by later runs.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
 #include "common/records/data_files.h"
+#include "common/records/key_form.h"
+#include "common/records/transaction.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tools/fishing_log_generator.h"
 
@@ -28,53 +34,461 @@ std::filesystem::path logOf(int64_t catches) {
   {
     DataFiles files;
     for (RecordFile* file : files.all()) {
-      if (file->open(dir)) std::abort();
+      if (!file->open(dir)) std::abort();
     }
     if (!generateFishingLog(files, {.catches = catches, .seed = 42}).empty()) std::abort();
   }
+  std::filesystem::copy_file(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp", dir / "korv.hlp",
+                             std::filesystem::copy_options::overwrite_existing);
   std::ofstream(dir / "complete") << "ok\n";
   return dir;
 }
 
-void BM_OpenTwelveFiles(benchmark::State& state) {
-  const auto dir = logOf(1000);
-  for (auto _ : state) {
-    DataFiles files;
-    for (RecordFile* file : files.all()) {
-      if (file->open(dir)) state.SkipWithError("open failed");
+// A copy of a log to change (renames), made once per run.
+std::filesystem::path workCopyOf(int64_t catches) {
+  const std::filesystem::path dir = benchRoot() / ("work-" + std::to_string(catches));
+  static std::map<int64_t, bool> made;
+  if (!made[catches]) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(logOf(catches), dir);
+    made[catches] = true;
+  }
+  return dir;
+}
+
+// A plain connection to one data file, as any SQLite program would open it.
+struct Plain {
+  explicit Plain(const std::filesystem::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::abort();
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  }
+  ~Plain() { sqlite3_close_v2(db); }
+  sqlite3_stmt* prepare(const std::string& sql) const {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n%s\n", sql.c_str(), sqlite3_errmsg(db));
+      std::abort();
+    }
+    return stmt;
+  }
+  void exec(const std::string& sql) const {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n%s\n", sql.c_str(), message ? message : "");
+      std::abort();
+    }
+  }
+  sqlite3* db = nullptr;
+};
+
+// Reads every column of the row, as a program that uses the values must.
+void readRow(sqlite3_stmt* stmt) {
+  for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+      benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    } else {
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
     }
   }
 }
-BENCHMARK(BM_OpenTwelveFiles)->Unit(benchmark::kMicrosecond);
 
-// SET at a key value taken from a random catch, then a page of 15 NEXT: what a list does.
-void BM_SetAndFifteenNext(benchmark::State& state) {
+// --- Page fill: SET on DTL:AREA_KEY at the key of a catch, then 15 NEXT (what a list does).
+
+struct AreaStart {
+  std::string location;
+  int month;
+  std::string area;
+  int caught;
+};
+
+std::vector<AreaStart> areaStarts(const std::filesystem::path& dir) {
+  DtlLogFile dtl;
+  if (!dtl.open(dir)) std::abort();
+  std::vector<AreaStart> starts;
+  std::mt19937 rng(3);
+  dtl.set();
+  for (int i = 0; i < 256 && dtl.next(); ++i) {
+    starts.push_back({dtl.LOCATION.str(), dtl.MONTH.value(), dtl.AREA.str(), dtl.CAUGHT.value()});
+    if (!dtl.skip(static_cast<int>(rng() % 50))) break;
+  }
+  return starts;
+}
+
+void PageFillKorv(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
+  const std::vector<AreaStart> starts = areaStarts(dir);
   DtlLogFile dtl;
   if (!dtl.open(dir)) return state.SkipWithError("open failed");
-  std::vector<std::tuple<std::string, int, std::string, int>> starts;
-  dtl.set();
-  std::mt19937 rng(3);
-  for (int i = 0; i < 256 && !dtl.next(); ++i) {
-    starts.emplace_back(dtl.LOCATION.str(), dtl.MONTH.value(), dtl.AREA.str(), dtl.CAUGHT.value());
-    dtl.skip(static_cast<int>(rng() % 50));
-  }
   size_t i = 0;
   for (auto _ : state) {
-    const auto& [location, month, area, caught] = starts[i++ % starts.size()];
-    dtl.LOCATION = location;
-    dtl.MONTH = month;
-    dtl.AREA = area;
-    dtl.CAUGHT = caught;
+    const AreaStart& start = starts[i++ % starts.size()];
+    dtl.LOCATION = start.location;
+    dtl.MONTH = start.month;
+    dtl.AREA = start.area;
+    dtl.CAUGHT = start.caught;
     dtl.setAt(dtl.AREA_KEY);
     for (int n = 0; n < 15; ++n) {
-      if (dtl.next()) break;
+      if (!dtl.next()) break;
     }
+    dtl.endScan();
     benchmark::DoNotOptimize(dtl.record().bytes().data());
   }
-  state.counters["records"] = static_cast<double>(dtl.records());
 }
-BENCHMARK(BM_SetAndFifteenNext)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void PageFillSqlite(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  const std::vector<AreaStart> starts = areaStarts(dir);
+  Plain plain(dir / "DTLLOG.DAT");
+  sqlite3_stmt* page = plain.prepare(
+      "SELECT rowid, * FROM DTL WHERE (LOCATION_KEYFORM, MONTH, AREA_KEYFORM, CAUGHT) >= (?1, ?2, ?3, ?4) "
+      "ORDER BY LOCATION_KEYFORM, MONTH, AREA_KEYFORM, CAUGHT, rowid LIMIT 15");
+  size_t i = 0;
+  for (auto _ : state) {
+    const AreaStart& start = starts[i++ % starts.size()];
+    const std::string location = keyForm(start.location);
+    const std::string area = keyForm(start.area);
+    sqlite3_bind_text(page, 1, location.data(), static_cast<int>(location.size()), SQLITE_STATIC);
+    sqlite3_bind_int(page, 2, start.month);
+    sqlite3_bind_text(page, 3, area.data(), static_cast<int>(area.size()), SQLITE_STATIC);
+    sqlite3_bind_int(page, 4, start.caught);
+    while (sqlite3_step(page) == SQLITE_ROW) readRow(page);
+    sqlite3_reset(page);
+  }
+  sqlite3_finalize(page);
+}
+
+BENCHMARK(PageFillKorv)->Name("PageFill1K/korv")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageFillSqlite)->Name("PageFill1K/sqlite")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageFillKorv)->Name("PageFill1M/korv")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageFillSqlite)->Name("PageFill1M/sqlite")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// --- Trip-list page: 15 trips by HDR:LOCATION_KEY from a trip, each with its largest fish's
+// species looked up in the fish file (what the previous-trips list shows).
+
+std::vector<std::pair<std::string, int>> tripStarts(const std::filesystem::path& dir) {
+  HdrLogFile hdr;
+  if (!hdr.open(dir)) std::abort();
+  std::vector<std::pair<std::string, int>> starts;
+  std::mt19937 rng(5);
+  hdr.set();
+  for (int i = 0; i < 256 && hdr.next(); ++i) {
+    starts.emplace_back(hdr.LOCATION.str(), hdr.DATE.value());
+    if (!hdr.skip(static_cast<int>(rng() % 20))) break;
+  }
+  return starts;
+}
+
+void TripListPageKorv(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  const auto starts = tripStarts(dir);
+  HdrLogFile hdr;
+  FishFile fis;
+  if (!hdr.open(dir) || !fis.open(dir)) return state.SkipWithError("open failed");
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [location, date] = starts[i++ % starts.size()];
+    hdr.LOCATION = location;
+    hdr.DATE = date;
+    hdr.setAt(hdr.LOCATION_KEY);
+    for (int n = 0; n < 15 && hdr.next(); ++n) {
+      KeepRecord keep(fis);
+      fis.clear();
+      fis.ABBREV = hdr.BIGGEST_SPECIES.value();
+      if (fis.get(fis.ABBREV_KEY)) benchmark::DoNotOptimize(fis.DESCRIPTION.value().data());
+    }
+    hdr.endScan();
+  }
+}
+
+void TripListPageSqlite(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  const auto starts = tripStarts(dir);
+  Plain trips(dir / "HDRLOG.DAT");
+  Plain fish(dir / "FISH.DAT");
+  sqlite3_stmt* page = trips.prepare(
+      "SELECT rowid, * FROM HDR WHERE (LOCATION_KEYFORM, DATE) >= (?1, ?2) ORDER BY LOCATION_KEYFORM, DATE, rowid LIMIT 15");
+  sqlite3_stmt* species = fish.prepare("SELECT rowid, * FROM FIS WHERE ABBREV_KEYFORM = ?1 LIMIT 1");
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [location, date] = starts[i++ % starts.size()];
+    const std::string form = keyForm(location);
+    sqlite3_bind_text(page, 1, form.data(), static_cast<int>(form.size()), SQLITE_STATIC);
+    sqlite3_bind_int(page, 2, date);
+    while (sqlite3_step(page) == SQLITE_ROW) {
+      readRow(page);
+      const std::string code = keyForm(reinterpret_cast<const char*>(sqlite3_column_text(page, 30)));
+      sqlite3_bind_text(species, 1, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(species) == SQLITE_ROW) readRow(species);
+      sqlite3_reset(species);
+    }
+    sqlite3_reset(page);
+  }
+  sqlite3_finalize(page);
+  sqlite3_finalize(species);
+}
+
+BENCHMARK(TripListPageKorv)->Name("TripListPage1M/korv")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TripListPageSqlite)->Name("TripListPage1M/sqlite")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// --- Renames: a species that about a tenth of the catches hold, and a location, renamed
+// back and forth in every file that holds them, in one transaction per rename.
+
+std::string speciesOfATenth(const std::filesystem::path& dir) {
+  Plain plain(dir / "DTLLOG.DAT");
+  sqlite3_stmt* counts = plain.prepare("SELECT SPECIES, COUNT(*) FROM DTL GROUP BY SPECIES");
+  std::vector<std::pair<std::string, int64_t>> all;
+  int64_t sum = 0;
+  while (sqlite3_step(counts) == SQLITE_ROW) {
+    all.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(counts, 0)), sqlite3_column_int64(counts, 1));
+    sum += all.back().second;
+  }
+  sqlite3_finalize(counts);
+  std::string best;
+  double closest = 1;
+  for (const auto& [code, count] : all) {
+    const double share = static_cast<double>(count) / static_cast<double>(sum);
+    if (std::abs(share - 0.1) < closest) {
+      closest = std::abs(share - 0.1);
+      best = code;
+    }
+  }
+  return best;
+}
+
+void SpeciesRenameKorv(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    if (!file->open(dir)) return state.SkipWithError("open failed");
+  }
+  std::string from = speciesOfATenth(dir);
+  std::string to = "RENAMED";
+  int64_t changed = 0;
+  for (auto _ : state) {
+    Transaction tx({&files.HDR, &files.DTL, &files.PAT});
+    for (auto [file, field] : {std::pair<RecordFile*, int>{&files.HDR, HdrLogFile::F::BIGGEST_SPECIES},
+                               {&files.DTL, DtlLogFile::F::SPECIES}, {&files.PAT, PatternsFile::F::SPECIES}}) {
+      const FieldValue where[] = {{field, from}};
+      const FieldValue set[] = {{field, to}};
+      RewriteCounts counts;
+      if (!file->rewriteWhere(where, set, &counts)) state.SkipWithError("rename failed");
+      changed += counts.changed;
+    }
+    if (!tx.commit()) state.SkipWithError("commit failed");
+    std::swap(from, to);
+  }
+  state.counters["records"] = benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+}
+
+void SpeciesRenameSqlite(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  Plain plain(dir / "HDRLOG.DAT");
+  plain.exec("ATTACH '" + (dir / "DTLLOG.DAT").string() + "' AS d; ATTACH '" + (dir / "PATTERNS.DAT").string() + "' AS p;"
+             "PRAGMA d.synchronous = FULL; PRAGMA p.synchronous = FULL");
+  std::string from = speciesOfATenth(dir);
+  std::string to = "RENAMED";
+  int64_t changed = 0;
+  for (auto _ : state) {
+    plain.exec("BEGIN IMMEDIATE");
+    for (const char* update : {"UPDATE main.HDR SET BIGGEST_SPECIES = ?1 WHERE BIGGEST_SPECIES = ?2",
+                               "UPDATE d.DTL SET SPECIES = ?1 WHERE SPECIES = ?2",
+                               "UPDATE p.PAT SET SPECIES = ?1 WHERE SPECIES = ?2"}) {
+      sqlite3_stmt* stmt = plain.prepare(update);
+      sqlite3_bind_text(stmt, 1, to.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 2, from.c_str(), -1, SQLITE_STATIC);
+      if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("update failed");
+      changed += sqlite3_changes(plain.db);
+      sqlite3_finalize(stmt);
+    }
+    plain.exec("COMMIT");
+    std::swap(from, to);
+  }
+  state.counters["records"] = benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(SpeciesRenameKorv)->Name("SpeciesRename1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(SpeciesRenameSqlite)->Name("SpeciesRename1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+constexpr const char* kLocationFiles[][2] = {{"HDRLOG.DAT", "HDR"}, {"HOTELS.DAT", "HOT"}, {"AREAS.DAT", "ARE"},
+                                             {"REMLOG.DAT", "REM"}, {"PATTERNS.DAT", "PAT"}, {"DTLLOG.DAT", "DTL"}};
+
+void LocationRenameKorv(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    if (!file->open(dir)) return state.SkipWithError("open failed");
+  }
+  std::string from = "Lake Erie";
+  std::string to = "Western Basin";
+  const std::pair<RecordFile*, int> holders[] = {
+      {&files.HDR, HdrLogFile::F::LOCATION}, {&files.HOT, HotelsFile::F::LOCATION}, {&files.ARE, AreasFile::F::LOCATION},
+      {&files.REM, RemLogFile::F::LOCATION}, {&files.PAT, PatternsFile::F::LOCATION}, {&files.DTL, DtlLogFile::F::LOCATION}};
+  int64_t changed = 0;
+  for (auto _ : state) {
+    Transaction tx({&files.LOC, &files.HDR, &files.HOT, &files.ARE, &files.REM, &files.PAT, &files.DTL});
+    for (auto [file, field] : holders) {
+      const FieldValue where[] = {{field, from}};
+      const FieldValue set[] = {{field, to}};
+      RewriteCounts counts;
+      if (!file->rewriteWhere(where, set, &counts)) state.SkipWithError("rename failed");
+      changed += counts.changed;
+    }
+    if (!tx.commit()) state.SkipWithError("commit failed");
+    std::swap(from, to);
+  }
+  state.counters["records"] = benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+}
+
+void LocationRenameSqlite(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  Plain plain(dir / "LOCATION.DAT");
+  for (const auto& [file, prefix] : kLocationFiles) {
+    plain.exec("ATTACH '" + (dir / file).string() + "' AS " + prefix + "; PRAGMA " + prefix + ".synchronous = FULL");
+  }
+  std::string from = "Lake Erie";
+  std::string to = "Western Basin";
+  int64_t changed = 0;
+  for (auto _ : state) {
+    plain.exec("BEGIN IMMEDIATE");
+    const std::string fromForm = keyForm(from);
+    const std::string toForm = keyForm(to);
+    for (const auto& [file, prefix] : kLocationFiles) {
+      sqlite3_stmt* stmt = plain.prepare(std::string("UPDATE ") + prefix + "." + prefix +
+                                         " SET LOCATION = ?1, LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?3");
+      sqlite3_bind_text(stmt, 1, to.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 2, toForm.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 3, fromForm.c_str(), -1, SQLITE_STATIC);
+      if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("update failed");
+      changed += sqlite3_changes(plain.db);
+      sqlite3_finalize(stmt);
+    }
+    plain.exec("COMMIT");
+    std::swap(from, to);
+  }
+  state.counters["records"] = benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(LocationRenameKorv)->Name("LocationRename1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(LocationRenameSqlite)->Name("LocationRename1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// --- Start-up to the main menu: korv in a terminal, against a program that opens the twelve
+// databases (reading their schemas) and draws one ncurses screen.
+
+void StartupKorv(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  for (auto _ : state) {
+    testing::PtyTerminal terminal;
+    terminal.start(KORV_BINARY, dir);
+    if (!terminal.waitForText("MAIN MENU", 30000)) state.SkipWithError("no main menu");
+    state.PauseTiming();
+    terminal.send("q");
+    terminal.waitForExit(5000);
+    state.ResumeTiming();
+  }
+}
+
+void StartupSqlite(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  for (auto _ : state) {
+    testing::PtyTerminal terminal;
+    terminal.start(STARTUP_BASELINE_BINARY, dir);
+    if (!terminal.waitForText("MAIN MENU", 30000)) state.SkipWithError("no screen");
+    state.PauseTiming();
+    terminal.send("q");
+    terminal.waitForExit(5000);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(StartupKorv)->Name("Startup1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(StartupSqlite)->Name("Startup1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// --- Writing a log: the catches of a generated log written into empty files, through the
+// record layer (large transactions) and through plain INSERTs in one transaction.
+
+std::vector<std::string> catchImages(int64_t catches) {
+  DtlLogFile dtl;
+  if (!dtl.open(logOf(catches))) std::abort();
+  std::vector<std::string> images;
+  dtl.set();
+  while (dtl.next()) images.emplace_back(dtl.record().bytes());
+  return images;
+}
+
+std::filesystem::path emptyLog() {
+  const auto dir = benchRoot() / "empty-work";
+  std::filesystem::remove_all(dir);
+  if (!createDataFiles(dir).empty()) std::abort();
+  return dir;
+}
+
+void BulkLoadKorv(benchmark::State& state) {
+  const auto images = catchImages(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto dir = emptyLog();
+    DtlLogFile dtl;
+    if (!dtl.open(dir)) state.SkipWithError("open failed");
+    state.ResumeTiming();
+    Transaction tx({&dtl});
+    for (const std::string& image : images) {
+      dtl.record().setBytes(image);
+      if (!dtl.add()) state.SkipWithError("add failed");
+    }
+    if (!tx.commit()) state.SkipWithError("commit failed");
+  }
+}
+
+void BulkLoadSqlite(benchmark::State& state) {
+  const auto images = catchImages(state.range(0));
+  DtlLogFile reader;  // only to turn the images into column values
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto dir = emptyLog();
+    state.ResumeTiming();
+    Plain plain(dir / "DTLLOG.DAT");
+    std::string columns;
+    std::string marks;
+    const Layout& layout = reader.layout();
+    std::vector<int> text;
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      columns += (i ? ", " : "") + std::string(layout.fields[i].name);
+      marks += i ? ", ?" : "?";
+    }
+    columns += ", LOCATION_KEYFORM, AREA_KEYFORM, METHOD_KEYFORM, BAIT_KEYFORM";
+    marks += ", ?, ?, ?, ?";
+    plain.exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* insert = plain.prepare("INSERT INTO DTL(" + columns + ") VALUES(" + marks + ")");
+    for (const std::string& image : images) {
+      reader.record().setBytes(image);
+      const RecordBuffer& r = reader.record();
+      for (int i = 0; i < r.fieldCount(); ++i) {
+        if (r.field(i).isText()) {
+          const std::string_view value = r.text(i);
+          sqlite3_bind_text(insert, i + 1, value.data(), static_cast<int>(value.find_last_not_of(' ') + 1), SQLITE_TRANSIENT);
+        } else if (r.field(i).type == FieldType::Real || r.field(i).decimals > 0) {
+          sqlite3_bind_double(insert, i + 1, r.number(i));
+        } else {
+          sqlite3_bind_int64(insert, i + 1, r.integer(i));
+        }
+      }
+      int column = r.fieldCount() + 1;
+      for (int field : {DtlLogFile::F::LOCATION, DtlLogFile::F::AREA, DtlLogFile::F::METHOD, DtlLogFile::F::BAIT}) {
+        const std::string form = keyForm(r.text(field));
+        sqlite3_bind_text(insert, column++, form.data(), static_cast<int>(form.size()), SQLITE_TRANSIENT);
+      }
+      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    plain.exec("COMMIT");
+  }
+}
+
+BENCHMARK(BulkLoadKorv)->Name("BulkLoad100K/korv")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BulkLoadSqlite)->Name("BulkLoad100K/sqlite")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Alone: rebuilding the catches' keys, and korv's memory with the large log.
 
 void BM_BuildDtlLogKeys(benchmark::State& state) {
   const auto source = logOf(state.range(0));
@@ -90,7 +504,7 @@ void BM_BuildDtlLogKeys(benchmark::State& state) {
   }
   std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_BuildDtlLogKeys)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildDtlLogKeys)->Name("BuildDtlLogKeys100K/korv")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int64_t residentKilobytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -106,23 +520,30 @@ int64_t residentKilobytes(pid_t pid) {
   return -1;
 }
 
-// korv started on the log, measured once its start-up screen is up.
-void BM_KorvResidentMemoryAtStartup(benchmark::State& state) {
+// korv on the large log, measured at its main menu and after a page of each list.
+void BM_KorvResidentMemory(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
-  std::filesystem::copy_file(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp", dir / "korv.hlp",
-                             std::filesystem::copy_options::overwrite_existing);
-  int64_t kb = 0;
+  int64_t atStart = 0;
+  int64_t afterLists = 0;
   for (auto _ : state) {
     testing::PtyTerminal terminal;
     terminal.start(KORV_BINARY, dir);
-    if (!terminal.waitForText("The ZANDERMOOR", 30000)) state.SkipWithError("no start-up screen");
-    kb = residentKilobytes(terminal.pid());
+    if (!terminal.waitForText("MAIN MENU", 30000)) state.SkipWithError("no main menu");
+    atStart = residentKilobytes(terminal.pid());
+    terminal.press("f");
+    terminal.press("\x1b[6~\x1b[6~\x1b[5;5~");  // pages of trips, then the end of the log
+    terminal.press("\r\x1bOQ");                   // a trip and its catches
+    afterLists = residentKilobytes(terminal.pid());
+    terminal.press("\x1b");
+    terminal.press("\x1b[27;5;27~");
+    terminal.press("\x1b");
     terminal.send("q");
     terminal.waitForExit(5000);
   }
-  state.counters["rss_kB"] = static_cast<double>(kb);
+  state.counters["rss_start_kB"] = static_cast<double>(atStart);
+  state.counters["rss_lists_kB"] = static_cast<double>(afterLists);
 }
-BENCHMARK(BM_KorvResidentMemoryAtStartup)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KorvResidentMemory)->Name("ResidentMemory1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace korv

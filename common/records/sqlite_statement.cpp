@@ -78,7 +78,21 @@ namespace {
 void keyFormFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
   const auto size = static_cast<size_t>(sqlite3_value_bytes(arguments[0]));
-  const std::string form = keyForm(cp437::fromUtf8(text == nullptr ? std::string_view() : std::string_view(text, size)));
+  const std::string_view utf8 = text == nullptr ? std::string_view() : std::string_view(text, size);
+  // Most texts are plain ASCII: their key form is their upper case without trailing blanks.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    char buffer[128];
+    const std::string_view clipped = utf8.substr(0, utf8.find_last_not_of(' ') + 1);
+    if (clipped.size() <= sizeof buffer) {
+      for (size_t i = 0; i < clipped.size(); ++i) {
+        const char c = clipped[i];
+        buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      }
+      sqlite3_result_text(context, buffer, static_cast<int>(clipped.size()), SQLITE_TRANSIENT);
+      return;
+    }
+  }
+  const std::string form = keyForm(cp437::fromUtf8(utf8));
   sqlite3_result_text(context, form.data(), static_cast<int>(form.size()), SQLITE_TRANSIENT);
 }
 
