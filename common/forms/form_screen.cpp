@@ -287,6 +287,7 @@ bool FormScreen::passOverAllFields() {
 bool FormScreen::write() {
   const Request request = GLO_.ACTION;
   if (request != Request::Add && request != Request::Change && request != Request::Delete) return true;  // nothing asked
+  if (behaviour_.file == nullptr) return true;  // a window of variables writes no record
   RecordFile& file = *behaviour_.file;
   std::vector<RecordFile*> files{&file};
   files.insert(files.end(), behaviour_.writesWith.begin(), behaviour_.writesWith.end());

@@ -23,13 +23,16 @@ bool ListScreen::inScope() const {
 // The next (or previous) record of the list into a row; false at the end of the file or
 // of the records the list is limited to.
 bool ListScreen::read(bool forward, Row& row) {
-  if (fault_.fault()) return false;
-  const Result result = forward ? file_.next() : file_.previous();
-  if (!result) {
-    if (result.fault()) fault_ = result;
-    return false;
+  for (;;) {
+    if (fault_.fault()) return false;
+    const Result result = forward ? file_.next() : file_.previous();
+    if (!result) {
+      if (result.fault()) fault_ = result;
+      return false;
+    }
+    if (!inScope()) return false;
+    if (!behaviour_.accepts || behaviour_.accepts(file_)) break;
   }
-  if (!inScope()) return false;
   row.mark = file_.bookmark(key_);
   row.cells.clear();
   for (const ListColumn& column : layout_.columns) {
@@ -72,8 +75,9 @@ void ListScreen::fillFrom(const Bookmark& mark) {
 void ListScreen::fillFirstPage() {
   page_.clear();
   bar_ = 0;
-  if (behaviour_.scopeParts > 0) {
-    file_.setAt(key_, scope_, behaviour_.scopeParts);
+  const int parts = std::max(behaviour_.scopeParts, behaviour_.firstParts);
+  if (parts > 0) {
+    file_.setAt(key_, scope_, parts);
   } else {
     file_.set(key_);
   }
@@ -228,13 +232,19 @@ bool ListScreen::handleLocatorKey(KeyCode k) {
 void ListScreen::draw() {
   file_.endScan();  // no read stays open while the list waits for the user
   Window& w = *window_;
+  const int lines = std::max(layout_.linesPerRow, 1);
   for (int r = 0; r < layout_.rows; ++r) {
     const bool filled = r < static_cast<int>(page_.size());
     const Attr attr = filled && r == bar_ ? layout_.barAttr : layout_.rowAttr;
-    w.show(layout_.firstRow + r, layout_.barCol, std::string(static_cast<size_t>(layout_.barWidth), ' '), attr);
+    for (int line = 0; line < lines; ++line) {
+      w.show(layout_.firstRow + r * lines + line, layout_.barCol, std::string(static_cast<size_t>(layout_.barWidth), ' '), attr);
+    }
     if (!filled) continue;
     const Row& row = page_[static_cast<size_t>(r)];
-    for (size_t c = 0; c < layout_.columns.size(); ++c) w.show(layout_.firstRow + r, layout_.columns[c].col, row.cells[c], attr);
+    for (size_t c = 0; c < layout_.columns.size(); ++c) {
+      const ListColumn& column = layout_.columns[c];
+      w.show(layout_.firstRow + r * lines + column.line, column.col, row.cells[c], attr);
+    }
   }
   Screen& s = rt_.screen();
   if (layout_.locator) {
@@ -244,6 +254,10 @@ void ListScreen::draw() {
     s.showCursor(true);
   } else {
     s.showCursor(false);
+  }
+  if (behaviour_.afterDraw) {
+    behaviour_.afterDraw(*this);
+    file_.endScan();
   }
 }
 
@@ -331,6 +345,10 @@ void ListScreen::run() {
   openFirstPage();
 
   while (!closeWith_ && !faulted()) {
+    if (page_.empty() && behaviour_.whenEmpty) {
+      behaviour_.whenEmpty();
+      break;
+    }
     if (page_.empty()) {
       if (behaviour_.emptyWaitsForKey) {
         draw();

@@ -11,6 +11,7 @@
 // never looks empty.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct ListColumn {
   int field = 0;  // index in the file's record
   Picture picture = Picture::text(0);
   int col = 0;  // inside the window
+  int line = 0;  // the line of the row it stands on, when a row takes several
   // A column worked out from the record (a date shown positive, a description looked up).
   std::function<std::string(RecordFile&)> text;
 };
@@ -45,6 +47,7 @@ struct ListLayout {
   Attr ruleAttr = colours(15, 4);
   int firstRow = 0;  // the rows of records
   int rows = 0;
+  int linesPerRow = 1;  // screen lines a record takes
   std::vector<ListColumn> columns;
   int barCol = 0;
   int barWidth = 0;
@@ -62,6 +65,9 @@ struct ListBehaviour {
   std::function<void()> form;
   // Leading key parts the list is limited to (taken from the buffer when it opens).
   int scopeParts = 0;
+  // Leading key parts of the buffer its first page starts at, when more than the scope (the
+  // first month of a range): what lies before is for the list's `accepts` to pass over.
+  int firstParts = 0;
   // Runs once the window is open (headings can be drawn); false closes the list at once.
   std::function<bool(ListScreen&)> onOpen;
   // Keys of the list's own (F2, Alt+P ...): true when the key was handled.
@@ -71,6 +77,14 @@ struct ListBehaviour {
   std::function<bool(ListScreen&, std::string_view)> locate;
   // An empty list waits for a key before it opens the form to add (instead of at once).
   bool emptyWaitsForKey = false;
+  // The records the list shows among those of its key (and scope); the others are passed
+  // over, never taken for the end of the list.
+  std::function<bool(RecordFile&)> accepts;
+  // What an empty list does instead of opening the form to add; then it closes.
+  std::function<void()> whenEmpty;
+  // Runs after the page is drawn, before the list waits for a key (it may show more of the
+  // highlighted record elsewhere).
+  std::function<void(ListScreen&)> afterDraw;
 };
 
 class ListScreen {
@@ -90,6 +104,9 @@ class ListScreen {
   Request openedAction() const { return opened_; }
   bool readHighlighted();        // the highlighted record into the buffer; false when it is gone
   bool isEmpty() const { return page_.empty(); }
+  int barRow() const { return bar_; }
+  int rowsShown() const { return static_cast<int>(page_.size()); }
+  void moveBar(int row) { bar_ = std::clamp(row, 0, std::max(0, rowsShown() - 1)); }
   void showPageAgain();          // the current page re-read from the file, the bar on the same row
   void showFromBuffer();         // the page from the record in the buffer, the bar on it
   void openForm(Request request);  // GLO:ACTION := request, the form, then the page as the request left it

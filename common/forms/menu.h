@@ -42,6 +42,7 @@ class Menu {
   // (then in `pressed`). Each choice starts on the first item.
   int choose(std::span<const KeyCode> alerted, KeyCode& pressed);
   int highlighted() const { return current_ + 1; }
+  Window& window() { return window_; }
 
   // Lets the user choose items and runs each one's act, until an item that leaves is chosen
   // or Esc or Ctrl+Esc is pressed (when `escapable`, as the pull-downs are); Ctrl+Enter

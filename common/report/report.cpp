@@ -1,6 +1,10 @@
 #include "common/report/report.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace korv {
 
@@ -46,15 +50,34 @@ void Report::print(const ReportSection& section) {
   line_ += lines;
 }
 
+void Report::ejectPage() {
+  eject();
+  ++page_;
+  startPage();
+}
+
 void Report::close() {
   if (layout_.footer) write(layout_.footer(page_));
 }
 
 std::optional<std::string> Report::writeTo(const std::filesystem::path& file) const {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return "CANNOT CREATE " + file.string();
-  out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-  if (!out.flush()) return "CANNOT WRITE " + file.string();
+  // Created afresh: whatever stands under the name (a link planted there included) goes first,
+  // and the new file must not exist when it is opened.
+  ::unlink(file.c_str());
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return "CANNOT CREATE " + file.string() + ": " + std::strerror(errno);
+  size_t written = 0;
+  while (written < bytes_.size()) {
+    const ssize_t n = ::write(fd, bytes_.data() + written, bytes_.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      return "CANNOT WRITE " + file.string() + ": " + why;
+    }
+    written += static_cast<size_t>(n);
+  }
+  ::close(fd);
   return std::nullopt;
 }
 

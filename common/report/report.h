@@ -33,13 +33,21 @@ class Report {
 
   void open();
   void print(const ReportSection& section);
+  // The page-eject section (it holds a form feed); with ejectPage() the header of the next
+  // page follows: the explicit page breaks of the reports that count their own blocks.
+  void eject() { bytes_ += kPageEject; }
+  void ejectPage();
   void close();
+
+  // The page-eject section: carriage return, line feed, carriage return, form feed, carriage return.
+  static constexpr std::string_view kPageEject = "\r\n\r\f\r";
 
   int page() const { return page_; }
   int line() const { return line_; }
   const std::string& bytes() const { return bytes_; }
 
-  // The finished job to the printer, or to a file created anew; the reason when it failed.
+  // The finished job to the printer, or to a file created anew (a file or link already
+  // there under the name is removed, never written through); the reason when it failed.
   std::optional<std::string> sendTo(const Printer& printer) const { return printer.deliver(bytes_); }
   std::optional<std::string> writeTo(const std::filesystem::path& file) const;
 

@@ -1,0 +1,54 @@
+// The analysis program's screens, windows and reports, each a procedure on the program run.
+#pragma once
+
+#include <string>
+
+#include "analysis/analysis_program.h"
+
+namespace korv::analysis {
+
+// Start-up, menu and the way back to the log program
+void KORVAN(AnalysisProgram& program);
+void G_OPENFILES(AnalysisProgram& program);
+void MAIN(AnalysisProgram& program);
+[[noreturn]] void CHAIN_BACK(AnalysisProgram& program);
+void NO_RECORDS(AnalysisProgram& program);
+std::string NO_INFO(AnalysisProgram& program);
+
+// The analysis set
+void SELECT_LOC(AnalysisProgram& program);
+void SET_PARAM(AnalysisProgram& program);
+void SET_RANGE(AnalysisProgram& program);
+void SET_SEASON(AnalysisProgram& program);
+void SET_FISH(AnalysisProgram& program);
+void SET_PATTERN(AnalysisProgram& program);
+
+// Best-of lists
+void BST_TIME_TBL(AnalysisProgram& program);
+void BST_METH_TBL(AnalysisProgram& program);
+void BST_BAIT_TBL(AnalysisProgram& program);
+void BST_AREA_TBL(AnalysisProgram& program);
+void BST_PTRN_TBL(AnalysisProgram& program);
+
+// Report output: the viewer and the routing of the summary to it
+void SHOW_FILE(AnalysisProgram& program, const std::string& name, int mode);
+void ROUTE_FILE(AnalysisProgram& program, const std::string& name, int route);
+
+// The summary analysis and the reports behind the lists
+void SUMMARY_ANAL(AnalysisProgram& program);
+void TIME_RPT(AnalysisProgram& program);
+void METH_RPT(AnalysisProgram& program);
+void BAIT_RPT(AnalysisProgram& program);
+void AREA_RPT(AnalysisProgram& program);
+void PATTERN_RPT(AnalysisProgram& program);
+void PRINT_OPTION(AnalysisProgram& program);
+
+// The trip behind a row
+void HDR_DTL_FRM(AnalysisProgram& program);
+void HDR_FORM(AnalysisProgram& program);
+void DTL_DISP_TBL(AnalysisProgram& program);
+void DETAIL_FRM(AnalysisProgram& program);
+void REMARK_DISP(AnalysisProgram& program);
+void REM_ERROR(AnalysisProgram& program);
+
+}  // namespace korv::analysis

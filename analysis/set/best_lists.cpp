@@ -1,0 +1,297 @@
+// The best-of lists: the catches of the analysis set in the order of a key that puts, within
+// each month and each time of day, method, bait or area, the catches with the most fish
+// first; and the set's patterns, newest trip first. From a row the user opens the trip behind
+// it, asks for the summary analysis on the screen, or prints the list's report.
+#include <cstdlib>
+#include <functional>
+
+#include "common/forms/list_screen.h"
+#include "common/runtime/picture.h"
+#include "common/runtime/text.h"
+#include "analysis/procedures.h"
+#include "analysis/set/analysis_set.h"
+
+namespace korv::analysis {
+namespace {
+
+constexpr Attr kInside = colours(15, 1);
+constexpr Attr kKeys = colours(14, 1);
+constexpr Attr kRows = colours(0, 7);
+
+using Cell = std::function<std::string(RecordFile&)>;
+
+DtlLogFile& catchOf(RecordFile& file) { return static_cast<DtlLogFile&>(file); }
+
+std::string caught(RecordFile& file) { return Picture::number(3, 0, {.sign = false}).format(catchOf(file).CAUGHT); }
+std::string date(RecordFile& file) { return formatDate(std::abs(catchOf(file).DATE.value())); }
+std::string biggest(RecordFile& file) { return Picture::number(6, 2, {.sign = false}).format(catchOf(file).BIGGEST); }
+std::string timeOfDay(RecordFile& file) { return formatTime12(catchOf(file).TIME); }
+std::string baitText(RecordFile& file) {
+  const DtlLogFile& d = catchOf(file);
+  std::string text(clip(d.BAIT.value()));
+  if (!d.BAIT_COLOR.empty()) text += " " + std::string(d.BAIT_COLOR.clip());
+  if (!d.BAIT_SIZE.empty()) text += " " + std::string(d.BAIT_SIZE.clip());
+  return fit(text, 45);
+}
+
+// What tells one best-of list from another.
+struct BestList {
+  KeyRef key;
+  std::vector<ScreenText> titles;  // row 2
+  std::vector<ScreenText> headings;  // row 4
+  std::vector<ListColumn> columns;
+  bool printKeyFirst = false;  // the footer names Alt-P before Alt-S
+  std::string helpTopic;
+  void (*report)(AnalysisProgram&);
+};
+
+// The keys of a list, along row 23; the bait and area lists name Alt-P before Alt-S.
+std::vector<ScreenText> footer(bool printFirst) {
+  const std::pair<const char*, const char*> summary{"<Alt-S>", "=Summary Analysis"};
+  const std::pair<const char*, const char*> prints{"<Alt-P>", "=Prints"};
+  const std::pair<const char*, const char*> keys[] = {{"<F2>", "=Detail"}, {"<F3>", "=Remarks"},
+                                                      printFirst ? prints : summary, printFirst ? summary : prints,
+                                                      {"<Esc>", "=Return"}};
+  std::vector<ScreenText> texts;
+  int col = 3;
+  for (auto [name, meaning] : keys) {
+    texts.push_back({23, col, name, kKeys});
+    col += static_cast<int>(std::string_view(name).size());
+    texts.push_back({23, col, meaning});
+    col += static_cast<int>(std::string_view(meaning).size()) + 2;
+  }
+  return texts;
+}
+
+// The row acted on: its trip becomes the one the windows and reports work on.
+void takeTrip(AnalysisProgram& program) {
+  program.GLO.LOCATION = program.files.DTL.LOCATION.value();
+  program.GLO.TRIP_DATE = program.files.DTL.DATE;
+}
+
+void runBestList(AnalysisProgram& program, const BestList& spec) {
+  auto& DTL = program.files.DTL;
+  auto& GLO = program.GLO;
+  ListLayout layout{
+      .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
+      .firstRow = 5,
+      .rows = 17,
+      .columns = spec.columns,
+      .barCol = 2,
+      .barWidth = 78,
+      .rowAttr = kRows,
+      .helpTopic = spec.helpTopic,
+  };
+  layout.texts = spec.titles;
+  layout.texts.push_back({4, 2, std::string(78, ' '), colours(1, 7)});
+  for (ScreenText heading : spec.headings) {
+    heading.attr = colours(1, 7);
+    layout.texts.push_back(heading);
+  }
+  for (const ScreenText& text : footer(spec.printKeyFirst)) layout.texts.push_back(text);
+
+  // The location's catches, from the first month of the set.
+  DTL.clear();
+  DTL.LOCATION = GLO.LOCATION.str();
+  DTL.MONTH = firstMonthToRead(GLO.START_MONTH, GLO.END_MONTH);
+  ListBehaviour behaviour{
+      .scopeParts = 1,
+      .firstParts = 2,
+      .onKey =
+          [&](ListScreen& list, KeyCode k) {
+            switch (k) {
+              case key::F(2):
+                list.actOnHighlighted([&] {
+                  takeTrip(program);
+                  HDR_DTL_FRM(program);
+                });
+                return true;
+              case key::F(3):
+                list.actOnHighlighted([&] {
+                  takeTrip(program);
+                  REMARK_DISP(program);
+                });
+                return true;
+              case key::alt('S'):
+                list.actOnHighlighted([&] {
+                  takeTrip(program);
+                  GLO.PRINT_MODE = "S";
+                  GLO.OUTPUT = "S";
+                  spec.report(program);
+                });
+                return true;
+              case key::alt('P'):
+                list.actOnHighlighted([&] {
+                  GLO.TRIP_DATE = DTL.DATE;
+                  if (!runWithRequest(GLO, GLO.ACTION, [&] { PRINT_OPTION(program); })) return;
+                  GLO.OUTPUT = "P";
+                  spec.report(program);
+                });
+                return true;
+              case key::Enter:
+              case key::CtrlEnter:
+              case key::Ins:
+              case key::Del: return true;  // the lists only show
+              default: return false;
+            }
+          },
+      .accepts = [&GLO](RecordFile& file) { return catchInSet(GLO, catchOf(file)); },
+      .whenEmpty = [&program] { NO_INFO(program); },
+  };
+  ListScreen(program.rt, GLO, DTL, spec.key, layout, std::move(behaviour)).run();
+}
+
+std::vector<ScreenText> titled(const char* title, int titleCol, int locationCol, const AnalysisGlobals& GLO) {
+  return {{2, titleCol, title, kKeys}, {2, locationCol, std::string(GLO.LOCATION.clip()), kKeys}};
+}
+
+}  // namespace
+
+void BST_TIME_TBL(AnalysisProgram& program) {
+  const auto& GLO = program.GLO;
+  runBestList(program,
+              {.key = program.files.DTL.HOUR_KEY,
+               .titles = {{2, 22, "TIME Analysis", kKeys}, {2, 35, " by Month ", kKeys}, {2, 45, "for ", kKeys},
+                          {2, 50, std::string(GLO.LOCATION.clip()), kKeys}},
+               .headings = {{4, 2, "Times"}, {4, 10, "# Fish"}, {4, 25, "Date"}, {4, 34, "Area"}, {4, 65, "AveSize"},
+                            {4, 74, "BigFish"}},
+               .columns = {{.col = 2, .text = timeOfDay},
+                           {.col = 10, .text = caught},
+                           {DtlLogFile::F::SPECIES, Picture::text(10), 14},
+                           {.col = 25, .text = date},
+                           {DtlLogFile::F::AREA, Picture::text(30), 34},
+                           {DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 65},
+                           {.col = 74, .text = biggest}},
+               .helpTopic = "besttime",
+               .report = TIME_RPT});
+}
+
+void BST_METH_TBL(AnalysisProgram& program) {
+  runBestList(program,
+              {.key = program.files.DTL.METHOD_KEY,
+               .titles = titled("METHOD Analysis for ", 28, 49, program.GLO),
+               .headings = {{4, 2, "Method"}, {4, 22, "# Fish"}, {4, 37, "Area"}, {4, 65, "Date"}, {4, 74, "BigFish"}},
+               .columns = {{DtlLogFile::F::METHOD, Picture::text(20), 2},
+                           {.col = 22, .text = caught},
+                           {DtlLogFile::F::SPECIES, Picture::text(10), 26},
+                           {DtlLogFile::F::AREA, Picture::text(27), 37},
+                           {.col = 65, .text = date},
+                           {.col = 74, .text = biggest}},
+               .helpTopic = "bestmeth",
+               .report = METH_RPT});
+}
+
+void BST_BAIT_TBL(AnalysisProgram& program) {
+  runBestList(program,
+              {.key = program.files.DTL.BAIT_KEY,
+               .titles = titled("BAIT Analysis for ", 30, 49, program.GLO),
+               .headings = {{4, 3, "Bait"}, {4, 49, "   # Fish"}, {4, 64, "Date"}, {4, 73, "BigFish"}},
+               .columns = {{.col = 3, .text = baitText},
+                           {.col = 49, .text = caught},
+                           {DtlLogFile::F::SPECIES, Picture::text(10), 53},
+                           {.col = 64, .text = date},
+                           {.col = 73, .text = biggest}},
+               .printKeyFirst = true,
+               .helpTopic = "bestbait",
+               .report = BAIT_RPT});
+}
+
+void BST_AREA_TBL(AnalysisProgram& program) {
+  runBestList(program,
+              {.key = program.files.DTL.AREA_KEY,
+               .titles = titled("AREA Analysis for ", 30, 49, program.GLO),
+               .headings = {{4, 5, "Area"}, {4, 38, "# Fish"}, {4, 52, "Date"}, {4, 62, "Time"}, {4, 71, "BigFish"}},
+               .columns = {{DtlLogFile::F::AREA, Picture::text(30), 5},
+                           {.col = 36, .text = caught},
+                           {DtlLogFile::F::SPECIES, Picture::text(10), 40},
+                           {.col = 52, .text = date},
+                           {.col = 62, .text = timeOfDay},
+                           {.col = 71, .text = biggest}},
+               .printKeyFirst = true,
+               .helpTopic = "bestarea",
+               .report = AREA_RPT});
+}
+
+void BST_PTRN_TBL(AnalysisProgram& program) {
+  auto& PAT = program.files.PAT;
+  auto& GLO = program.GLO;
+  const bool seasonColumn = GLO.SEASON_TEXT == "ALL" || GLO.SEASON_TEXT == "Date Range";
+  const bool kindColumn = GLO.PATTERN_KIND == "All";
+  const std::string range = "(" + std::string(seasonColumn ? GLO.MONTH_TEXT.clip() : GLO.SEASON_TEXT.clip()) + ")";
+  const std::string fish = GLO.FISH == "ALL" ? std::string("ALL Fish") : std::string(GLO.FISH.clip());
+  ListLayout layout{
+      .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
+      .texts = {{2, 18, right(range, 12), kKeys},
+                {2, 31, "PATTERNS for ", kKeys},
+                {2, 44, std::string(GLO.LOCATION.clip()), kKeys},
+                {4, 2, std::string(78, ' '), colours(1, 7)},
+                {4, 3, std::string(GLO.PATTERN_KIND.clip()) + " Patterns for " + fish, colours(1, 7)},
+                {4, 54, "Level", colours(1, 7)},
+                {4, 69, "Date", colours(1, 7)},
+                {4, 76, "U/P", colours(1, 7)},
+                {23, 3, "<F2>", kKeys},
+                {23, 7, "= Trip Detail"},
+                {23, 22, "<F3>", kKeys},
+                {23, 26, "= Remarks"},
+                {23, 37, "<Alt-P>", kKeys},
+                {23, 44, "= Print"},
+                {23, 53, "<Esc>", kKeys},
+                {23, 58, "= Quit"}},
+      .firstRow = 5,
+      .rows = 17,
+      .columns = {{PatternsFile::F::PATTERN, Picture::text(50), 3},
+                  {PatternsFile::F::LEVEL, Picture::text(9), 54},
+                  {.col = 65,
+                   .text = [seasonColumn](RecordFile& file) {
+                     return seasonColumn ? fit(static_cast<PatternsFile&>(file).SEASON.value(), 2) : std::string("  ");
+                   }},
+                  {.col = 68, .text = [](RecordFile& file) { return formatDate(std::abs(static_cast<PatternsFile&>(file).DATE.value())); }},
+                  {.col = 78,
+                   .text = [kindColumn](RecordFile& file) {
+                     if (!kindColumn) return std::string(" ");
+                     return static_cast<PatternsFile&>(file).PRODUCTIVE == "U" ? std::string("U") : std::string("P");
+                   }}},
+      .barCol = 2,
+      .barWidth = 78,
+      .rowAttr = kRows,
+      .helpTopic = "bestpatt",
+  };
+  if (seasonColumn) layout.texts.push_back({4, 62, "Seasn", colours(1, 7)});
+  auto takePattern = [&] {
+    GLO.LOCATION = PAT.LOCATION.value();
+    GLO.TRIP_DATE = PAT.DATE;
+  };
+  PAT.clear();
+  PAT.LOCATION = GLO.LOCATION.str();
+  ListBehaviour behaviour{
+      .scopeParts = 1,
+      .onKey =
+          [&](ListScreen& list, KeyCode k) {
+            switch (k) {
+              case key::F(2):
+                list.actOnHighlighted([&] {
+                  takePattern();
+                  HDR_FORM(program);
+                });
+                return true;
+              case key::F(3):
+                list.actOnHighlighted([&] {
+                  takePattern();
+                  REMARK_DISP(program);
+                });
+                return true;
+              case key::alt('P'): list.actOnHighlighted([&] { PATTERN_RPT(program); }); return true;
+              case key::Enter:
+              case key::CtrlEnter:
+              case key::Ins:
+              case key::Del: return true;
+              default: return false;
+            }
+          },
+      .accepts = [&GLO](RecordFile& file) { return patternInSet(GLO, static_cast<PatternsFile&>(file)); },
+      .whenEmpty = [&program] { NO_INFO(program); },
+  };
+  ListScreen(program.rt, GLO, PAT, PAT.LOCATION_KEY, layout, std::move(behaviour)).run();
+}
+
+}  // namespace korv::analysis

@@ -1,0 +1,289 @@
+#include "analysis/shell/text_viewer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/runtime/cp437.h"
+#include "common/runtime/text.h"
+
+namespace korv::analysis {
+namespace {
+
+constexpr int64_t kIndexStep = 64;
+
+std::string withoutReturns(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+bool sameByte(char a, char b, bool caseSensitive) {
+  if (caseSensitive) return a == b;
+  return cp437::upper(static_cast<uint8_t>(a)) == cp437::upper(static_cast<uint8_t>(b));
+}
+
+}  // namespace
+
+ViewBlock initialViewBlock() {
+  ViewBlock block{};
+  setBlockText(block.fileName, "");
+  setBlockText(block.searchText, "");
+  block.markForeground = 7;
+  block.markBackground = 1;
+  block.reserved = 0;
+  block.memoryReserve = 10240;
+  setBlockText(block.endText, "\xB4 End of Report \xC3");
+  setBlockText(block.prematureText, "\xB5 PREMATURE END -- Report too large to display \xC6");
+  return block;
+}
+
+void setBlockText(char (&field)[51], std::string_view text) {
+  const std::string padded = fit(text, 50);
+  std::memcpy(field, padded.data(), 50);
+  field[50] = '\0';
+}
+
+std::string blockText(const char (&field)[51]) { return std::string(clip(std::string_view(field, 50))); }
+
+TextViewer::~TextViewer() { close(); }
+
+void TextViewer::close() {
+  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  if (fd_ >= 0) ::close(fd_);
+  data_ = nullptr;
+  fd_ = -1;
+  size_ = 0;
+  every64th_.clear();
+  lines_ = 0;
+  premature_ = false;
+  longest_ = 0;
+  found_ = 0;
+}
+
+std::optional<std::string> TextViewer::open(ViewBlock& block) {
+  close();
+  if (block.rows < 3 || block.cols < 3 || block.topRow < 1 || block.leftCol < 1 || block.topRow + block.rows - 1 > 24 ||
+      block.leftCol + block.cols - 1 > 80) {
+    return "bad window parms";
+  }
+  auto colourOk = [](int16_t foreground, int16_t background) {
+    return foreground >= 0 && foreground <= 15 && background >= 0 && background <= 7;
+  };
+  if (!colourOk(block.textForeground, block.textBackground)) return "bad normal colors";
+  if (!colourOk(block.markForeground, block.markBackground)) return "bad mark colors";
+  const std::string name = blockText(block.fileName);
+  if (name.empty()) return "missing filename";
+
+  const std::filesystem::path file =
+      std::filesystem::path(name).is_relative() && !directory_.empty() ? directory_ / name : std::filesystem::path(name);
+  fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+    const std::string why = std::strerror(errno);
+    close();
+    return why;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close();
+    return std::strerror(EINVAL);
+  }
+  size_ = static_cast<size_t>(info.st_size);
+  if (size_ > 0) {
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (mapped == MAP_FAILED) {
+      const std::string why = std::strerror(errno);
+      close();
+      return why;
+    }
+    data_ = static_cast<const char*>(mapped);
+    ::madvise(mapped, size_, MADV_SEQUENTIAL);
+  }
+  // The index: the start of every 64th line, the number of lines and the longest.
+  size_t at = 0;
+  while (at < size_) {
+    if (lines_ == kMaxLines) {
+      premature_ = true;
+      break;
+    }
+    if (lines_ % kIndexStep == 0) every64th_.push_back(at);
+    const void* end = std::memchr(data_ + at, '\n', size_ - at);
+    const size_t next = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_) + 1;
+    longest_ = std::max(longest_, static_cast<int>(std::min<size_t>(next - at, 100000)));
+    ++lines_;
+    at = next;
+  }
+  ::madvise(const_cast<char*>(data_), size_, MADV_RANDOM);
+  block.firstLine = 1;
+  block.currentLine = 1;
+  block.currentColumn = 1;
+  block.numberOfLines = static_cast<int32_t>(lines_);
+  return std::nullopt;
+}
+
+size_t TextViewer::lineStart(int64_t number) const {
+  const int64_t index = (number - 1) / kIndexStep;
+  size_t at = every64th_[static_cast<size_t>(index)];
+  for (int64_t skip = (number - 1) % kIndexStep; skip > 0; --skip) {
+    const void* end = std::memchr(data_ + at, '\n', size_ - at);
+    at = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_) + 1;
+  }
+  return at;
+}
+
+std::string_view TextViewer::line(int64_t number) const {
+  if (number < 1 || number > lines_) return {};
+  const size_t start = lineStart(number);
+  const void* end = std::memchr(data_ + start, '\n', size_ - start);
+  const size_t stop = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_);
+  return {data_ + start, stop - start};
+}
+
+int64_t TextViewer::lineAt(size_t offset) const {
+  const auto block = std::upper_bound(every64th_.begin(), every64th_.end(), offset) - every64th_.begin() - 1;
+  int64_t number = static_cast<int64_t>(block) * kIndexStep + 1;
+  size_t at = every64th_[static_cast<size_t>(block)];
+  for (;;) {
+    const void* end = std::memchr(data_ + at, '\n', offset - at);
+    if (end == nullptr) return number;
+    at = static_cast<size_t>(static_cast<const char*>(end) - data_) + 1;
+    ++number;
+  }
+}
+
+// Looks for the search text from the start of line `from` on (forward) or from the end of
+// line `from` back (backward), in the file's bytes; the line found becomes visible.
+bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
+  const std::string wanted = blockText(block.searchText);
+  if (wanted.empty() || from < 1 || from > lines_) return false;
+  const bool caseSensitive = block.caseSensitive == 1;
+  const size_t length = wanted.size();
+  const size_t limit = premature_ ? lineStart(lines_) + line(lines_).size() : size_;
+  auto matchesAt = [&](size_t at) {
+    for (size_t i = 0; i < length; ++i) {
+      if (!sameByte(data_[at + i], wanted[i], caseSensitive)) return false;
+    }
+    return true;
+  };
+  std::optional<size_t> hit;
+  if (forward) {
+    for (size_t at = lineStart(from); at + length <= limit; ++at) {
+      if (caseSensitive) {
+        const void* first = std::memchr(data_ + at, wanted[0], limit - at);
+        if (first == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char*>(first) - data_);
+        if (at + length > limit) break;
+      }
+      if (matchesAt(at)) {
+        hit = at;
+        break;
+      }
+    }
+  } else {
+    const size_t end = lineStart(from) + line(from).size();
+    for (size_t at = end >= length ? end - length + 1 : 0; at-- > 0;) {
+      if (matchesAt(at)) {
+        hit = at;
+        break;
+      }
+    }
+  }
+  if (!hit) return false;
+  found_ = lineAt(*hit);
+  const size_t start = lineStart(found_);
+  foundColumn_ = withoutReturns(std::string_view(data_ + start, *hit - start)).size();
+  foundLength_ = length;
+  // The line found comes into the window, and so does the text on it.
+  if (found_ < block.currentLine || found_ > block.currentLine + block.rows - 2) block.currentLine = static_cast<int32_t>(found_);
+  const size_t shownFrom = static_cast<size_t>(block.currentColumn - 1);
+  if (foundColumn_ < shownFrom || foundColumn_ + length > shownFrom + static_cast<size_t>(block.cols)) {
+    block.currentColumn = static_cast<int16_t>(std::max<int64_t>(1, static_cast<int64_t>(foundColumn_) - 9));
+  }
+  return true;
+}
+
+void TextViewer::settle(ViewBlock& block) const {
+  const int32_t lastTop = static_cast<int32_t>(std::max<int64_t>(1, lines_ + 1 - (block.rows - 1)));
+  block.lastTopLine = lastTop;
+  block.numberOfLines = static_cast<int32_t>(lines_);
+  block.currentLine = std::clamp<int32_t>(block.currentLine, 1, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
+  const int rightmost = std::max(1, longest_ - block.cols + 1);
+  block.currentColumn = static_cast<int16_t>(std::clamp<int>(block.currentColumn, 1, rightmost));
+}
+
+void TextViewer::draw(const ViewBlock& block, Screen& screen) const {
+  const Attr text = colours(block.textForeground, block.textBackground);
+  const Attr mark = colours(block.markForeground, block.markBackground);
+  const auto width = static_cast<size_t>(block.cols);
+  const auto from = static_cast<size_t>(block.currentColumn - 1);
+  for (int r = 0; r < block.rows; ++r) {
+    const int64_t number = block.currentLine + r;
+    std::string shown;
+    if (number <= lines_) {
+      const std::string clean = withoutReturns(line(number));
+      shown = fit(from < clean.size() ? std::string_view(clean).substr(from) : std::string_view(), static_cast<int>(width));
+    } else if (number == lines_ + 1) {
+      shown = center(blockText(premature_ ? block.prematureText : block.endText), static_cast<int>(width));
+    } else {
+      shown = std::string(width, ' ');
+    }
+    screen.show(block.topRow + r, block.leftCol, shown, text);
+    if (number == found_ && found_ > 0) {
+      const int64_t markFrom = static_cast<int64_t>(foundColumn_) - static_cast<int64_t>(from);
+      for (int64_t c = std::max<int64_t>(markFrom, 0); c < markFrom + static_cast<int64_t>(foundLength_) && c < static_cast<int64_t>(width); ++c) {
+        screen.paint({block.topRow + r, block.leftCol + static_cast<int>(c), 1, 1}, mark);
+      }
+    }
+  }
+}
+
+std::optional<std::string> TextViewer::call(ViewBlock& block, Screen& screen) {
+  const int16_t command = block.command;
+  if (command == view::kEnd) {
+    close();
+    return std::nullopt;
+  }
+  if (command == view::kOpen) {
+    if (auto error = open(block)) return error;
+  } else if (fd_ < 0 && command != view::kOpen) {
+    return "missing filename";
+  }
+  const int32_t page = std::max<int32_t>(block.rows - 1, 1);
+  const int32_t reach = std::max(block.lastTopLine, block.currentLine);  // moving never goes further past the end
+  switch (command) {
+    case view::kFirstLine: block.currentLine = 1; break;
+    case view::kLastPage: block.currentLine = block.lastTopLine; break;
+    case view::kLineUp: block.currentLine = std::max(block.currentLine - 1, 1); break;
+    case view::kLineDown: block.currentLine = std::min(block.currentLine + 1, reach); break;
+    case view::kPageUp: block.currentLine = std::max(block.currentLine - page, 1); break;
+    case view::kPageDown: block.currentLine = std::min(block.currentLine + page, reach); break;
+    case view::kFullLeft: block.currentColumn = 1; break;
+    case view::kFullRight: block.currentColumn = static_cast<int16_t>(std::max(1, longest_ - block.cols + 1)); break;
+    case view::kTenLeft: block.currentColumn = static_cast<int16_t>(std::max(block.currentColumn - 10, 1)); break;
+    case view::kTenRight: block.currentColumn = static_cast<int16_t>(block.currentColumn + 10); break;
+    case view::kSearch: found_ = 0; [[fallthrough]];
+    case view::kSearchNext:
+    case view::kSearchPrevious: {
+      const bool forward = command != view::kSearchPrevious;
+      const int64_t start = command == view::kSearch ? block.currentLine
+                            : found_ > 0         ? found_ + (forward ? 1 : -1)
+                                                 : block.currentLine + (forward ? 1 : -1);
+      if (!search(block, start, forward)) screen.beep();
+      break;
+    }
+    default: break;
+  }
+  settle(block);
+  draw(block, screen);
+  return std::nullopt;
+}
+
+}  // namespace korv::analysis

@@ -1,0 +1,559 @@
+// The reports behind the best-of lists: each walks the analysis set in its list's key order,
+// prints every catch in a short or a long form (or none), hands every catch to the summary
+// analysis, and has the summary written at the end. The pattern report prints the set's
+// patterns by season and productivity; the print options window chooses how much to print.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "analysis/procedures.h"
+#include "analysis/set/analysis_set.h"
+#include "common/forms/menu.h"
+#include "common/records/key_form.h"
+#include "common/report/print_line.h"
+#include "common/report/report_delivery.h"
+#include "common/runtime/picture.h"
+#include "common/runtime/text.h"
+#include "common/shell/file_faults.h"
+
+namespace korv::analysis {
+namespace {
+
+std::string number(double value, int width, int decimals = 0) {
+  return Picture::number(width, decimals, {.sign = false}).format(value);
+}
+std::string clipped(const StringField& field) { return std::string(field.clip()); }
+
+// What a detail line prints, prepared by the reader for the catch in the buffer.
+struct Prepared {
+  std::string species;     // description, or the abbreviation when not on file
+  std::string caught;      // 3 digits, positive
+  std::string date;        // mm/dd/yy, positive
+  std::string time;        // hh:mmAM
+  std::string bait;        // size, colour and bait
+  std::string areaText;    // "(detail)" of the area record
+  std::string label1;      // LORAN labels of the location
+  std::string label2;
+};
+
+// How one detail report differs from the others.
+struct DetailReport {
+  SummaryKind kind;
+  KeyRef key;
+  std::string title;
+  int titleCol;
+  int pageCol;  // "Page" (the number follows five columns on)
+  int pageLength;
+  int shortBreak;  // details to a page in the short form
+  bool readsArea;
+  bool emptyAreaTextIsBlank;  // the area report prints nothing for an area without detail text
+  std::function<ReportSection(const DtlLogFile&, const HdrLogFile&, const Prepared&)> shortForm;
+  std::function<ReportSection(const DtlLogFile&, const HdrLogFile&, const Prepared&, const std::string& row)> longForm;
+};
+
+constexpr int kLongBreak = 6;
+
+// The progress window while a report runs.
+class Progress {
+ public:
+  Progress(Runtime& rt, std::string_view what)
+      : cursor_(rt.screen().cursorVisible()),
+        screen_(rt.screen()),
+        window_(rt.screen(), {.row = 8, .col = 27, .rows = 10, .cols = 29, .inside = colours(15, 2), .frameAttr = colours(15, 2)}) {
+    window_.show(4, 10, center(what, 10));
+    window_.show(6, 8, "in Progress...", colours(15 + 16, 2));
+    screen_.showCursor(false);
+    rt.display();
+  }
+  ~Progress() { screen_.showCursor(cursor_); }
+
+ private:
+  bool cursor_;
+  Screen& screen_;
+  Window window_;
+};
+
+// The keys taken while a report runs: Ctrl+Esc stops it; the last key is remembered.
+bool stopRequested(AnalysisProgram& program) {
+  while (program.rt.keyboard()) {
+    program.lastKey = program.rt.getKey();
+    if (program.lastKey == key::CtrlEsc) return true;
+  }
+  return false;
+}
+
+class DetailReportRun {
+ public:
+  DetailReportRun(AnalysisProgram& program, const DetailReport& spec) : p_(program), f_(program.files), GLO_(program.GLO), spec_(spec) {}
+
+  void run();
+
+ private:
+  bool readNext();
+  void prepare();
+  ReportSection header(int page) const;
+
+  AnalysisProgram& p_;
+  AnalysisFiles& f_;
+  AnalysisGlobals& GLO_;
+  const DetailReport& spec_;
+  std::string location_;
+  Prepared prepared_;
+  std::string label1_;
+  std::string label2_;
+};
+
+ReportSection DetailReportRun::header(int page) const {
+  const std::string mode = GLO_.PRINT_MODE == "S"   ? "Summary Analysis Only"
+                           : GLO_.PRINT_MODE == "D" ? "Detail & Summary"
+                                                    : "Print Screen & Summary";
+  return {PrintLine()
+              .at(1, "Month:")
+              .at(10, GLO_.MONTH_TEXT.str())
+              .at(spec_.titleCol, spec_.title)
+              .at(spec_.pageCol, "Page")
+              .at(spec_.pageCol + 5, number(page, 3)),
+          PrintLine().at(1, "Species:").at(10, GLO_.FISH.str()).at(27, center(location_, 30)).at(72, formatDate(p_.rt.today())),
+          PrintLine().at(1, "Print Mode:").at(13, fit(mode, 25)),
+          ""};
+}
+
+// The next catch of the set in the key's order: another location ends the set, and so does
+// the first month past a range that does not run across the year end.
+bool DetailReportRun::readNext() {
+  auto& DTL = f_.DTL;
+  const int start = GLO_.START_MONTH;
+  const int end = GLO_.END_MONTH;
+  const bool wraps = start != 0 && end != 0 && start > end;
+  const int lastMonth = start == 0 ? 12 : end == 0 ? start : end;
+  for (;;) {
+    const Result read = DTL.next();
+    if (!read) {
+      noFault(p_.rt, DTL, read);
+      return false;
+    }
+    if (keyForm(DTL.LOCATION.value()) != keyForm(location_)) return false;
+    if (!monthInRange(DTL.MONTH, start, end)) {
+      if (!wraps && DTL.MONTH > lastMonth) return false;
+      continue;
+    }
+    if (!speciesInSet(GLO_, DTL.SPECIES.value())) continue;
+    prepare();
+    return true;
+  }
+}
+
+void DetailReportRun::prepare() {
+  auto& DTL = f_.DTL;
+  auto& HDR = f_.HDR;
+  auto& ARE = f_.ARE;
+  auto& FIS = f_.FIS;
+  if (spec_.readsArea) {
+    ARE.clear();
+    ARE.LOCATION = DTL.LOCATION.value();
+    ARE.AREA = DTL.AREA.value();
+    const Result area = ARE.get(ARE.LOCATION_KEY);
+    noFault(p_.rt, ARE, area);
+    if (!area) ARE.clear();
+  }
+  FIS.clear();
+  FIS.ABBREV = DTL.SPECIES.value();
+  const Result species = FIS.get(FIS.ABBREV_KEY);
+  noFault(p_.rt, FIS, species);
+  // The trip of the catch, in every mode: the summary takes the moon from it.
+  HDR.clear();
+  HDR.LOCATION = DTL.LOCATION.value();
+  HDR.DATE = DTL.DATE;
+  const Result trip = HDR.get(HDR.DATE_KEY);
+  noFault(p_.rt, HDR, trip);
+  if (!trip) HDR.clear();
+
+  Prepared& p = prepared_;
+  p.species = species ? clipped(FIS.DESCRIPTION) : clipped(DTL.SPECIES);
+  p.caught = number(DTL.CAUGHT, 3);
+  p.date = formatDate(std::abs(DTL.DATE.value()));
+  p.time = formatTime12(DTL.TIME);
+  p.bait.clear();
+  for (const StringField* part : {&DTL.BAIT_SIZE, &DTL.BAIT_COLOR}) {
+    if (!part->empty()) p.bait += clipped(*part) + " ";
+  }
+  p.bait += clipped(DTL.BAIT);
+  p.areaText = ARE.DETAIL.empty() && spec_.emptyAreaTextIsBlank ? std::string() : "(" + clipped(ARE.DETAIL) + ")";
+  // The coordinate labels follow the analysed location's LORAN display.
+  if (f_.LOC.LORAN_DISPLAY == "L") {
+    label1_ = "Latitude :";
+    label2_ = "Longitude:";
+  } else if (f_.LOC.LORAN_DISPLAY == "T") {
+    label1_ = "    TD 1 :";
+    label2_ = "    TD 2 :";
+  }
+  p.label1 = label1_;
+  p.label2 = label2_;
+}
+
+void DetailReportRun::run() {
+  auto& DTL = f_.DTL;
+  const char mode = GLO_.PRINT_MODE.str()[0];
+  const bool toPrinter = GLO_.OUTPUT == "P";
+  p_.lastKey = key::None;
+  GLO_.ANAL_STEP = "";
+  GLO_.ANAL_KIND = std::string(1, static_cast<char>(spec_.kind));
+  GLO_.RPT_PAGE = 1;
+  GLO_.RPT_LINE = 1;
+  location_ = std::string(GLO_.LOCATION.clip());
+  KeepRecord keepCatch(DTL);
+  DTL.clear();
+  DTL.LOCATION = location_;
+  DTL.MONTH = firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH);
+  DTL.setAt(spec_.key, 2);
+  bool more = readNext();
+
+  Progress progress(p_.rt, toPrinter ? "REPORT" : "ANALYSIS");
+  std::optional<Report> report;
+  if (toPrinter) {
+    report.emplace(Report::Layout{.pageLength = spec_.pageLength, .header = [this](int page) { return header(page); }});
+    report->open();
+  }
+  int printed = 0;
+  for (; more; more = readNext()) {
+    if (mode == 'P' && report) {
+      if (printed > 0 && printed % spec_.shortBreak == 0) report->ejectPage();
+      report->print(spec_.shortForm(DTL, f_.HDR, prepared_));
+      ++printed;
+    } else if (mode == 'D' && report) {
+      if (printed > 0 && printed % kLongBreak == 0) report->ejectPage();
+      ++printed;
+      report->print(spec_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
+    }
+    SUMMARY_ANAL(p_);
+    GLO_.ANAL_STEP = "1";
+    if (stopRequested(p_)) {
+      // Stopped: what was printed stays printed; no summary is written.
+      if (report) {
+        report->close();
+        printReport(p_.rt, p_.printer, *report);
+      }
+      return;
+    }
+  }
+  if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
+  if (report) {
+    report->close();
+    printReport(p_.rt, p_.printer, *report);
+  }
+  if (GLO_.ANAL_STEP.empty()) return;  // no catch in the set: nothing to sum up
+  GLO_.ANAL_STEP = "2";
+  SUMMARY_ANAL(p_);
+}
+
+std::string wind(const DtlLogFile& d) { return d.WIND_SPEED.str(); }
+
+const DetailReport& timeReport() {
+  static const DetailReport spec{
+      .kind = SummaryKind::Time,
+      .key = KeyRef{DtlLogFile::K::HOUR_KEY},
+      .title = "BEST TIME ANALYSIS",
+      .titleCol = 32,
+      .pageCol = 73,
+      .pageLength = 62,
+      .shortBreak = 13,
+      .readsArea = false,
+      .emptyAreaTextIsBlank = false,
+      .shortForm =
+          [](const DtlLogFile& d, const HdrLogFile&, const Prepared& p) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(8, p.time).at(16, p.caught).at(20, fit(p.species, 20)).at(41, "ON").at(45, p.date),
+                PrintLine().at(10, d.AREA.str()), PrintLine().at(10, d.AREA_DETAIL.str()), ""};
+          },
+      .longForm =
+          [](const DtlLogFile& d, const HdrLogFile& h, const Prepared& p, const std::string& row) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(4, row).at(8, p.time).at(16, p.caught).at(20, fit(p.species, 20)).at(42, "ON").at(45, p.date),
+                PrintLine().at(9, d.AREA.str()),
+                PrintLine().at(9, d.AREA_DETAIL.str()),
+                PrintLine().at(5, "Method:").at(13, d.METHOD.str()).at(34, "Using").at(40, d.TACKLE.str()),
+                PrintLine().at(7, "Bait:").at(13, fit(p.bait, 67)),
+                PrintLine()
+                    .at(6, "Depth:")
+                    .at(13, number(d.DEPTH, 6, 2))
+                    .at(23, "pH:")
+                    .at(27, number(d.PH, 4, 1))
+                    .at(33, "Water Level:")
+                    .at(45, number(h.WATER_LEVEL, 5))
+                    .at(54, "Color:")
+                    .at(60, h.WATER_COLOR.str()),
+                PrintLine()
+                    .at(8, "Sky:")
+                    .at(13, h.SKY.str())
+                    .at(35, "Wind:")
+                    .at(41, d.WIND_DIR.str())
+                    .at(45, "@")
+                    .at(47, wind(d))
+                    .at(51, "Moon:")
+                    .at(57, h.MOON.str())
+                    .at(62, "Barometer:")
+                    .at(73, number(d.BAROMETER, 5, 2)),
+                ""};
+          },
+  };
+  return spec;
+}
+
+const DetailReport& methodReport() {
+  static const DetailReport spec{
+      .kind = SummaryKind::Method,
+      .key = KeyRef{DtlLogFile::K::METHOD_KEY},
+      .title = "BEST METHODS ANALYSIS",
+      .titleCol = 31,
+      .pageCol = 73,
+      .pageLength = 62,
+      .shortBreak = 13,
+      .readsArea = true,
+      .emptyAreaTextIsBlank = false,
+      .shortForm =
+          [](const DtlLogFile& d, const HdrLogFile&, const Prepared& p) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(5, d.METHOD.str()).at(35, "ON").at(38, p.date).at(48, "@").at(51, p.time),
+                PrintLine().at(14, p.caught).at(18, fit(p.species, 20)).at(40, "at").at(43, d.AREA.str()),
+                PrintLine().at(13, "Using").at(19, fit(p.bait, 55)), ""};
+          },
+      .longForm =
+          [](const DtlLogFile& d, const HdrLogFile& h, const Prepared& p, const std::string& row) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(5, row).at(9, d.METHOD.str()).at(30, d.TACKLE.str()),
+                PrintLine().at(6, p.caught).at(10, fit(p.species, 20)).at(35, "ON").at(38, p.date).at(48, "@").at(51, p.time),
+                PrintLine().at(5, "Bait:").at(11, fit(p.bait, 67)),
+                PrintLine().at(5, "Area:").at(11, d.AREA.str()).at(42, fit(p.areaText, 37)),
+                PrintLine().at(11, d.AREA_DETAIL.str()),
+                PrintLine()
+                    .at(4, "Depth:")
+                    .at(11, number(d.DEPTH, 6, 2))
+                    .at(22, "pH:")
+                    .at(26, number(d.PH, 4, 1))
+                    .at(32, "Water Level:")
+                    .at(44, number(h.WATER_LEVEL, 5))
+                    .at(52, "Color:")
+                    .at(59, d.WATER_COLOR.str()),
+                PrintLine()
+                    .at(6, "Sky:")
+                    .at(11, d.SKY.str())
+                    .at(33, "Wind:")
+                    .at(39, d.WIND_DIR.str())
+                    .at(43, "@")
+                    .at(45, wind(d))
+                    .at(50, "Barometer:")
+                    .at(61, number(d.BAROMETER, 5, 2))
+                    .at(71, "Moon:")
+                    .at(77, h.MOON.str()),
+                ""};
+          },
+  };
+  return spec;
+}
+
+const DetailReport& baitReport() {
+  static const DetailReport spec{
+      .kind = SummaryKind::Bait,
+      .key = KeyRef{DtlLogFile::K::BAIT_KEY},
+      .title = "BEST BAIT ANALYSIS",
+      .titleCol = 32,
+      .pageCol = 72,
+      .pageLength = 56,
+      .shortBreak = 16,
+      .readsArea = true,
+      .emptyAreaTextIsBlank = false,
+      .shortForm =
+          [](const DtlLogFile&, const HdrLogFile&, const Prepared& p) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(5, fit(p.bait, 70)),
+                PrintLine().at(6, p.caught).at(10, fit(p.species, 20)).at(32, "ON").at(35, p.time).at(44, "@").at(47, p.date), ""};
+          },
+      .longForm =
+          [](const DtlLogFile& d, const HdrLogFile& h, const Prepared& p, const std::string& row) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(4, row).at(8, fit(p.bait, 70)),
+                PrintLine().at(7, p.caught).at(11, fit(p.species, 20)).at(32, "ON").at(35, p.time).at(44, "@").at(47, p.date),
+                PrintLine().at(4, "Method:").at(12, d.METHOD.str()),
+                PrintLine().at(6, "Area:").at(12, d.AREA.str()).at(43, fit(p.areaText, 37)),
+                PrintLine().at(12, d.AREA_DETAIL.str()),
+                PrintLine()
+                    .at(5, "Depth:")
+                    .at(12, number(d.DEPTH, 6, 2))
+                    .at(22, "pH:")
+                    .at(26, d.PH.scaled() == 0 ? std::string("    ") : number(d.PH, 4, 1))
+                    .at(33, "Water Level:")
+                    .at(45, number(h.WATER_LEVEL, 5))
+                    .at(54, "Color:")
+                    .at(60, d.WATER_COLOR.str()),
+                PrintLine()
+                    .at(7, "Sky:")
+                    .at(12, d.SKY.str())
+                    .at(33, "Wind:")
+                    .at(39, d.WIND_DIR.str())
+                    .at(43, "@")
+                    .at(45, wind(d))
+                    .at(50, "Moon:")
+                    .at(56, h.MOON.str())
+                    .at(62, "Barometer:")
+                    .at(73, number(d.BAROMETER, 5, 2)),
+                ""};
+          },
+  };
+  return spec;
+}
+
+const DetailReport& areaReport() {
+  static const DetailReport spec{
+      .kind = SummaryKind::Area,
+      .key = KeyRef{DtlLogFile::K::AREA_KEY},
+      .title = "LOCATION AREA ANALYSIS",
+      .titleCol = 30,
+      .pageCol = 73,
+      .pageLength = 56,
+      .shortBreak = 13,
+      .readsArea = true,
+      .emptyAreaTextIsBlank = true,
+      .shortForm =
+          [](const DtlLogFile& d, const HdrLogFile&, const Prepared& p) {
+            return ReportSection{
+                PrintLine().at(1, "**").at(4, d.AREA.str()).at(35, fit(p.areaText, 46)),
+                PrintLine().at(10, d.AREA_DETAIL.str()),
+                PrintLine().at(10, p.caught).at(14, fit(p.species, 20)).at(35, "ON").at(38, p.date).at(47, "@").at(49, p.time), ""};
+          },
+      .longForm =
+          [](const DtlLogFile& d, const HdrLogFile& h, const Prepared& p, const std::string& row) {
+            return ReportSection{
+                PrintLine().at(1, "***").at(4, row).at(8, d.AREA.str()).at(39, fit(p.areaText, 42)),
+                PrintLine().at(10, d.AREA_DETAIL.str()),
+                PrintLine().at(1, p.caught).at(5, fit(p.species, 20)).at(29, "ON").at(32, p.date).at(42, "@").at(45, p.time),
+                PrintLine().at(1, "Method/Tackle:").at(16, d.METHOD.str()).at(37, d.TACKLE.str()),
+                PrintLine().at(4, "Bait:").at(10, fit(p.bait, 67)),
+                PrintLine()
+                    .at(3, "Depth:")
+                    .at(10, number(d.DEPTH, 6, 2))
+                    .at(20, "pH:")
+                    .at(24, number(d.PH, 4, 1))
+                    .at(30, "Water Level:")
+                    .at(42, number(h.WATER_LEVEL, 5))
+                    .at(51, "Color:")
+                    .at(57, d.WATER_COLOR.str()),
+                PrintLine()
+                    .at(5, "Sky:")
+                    .at(10, d.SKY.str())
+                    .at(31, "Wind:")
+                    .at(37, d.WIND_DIR.str())
+                    .at(41, "@")
+                    .at(43, d.WIND_SPEED.empty() ? std::string("  ") : wind(d))
+                    .at(48, "Moon:")
+                    .at(54, h.MOON.str())
+                    .at(59, "Barometer:")
+                    .at(70, number(d.BAROMETER, 5, 2)),
+                PrintLine()
+                    .at(8, "LORAN Waypoint:")
+                    .at(24, number(d.WAYPOINT, 3))
+                    .at(29, fit(p.label1, 10))
+                    .at(41, d.COORD1.str())
+                    .at(54, fit(p.label2, 10))
+                    .at(65, d.COORD2.str()),
+                ""};
+          },
+  };
+  return spec;
+}
+
+}  // namespace
+
+void TIME_RPT(AnalysisProgram& program) { DetailReportRun(program, timeReport()).run(); }
+void METH_RPT(AnalysisProgram& program) { DetailReportRun(program, methodReport()).run(); }
+void BAIT_RPT(AnalysisProgram& program) { DetailReportRun(program, baitReport()).run(); }
+void AREA_RPT(AnalysisProgram& program) { DetailReportRun(program, areaReport()).run(); }
+
+void PATTERN_RPT(AnalysisProgram& program) {
+  auto& PAT = program.files.PAT;
+  auto& GLO = program.GLO;
+  const std::string location(GLO.LOCATION.clip());
+  const DayNumber today = program.rt.today();
+  Report report({.pageLength = 61,
+                 .header =
+                     [&](int page) {
+                       return ReportSection{PrintLine()
+                                                .at(1, "Season :")
+                                                .at(10, GLO.SEASON_TEXT.str())
+                                                .at(32, "BEST PATTERNS REPORT")
+                                                .at(72, "Page")
+                                                .at(77, number(page, 3)),
+                                            PrintLine().at(1, "Species:").at(10, GLO.FISH.str()).at(27, center(location, 30)).at(72, formatDate(today)),
+                                            PrintLine().at(1, "Pattern:").at(10, GLO.PATTERN_KIND.str()),
+                                            ""};
+                     },
+                 .footer = [](int) { return ReportSection{""}; }});
+  auto groupHeading = [&] {
+    const std::string kind = PAT.PRODUCTIVE == "P" ? "PRODUCTIVE   " : PAT.PRODUCTIVE == "U" ? "UN-PRODUCTIVE" : "";
+    report.print({"******************", PrintLine().at(1, "*").at(3, PAT.SEASON.str()).at(18, "*"),
+                  PrintLine().at(1, "*").at(3, fit(kind, 14)).at(18, "*"), "******************", ""});
+  };
+  KeepRecord keep(PAT);
+  PAT.clear();
+  PAT.LOCATION = location;
+  PAT.setAt(PAT.LOCATION_KEY, 1);
+  auto readMember = [&]() -> bool {
+    for (;;) {
+      const Result read = PAT.next();
+      if (!read) {
+        noFault(program.rt, PAT, read);
+        return false;
+      }
+      if (keyForm(PAT.LOCATION.value()) != keyForm(location)) return false;
+      if (patternInSet(GLO, PAT)) return true;
+    }
+  };
+  program.lastKey = key::None;
+  bool more = readMember();
+  report.open();
+  std::string previousSeason = GLO.SEASON_TEXT.str();
+  std::string previousKind;
+  if (more) {
+    groupHeading();
+    previousSeason = PAT.SEASON.str();
+    previousKind = PAT.PRODUCTIVE.str();
+  }
+  while (more) {
+    report.print({PrintLine()
+                      .at(1, PAT.LEVEL.str())
+                      .at(11, PAT.PATTERN.str())
+                      .at(62, PAT.SPECIES.str())
+                      .at(73, formatDate(std::abs(PAT.DATE.value()))),
+                  ""});
+    if (stopRequested(program)) break;
+    more = readMember();
+    if (more && (PAT.SEASON.str() != previousSeason || PAT.PRODUCTIVE.str() != previousKind)) groupHeading();
+    previousSeason = PAT.SEASON.str();
+    previousKind = PAT.PRODUCTIVE.str();
+  }
+  report.close();
+  printReport(program.rt, program.printer, report);
+}
+
+void PRINT_OPTION(AnalysisProgram& program) {
+  auto& GLO = program.GLO;
+  GLO.PRINT_MODE = "";
+  GLO.ACTION = Request::Add;  // 1: nothing chosen
+  const MenuLayout layout{
+      .window = {.row = 7, .col = 28, .rows = 14, .cols = 28, .inside = colours(14, 1), .frameAttr = colours(14, 1)},
+      .texts = {{3, 8, "PRINT OPTIONS"}, {12, 8, "<Esc>= "}, {12, 15, "Cancel"}},
+      .items = {{6, 3, "Print Display & Summary"}, {8, 7, "Detail & Summary"}, {10, 9, "Summary Only"}},
+      .itemAttr = colours(14, 1),
+      .helpTopic = "prtopt",
+  };
+  static constexpr KeyCode kKeys[] = {key::Esc, key::CtrlEsc, key::CtrlEnter};
+  Menu menu(program.rt, layout);
+  KeyCode pressed = key::None;
+  int choice = menu.choose(kKeys, pressed);
+  if (pressed == key::Esc || pressed == key::CtrlEsc) return;
+  if (pressed == key::CtrlEnter) choice = menu.highlighted();
+  GLO.PRINT_MODE = std::string(1, layout.items[static_cast<size_t>(choice - 1)].text[0]);
+  GLO.ACTION = Request::None;
+}
+
+}  // namespace korv::analysis

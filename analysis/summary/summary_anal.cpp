@@ -1,0 +1,152 @@
+// SUMMARY_ANAL: the summary analysis as the reports drive it, one catch at a time. The
+// catches are collected from the record buffers; at the end the summary is written and
+// printed, or written to the temporary report file and shown in the viewer.
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/procedures.h"
+#include "common/report/report_delivery.h"
+#include "common/runtime/picture.h"
+#include "common/runtime/text.h"
+#include "common/shell/file_faults.h"
+
+namespace korv::analysis {
+namespace {
+
+std::string speciesDescription(AnalysisProgram& program, std::string_view species) {
+  auto& FIS = program.files.FIS;
+  KeepRecord keep(FIS);
+  FIS.clear();
+  FIS.ABBREV = species;
+  const Result found = FIS.get(FIS.ABBREV_KEY);
+  noFault(program.rt, FIS, found);
+  return describeSpecies(species, static_cast<bool>(found), found ? FIS.DESCRIPTION.value() : std::string_view());
+}
+
+// The catch in the buffer as an entry; its trip is read for the moon when the header in the
+// buffer is another trip's.
+SummaryEntry entryOf(AnalysisProgram& program) {
+  auto& DTL = program.files.DTL;
+  auto& HDR = program.files.HDR;
+  if (HDR.DATE.value() != DTL.DATE.value() || HDR.LOCATION.clip() != DTL.LOCATION.clip()) {
+    HDR.clear();
+    HDR.LOCATION = DTL.LOCATION.value();
+    HDR.DATE = DTL.DATE;
+    const Result trip = HDR.get(HDR.LOCATION_KEY);
+    noFault(program.rt, HDR, trip);
+    if (!trip) HDR.clear();  // no trip header: no moon
+  }
+  SummaryEntry e;
+  e.species = std::string(DTL.SPECIES.clip());
+  e.caught = DTL.CAUGHT;
+  e.date = std::abs(DTL.DATE.value());
+  e.depth = static_cast<int64_t>(DTL.DEPTH.value());
+  e.airTemp = DTL.AIR_TEMP;
+  e.sky = std::string(DTL.SKY.clip());
+  e.windDirection = std::string(DTL.WIND_DIR.clip());
+  e.windSpeed = std::string(DTL.WIND_SPEED.clip());
+  e.moon = std::string(HDR.MOON.clip());
+  e.waterTemp = std::atoi(std::string(DTL.WATER_TEMP.clip()).c_str());
+  e.waterColor = std::string(DTL.WATER_COLOR.clip());
+  e.barometer = DTL.BAROMETER;
+  e.biggest = -std::fabs(DTL.BIGGEST.value());
+  e.averageSize = DTL.AVG_SIZE;
+  e.record = DTL.pointer();
+  switch (static_cast<SummaryKind>(program.GLO.ANAL_KIND.str()[0])) {
+    case SummaryKind::Method: e.value = std::string(DTL.METHOD.clip()); break;
+    case SummaryKind::Bait:
+      e.value = std::string(DTL.BAIT.clip());
+      e.color = std::string(DTL.BAIT_COLOR.clip());
+      break;
+    case SummaryKind::Time:
+      e.value = std::string(DTL.AREA.clip());
+      e.time = DTL.TIME;
+      e.hour = static_cast<int>(DTL.TIME / kHundredthsPerHour) + 1;
+      break;
+    case SummaryKind::Area: e.value = std::string(DTL.AREA.clip()); break;
+  }
+  return e;
+}
+
+// The catch behind the biggest fish, read back with its trip and area.
+BiggestFishStory biggestFishStory(AnalysisProgram& program, const SummaryEntry& entry) {
+  auto& f = program.files;
+  KeepRecord keepCatch(f.DTL);
+  KeepRecord keepTrip(f.HDR);
+  KeepRecord keepArea(f.ARE);
+  BiggestFishStory story;
+  if (!f.DTL.get(entry.record)) return story;
+  f.HDR.clear();
+  f.HDR.LOCATION = f.DTL.LOCATION.value();
+  f.HDR.DATE = f.DTL.DATE;
+  if (!f.HDR.get(f.HDR.LOCATION_KEY)) f.HDR.clear();
+  f.ARE.clear();
+  f.ARE.LOCATION = f.DTL.LOCATION.value();
+  f.ARE.AREA = f.DTL.AREA.value();
+  if (!f.ARE.get(f.ARE.LOCATION_KEY)) f.ARE.clear();
+  const auto& d = f.DTL;
+  story.area = d.AREA.str();
+  story.areaDetail = f.ARE.DETAIL.str();
+  story.catchDetail = d.AREA_DETAIL.str();
+  story.method = d.METHOD.str();
+  story.tackle = d.TACKLE.str();
+  for (const StringField* part : {&d.BAIT_SIZE, &d.BAIT_COLOR, &d.BAIT}) {
+    if (part->empty()) continue;
+    if (!story.bait.empty()) story.bait += " ";
+    story.bait += std::string(part->clip());
+  }
+  story.depth = d.DEPTH;
+  story.trollingSpeed = d.TROLL_SPEED;
+  story.airTemp = d.AIR_TEMP;
+  story.sky = d.SKY.str();
+  story.barometer = d.BAROMETER;
+  story.windDirection = d.WIND_DIR.str();
+  story.windSpeed = d.WIND_SPEED.str();
+  story.moon = f.HDR.MOON.str();
+  story.waterTemp = d.WATER_TEMP.str();
+  story.waterColor = d.WATER_COLOR.str();
+  story.ph = d.PH;
+  story.time = d.TIME;
+  story.waypoint = d.WAYPOINT;
+  story.coord1 = d.COORD1.str();
+  story.coord2 = d.COORD2.str();
+  return story;
+}
+
+void writeAndDeliver(AnalysisProgram& program) {
+  auto& GLO = program.GLO;
+  const bool printed = GLO.OUTPUT == "P";
+  // Esc pressed while the catches were collected: the summary for the screen is not wanted.
+  if (!printed && (program.lastKey == key::Esc || program.lastKey == key::CtrlEsc)) return;
+  const SummaryLookups lookups{
+      .describe = [&program](std::string_view species) { return speciesDescription(program, species); },
+      .biggestFish = [&program](const SummaryEntry& entry) { return biggestFishStory(program, entry); },
+  };
+  const Report summary = writeSummary(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]), program.collected, lookups, printed);
+  if (printed) {
+    printReport(program.rt, program.printer, summary);  // the device LPT1 is the printer
+    return;
+  }
+  if (const auto failure = summary.writeTo(program.reportFile())) {
+    program.rt.notify(*failure);
+    return;
+  }
+  ROUTE_FILE(program, std::string(GLO.RPT_FILE.clip()), 1);
+}
+
+}  // namespace
+
+void SUMMARY_ANAL(AnalysisProgram& program) {
+  auto& GLO = program.GLO;
+  if (GLO.ANAL_STEP.empty()) {
+    program.collected.clear();  // a new collection; one abandoned before goes
+    program.collected.push_back(entryOf(program));
+  } else if (GLO.ANAL_STEP == "1") {
+    program.collected.push_back(entryOf(program));
+  } else if (GLO.ANAL_STEP == "2") {
+    writeAndDeliver(program);
+    program.collected.clear();
+  }
+}
+
+}  // namespace korv::analysis
