@@ -127,8 +127,8 @@ std::string NO_INFO(AnalysisProgram& program) {
                                 .frameAttr = colours(15, 4)});
     window.show(2, 3, "No Information Available!", colours(15 + 16, 4));
     rt.screen().showCursor(false);
-    // Three seconds; a key pressed meanwhile closes the notice and goes no further.
-    if (rt.peekKey(300)) rt.getKey();
+    // Three seconds; a key pressed meanwhile ends the wait and is left for the next screen.
+    rt.peekKey(300).reset();
   }
   return {};
 }
