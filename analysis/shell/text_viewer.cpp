@@ -110,7 +110,7 @@ std::optional<std::string> TextViewer::open(ViewBlock& block) {
   // The index: the start of every 64th line, the number of lines and the longest.
   size_t at = 0;
   while (at < size_) {
-    if (lines_ == kMaxLines) {
+    if (lines_ == maxLines_) {
       premature_ = true;
       break;
     }
@@ -273,9 +273,12 @@ std::optional<std::string> TextViewer::call(ViewBlock& block, Screen& screen) {
     case view::kSearchNext:
     case view::kSearchPrevious: {
       const bool forward = command != view::kSearchPrevious;
+      // Again from the text found while it is in sight; once the view has moved away, from
+      // the top of the window.
+      const bool foundInSight = found_ >= block.currentLine && found_ <= block.currentLine + block.rows - 2;
       const int64_t start = command == view::kSearch ? block.currentLine
-                            : found_ > 0         ? found_ + (forward ? 1 : -1)
-                                                 : block.currentLine + (forward ? 1 : -1);
+                            : foundInSight       ? found_ + (forward ? 1 : -1)
+                                                 : block.currentLine;
       if (!search(block, start, forward)) screen.beep();
       break;
     }

@@ -22,8 +22,10 @@ class TextViewer {
  public:
   static constexpr int64_t kMaxLines = 50'000'000;
 
-  // Relative file names are found in `directory` (the data directory the program works in).
-  explicit TextViewer(std::filesystem::path directory = {}) : directory_(std::move(directory)) {}
+  // Relative file names are found in `directory` (the data directory the program works in);
+  // a file of more than `maxLines` lines is shown up to there.
+  explicit TextViewer(std::filesystem::path directory = {}, int64_t maxLines = kMaxLines)
+      : directory_(std::move(directory)), maxLines_(maxLines) {}
   ~TextViewer();
   TextViewer(const TextViewer&) = delete;
   TextViewer& operator=(const TextViewer&) = delete;
@@ -46,6 +48,7 @@ class TextViewer {
   void settle(ViewBlock& block) const;  // positions kept within the file
 
   std::filesystem::path directory_;
+  int64_t maxLines_;
   int fd_ = -1;
   const char* data_ = nullptr;
   size_t size_ = 0;

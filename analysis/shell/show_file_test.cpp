@@ -1,0 +1,213 @@
+#include <fstream>
+
+#include "analysis/analysis_test_fixture.h"
+#include "analysis/procedures.h"
+#include "analysis/shell/text_viewer.h"
+#include "common/runtime/text.h"
+
+namespace korv::analysis {
+namespace {
+
+class ShowFileTest : public AnalysisProgramTest {
+ protected:
+  // A report of `count` lines "line 001" ... with the word Walleye on every tenth.
+  std::string writeReport(int count, const char* name = "view.txt") {
+    std::ofstream out(dir.path() / name, std::ios::binary);
+    for (int n = 1; n <= count; ++n) {
+      out << "line " << fit(std::to_string(1000 + n).substr(1), 3) << (n % 10 == 0 ? "  Walleye" : "") << "\r\n";
+    }
+    return name;
+  }
+  std::string row(int r) { return std::string(clip(rt.screen().rowText(r))); }
+  int64_t lineShown() { return std::stoll(std::string(rt.screen().rowText(24).substr(55, 6))); }
+  int columnShown() { return std::stoi(std::string(rt.screen().rowText(24).substr(67, 3))); }
+  // After the keys so far: the line at the top of the window and the line in the status.
+  void expectTop(int line) {
+    console.then([this, line] {
+      EXPECT_EQ(row(1), "line " + std::to_string(1000 + line).substr(1) + (line % 10 == 0 ? "  Walleye" : ""));
+      EXPECT_EQ(lineShown(), line);
+    });
+  }
+};
+
+TEST_F(ShowFileTest, PagesThroughTheReportAndStaysWithinIt) {
+  const std::string name = writeReport(100);
+  expectTop(1);
+  console.press(key::Up);  // on line 1: nothing to do
+  expectTop(1);
+  console.press(key::Down);
+  expectTop(2);
+  console.press(key::PgDn);
+  expectTop(24);
+  console.press(key::End);
+  console.then([this] {
+    EXPECT_EQ(lineShown(), 79);  // the last page: line 100 on row 22, the end line below it
+    EXPECT_EQ(row(22), "line 100  Walleye");
+    EXPECT_NE(row(23).find("End of Report"), std::string::npos);
+  });
+  console.press(key::Down);  // at the end: nothing to do
+  expectTop(79);
+  console.press(key::PgUp);
+  expectTop(57);
+  console.press(key::CtrlPgUp);
+  expectTop(1);
+  console.press(key::CtrlPgDn);
+  expectTop(79);
+  console.press(key::Home);
+  expectTop(1);
+  console.press(key::F(2));  // no key of the viewer: a beep
+  expectTop(1);
+  console.then([&] {
+    EXPECT_EQ(rt.screen().at(24, 2).ch, 0x18);
+    EXPECT_EQ(rt.screen().rowText(24).substr(71, 8), "Esc=Quit");
+  });
+  console.press(key::Esc);
+  SHOW_FILE(program, name, 1);
+  EXPECT_FALSE(showing("Esc=Quit"));  // the viewer's screen is gone
+}
+
+TEST_F(ShowFileTest, JumpsWithinTheFile) {
+  const std::string name = writeReport(100);
+  struct Case {
+    const char* typed;
+    int top;
+  };
+  const Case cases[] = {{"0", 1}, {"-5", 1}, {"40", 40}, {"500", 100}, {"90", 90}};
+  for (const Case& c : cases) {
+    console.press(key::ctrl('J')).type(c.typed).press(key::Enter);
+    expectTop(c.top);
+  }
+  // Esc in the jump window leaves the view where it was.
+  console.press(key::ctrl('J')).type("12").press(key::Esc);
+  expectTop(90);
+  console.press(key::Esc);
+  SHOW_FILE(program, name, 1);
+}
+
+TEST_F(ShowFileTest, SearchesForwardAgainAndBack) {
+  const std::string name = writeReport(100);
+  auto marked = [this](int r) { return rt.screen().at(r, 11).attr == colours(7, 1) && rt.screen().at(r, 17).attr == colours(7, 1); };
+  console.press(key::ctrl('S')).type("walleye").press(key::Enter).press(key::Enter);  // letter case aside
+  console.then([&] {
+    EXPECT_EQ(lineShown(), 1);  // line 10 is on the first page already
+    EXPECT_TRUE(marked(10));
+    EXPECT_FALSE(marked(20));
+  });
+  console.press(key::ctrl('N'));
+  console.then([&] { EXPECT_TRUE(marked(20)); });
+  console.press(key::ctrl('P'));
+  console.then([&] { EXPECT_TRUE(marked(10)); });
+  // Once the view has moved away, again searches from the top of the window; a line found
+  // beyond it comes to the top.
+  console.press(key::ctrl('J')).type("55").press(key::Enter).press(key::ctrl('N'));
+  expectTop(55);
+  console.then([&] { EXPECT_TRUE(marked(6)); });  // line 60
+  console.press(key::ctrl('J')).type("60").press(key::Enter);
+  console.press(key::ctrl('N'));
+  console.then([&] { EXPECT_TRUE(marked(11)); });  // line 70
+  // Letter case counted: "walleye" is nowhere, and the view stays.
+  console.press(key::ctrl('S')).press(key::End).press(key::Right).press(key::Enter);
+  expectTop(60);
+  // A search window left with Esc starts nothing.
+  console.press(key::ctrl('S')).press(key::Esc);
+  expectTop(60);
+  console.press(key::ctrl('S')).press(key::CtrlEsc);
+  expectTop(60);
+  console.press(key::Esc);
+  SHOW_FILE(program, name, 1);
+  EXPECT_TRUE(console.rendered("Searching File"));
+}
+
+TEST_F(ShowFileTest, ScrollsSideways) {
+  {
+    std::ofstream out(dir.path() / "wide.txt");
+    out << std::string(150, 'x') << "END\n";
+  }
+  console.press(key::Right);
+  console.then([&] { EXPECT_EQ(columnShown(), 11); });
+  console.press(key::CtrlRight);
+  console.then([&] {
+    EXPECT_EQ(columnShown(), 75);  // 153 characters and the line feed, 80 shown
+    EXPECT_NE(row(1).find("END"), std::string::npos);
+  });
+  console.press(key::Left);
+  console.then([&] { EXPECT_EQ(columnShown(), 65); });
+  console.press(key::CtrlLeft);
+  console.then([&] { EXPECT_EQ(columnShown(), 1); });
+  console.press(key::Esc);
+  SHOW_FILE(program, "wide.txt", 1);
+}
+
+TEST_F(ShowFileTest, AFileThatCannotBeReadIsReportedAndTheViewEnds) {
+  console.then([&] {
+    EXPECT_TRUE(showing("Error **"));
+    EXPECT_TRUE(showing("No such file or directory"));
+  });
+  console.press(key::Enter);
+  SHOW_FILE(program, "nowhere.txt", 1);
+}
+
+TEST_F(ShowFileTest, RoutingDeletesTheReportAfterTheView) {
+  program.GLO.RPT_FILE = "rp3.tmp";
+  writeReport(5, "rp3.tmp");
+  console.then([&] { EXPECT_EQ(row(5), "line 005"); });
+  console.press(key::Esc);
+  ROUTE_FILE(program, "rp3.tmp", 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "rp3.tmp"));
+  EXPECT_EQ(program.GLO.OUTPUT, "S");
+}
+
+TEST(TextViewer, AFileLongerThanItTakesIsShownUpToThePrematureEnd) {
+  korv::testing::TempDir dir;
+  {
+    std::ofstream out(dir.path() / "long.txt");
+    for (int n = 1; n <= 50; ++n) out << "row " << n << "\n";
+  }
+  Screen screen;
+  TextViewer viewer(dir.path(), 30);
+  ViewBlock block = initialViewBlock();
+  block.topRow = 1, block.leftCol = 1, block.rows = 23, block.cols = 80;
+  block.textForeground = 0, block.textBackground = 7;
+  setBlockText(block.fileName, "long.txt");
+  block.command = view::kOpen;
+  ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  EXPECT_EQ(block.numberOfLines, 30);
+  block.command = view::kLastPage;
+  ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  EXPECT_EQ(clip(screen.rowText(22)), "row 30");
+  EXPECT_NE(screen.rowText(23).find("PREMATURE END -- Report too large to display"), std::string::npos);
+  // What lies beyond is never searched.
+  setBlockText(block.searchText, "row 40");
+  block.command = view::kSearch;
+  block.currentLine = 1;
+  ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  EXPECT_EQ(viewer.foundLine(), 0);
+}
+
+TEST(TextViewer, RefusesABadBlock) {
+  struct Case {
+    const char* name;
+    void (*spoil)(ViewBlock&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a window off the screen", [](ViewBlock& b) { b.rows = 30; }, "bad window parms"},
+      {"a foreground beyond 15", [](ViewBlock& b) { b.textForeground = 16; }, "bad normal colors"},
+      {"a mark background beyond 7", [](ViewBlock& b) { b.markBackground = 9; }, "bad mark colors"},
+      {"no file name", [](ViewBlock& b) { setBlockText(b.fileName, ""); }, "missing filename"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    TextViewer viewer;
+    ViewBlock block = initialViewBlock();
+    block.topRow = 1, block.leftCol = 1, block.rows = 23, block.cols = 80;
+    block.textForeground = 0, block.textBackground = 7;
+    setBlockText(block.fileName, "/etc/hostname");
+    c.spoil(block);
+    EXPECT_EQ(viewer.call(block, screen), std::optional<std::string>(c.error));
+  }
+}
+
+}  // namespace
+}  // namespace korv::analysis
