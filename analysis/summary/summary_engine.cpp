@@ -405,7 +405,7 @@ void SummaryWriter::biggestFish() {
                      .at(35, story.sky)
                      .at(60, "Bar:")
                      .at(65, number(story.barometer, 5, 2)),
-                 PrintLine().at(3, "Wind Dir:").at(20, wind).at(30, "Moon:").at(35, story.moon),
+                 PrintLine().at(3, "Wind Dir:").at(20, wind).at(30, "Moon:").at(36, story.moon),
                  PrintLine()
                      .at(3, "Water Temp:")
                      .at(20, story.waterTemp)
