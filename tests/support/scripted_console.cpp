@@ -53,6 +53,7 @@ std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
       check();
     }
   }
+  if (script_.empty() && timeoutHundredths == 0) return std::nullopt;  // a look: nothing is waiting
   if (script_.empty()) {
     // The program wants more than the script holds: cancel its way out, and give up
     // rather than spin if that does not end it.

@@ -1,0 +1,193 @@
+#include <fstream>
+#include <sstream>
+
+#include "analysis/analysis_test_fixture.h"
+#include "analysis/procedures.h"
+#include "common/runtime/text.h"
+
+namespace korv::analysis {
+namespace {
+
+TimeValue at(int hour, int minute) { return hour * kHundredthsPerHour + minute * 6000 + 1; }
+
+class AnalysisReportTest : public AnalysisProgramTest {
+ protected:
+  void SetUp() override {
+    AnalysisProgramTest::SetUp();
+    program.printer = Printer(">>" + printed.string());
+    addLocation("Erie");
+    ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));  // the location chosen, in its buffer
+    program.GLO.LOCATION = "Erie";
+  }
+  // Everything the printer got, as pages (split at form feeds) of text lines.
+  std::vector<std::vector<std::string>> pages() {
+    std::ifstream in(printed, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::vector<std::vector<std::string>> result(1);
+    std::string line;
+    for (char c : all.str()) {
+      if (c == '\f') {
+        result.back().push_back(line);
+        line.clear();
+        result.emplace_back();
+      } else if (c == '\n') {
+        result.back().push_back(line);
+        line.clear();
+      } else if (c != '\r') {
+        line += c;
+      }
+    }
+    result.back().push_back(line);
+    return result;
+  }
+  static int starting(const std::vector<std::string>& lines, std::string_view prefix) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.starts_with(prefix) ? 1 : 0;
+    return n;
+  }
+  static bool holds(const std::vector<std::string>& lines, std::string_view text) {
+    for (const std::string& l : lines) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void run(void (*report)(AnalysisProgram&), const char* mode) {
+    program.GLO.PRINT_MODE = mode;
+    program.GLO.OUTPUT = "P";
+    report(program);
+  }
+
+  std::filesystem::path printed = dir.path() / "printed.txt";
+  const DayNumber jun02 = dayNumber(1994, 6, 2);
+};
+
+TEST_F(AnalysisReportTest, ShortFormsThirteenToAPageAndTheSummaryOnAFreshOne) {
+  for (int n = 0; n < 14; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1 + n % 3);
+  run(TIME_RPT, "P");
+  const auto p = pages();
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_TRUE(holds(p[0], "BEST TIME ANALYSIS"));
+  EXPECT_TRUE(holds(p[0], "Print Screen & Summary"));
+  EXPECT_TRUE(holds(p[0], "Page   1"));
+  EXPECT_EQ(starting(p[0], "***"), 13);
+  EXPECT_TRUE(holds(p[1], "Page   2"));
+  EXPECT_EQ(starting(p[1], "***"), 1);
+  EXPECT_TRUE(holds(p[2], "Page   3"));
+  EXPECT_EQ(starting(p[2], "***"), 0);
+  EXPECT_TRUE(holds(p[2], "S U M M A R Y   A N A L Y S I S"));  // under the third header
+  EXPECT_TRUE(holds(p[2], "  27 WAL        (Unknown"));
+}
+
+TEST_F(AnalysisReportTest, LongFormsSixToAPageNumberedThroughTheReport) {
+  for (int n = 0; n < 8; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 2);
+  run(TIME_RPT, "D");
+  const auto p = pages();
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_TRUE(holds(p[0], "Detail & Summary"));
+  EXPECT_EQ(starting(p[0], "***"), 6);
+  EXPECT_EQ(starting(p[0], "***6  "), 1);
+  EXPECT_EQ(starting(p[1], "***7  "), 1);
+  EXPECT_EQ(starting(p[1], "***8  "), 1);
+}
+
+TEST_F(AnalysisReportTest, AreaTextInTheLongAndShortForms) {
+  addCatch("Erie", jun02, at(6, 0), "WAL", 2, "Reef");
+  f.ARE.clear();
+  f.ARE.LOCATION = "Erie";
+  f.ARE.AREA = "Reef";
+  ASSERT_TRUE(f.ARE.add());  // an area without detail text
+  run(METH_RPT, "D");
+  EXPECT_TRUE(holds(pages()[0], "    Area: Reef                           ()"));
+  std::filesystem::remove(printed);
+  run(AREA_RPT, "P");
+  EXPECT_EQ(clip(pages()[0][4]), "** Reef");  // nothing after the area name
+}
+
+TEST_F(AnalysisReportTest, ARangeAcrossTheYearEndReadsJanuaryFirst) {
+  addCatch("Erie", dayNumber(1994, 11, 20), at(6, 0), "WAL", 1);
+  addCatch("Erie", dayNumber(1994, 12, 5), at(6, 0), "WAL", 2);
+  addCatch("Erie", dayNumber(1995, 1, 8), at(6, 0), "WAL", 3);
+  addCatch("Erie", dayNumber(1995, 2, 12), at(6, 0), "WAL", 4);
+  addCatch("Erie", dayNumber(1995, 3, 1), at(6, 0), "WAL", 5);  // outside
+  program.GLO.START_MONTH = 11;
+  program.GLO.END_MONTH = 2;
+  run(TIME_RPT, "P");
+  const auto p = pages();
+  std::vector<std::string> dates;
+  for (const std::string& l : p[0]) {
+    if (l.starts_with("***")) dates.push_back(l.substr(44, 8));
+  }
+  EXPECT_EQ(dates, (std::vector<std::string>{"01/08/95", "02/12/95", "11/20/94", "12/05/94"}));
+  EXPECT_TRUE(holds(p[1], "From 11/20/94  to  02/12/95"));
+  EXPECT_TRUE(holds(p[1], "  10 WAL        (Unknown"));
+}
+
+TEST_F(AnalysisReportTest, CtrlEscStopsWithoutASummary) {
+  for (int n = 0; n < 5; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1);
+  console.press(key::CtrlEsc);
+  run(TIME_RPT, "P");
+  const auto p = pages();
+  EXPECT_EQ(starting(p[0], "***"), 1);  // stopped after the first catch
+  for (const auto& page : p) EXPECT_FALSE(holds(page, "S U M M A R Y"));
+}
+
+TEST_F(AnalysisReportTest, EscDuringAScreenSummaryCancelsIt) {
+  for (int n = 0; n < 3; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1);
+  console.press(key::Esc);
+  program.GLO.PRINT_MODE = "S";
+  program.GLO.OUTPUT = "S";
+  TIME_RPT(program);
+  EXPECT_FALSE(console.rendered("S U M M A R Y"));
+  EXPECT_FALSE(std::filesystem::exists(program.reportFile()));
+}
+
+TEST_F(AnalysisReportTest, PatternGroupsFollowSeasonAndProductivity) {
+  auto pattern = [&](int day, const char* season, const char* productive, const char* text) {
+    f.PAT.clear();
+    f.PAT.LOCATION = "Erie";
+    f.PAT.DATE = -(jun02 + day);
+    f.PAT.PATTERN = text;
+    f.PAT.PRODUCTIVE = productive;
+    f.PAT.LEVEL = "Primary";
+    f.PAT.SEASON = season;
+    f.PAT.SPECIES = "WAL";
+    ASSERT_TRUE(f.PAT.add());
+  };
+  // Newest first: two summer productive, one summer un-productive, spring, then summer again.
+  pattern(40, "SUMMER", "P", "Crank baits on the reef edge");
+  pattern(39, "SUMMER", "P", "Spinners over weed tops");
+  pattern(38, "SUMMER", "U", "Jigging the shallows");
+  pattern(-30, "SPRING", "P", "Jigs in the river mouth");
+  pattern(-60, "SUMMER", "P", "Late ice-out summer-like day");
+  PATTERN_RPT(program);
+  const auto lines = pages()[0];
+  std::vector<std::string> headings;
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i] == "******************") {
+      headings.push_back(std::string(clip(lines[i + 1].substr(2, 10))) + " " + std::string(clip(lines[i + 2].substr(2, 14))));
+      i += 3;
+    }
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"SUMMER PRODUCTIVE", "SUMMER UN-PRODUCTIVE", "SPRING PRODUCTIVE", "SUMMER PRODUCTIVE"}));
+  EXPECT_TRUE(holds(lines, "BEST PATTERNS REPORT"));
+}
+
+TEST_F(AnalysisReportTest, PrintOptionChosenOrCancelled) {
+  console.press(key::Down).press(key::Enter);
+  PRINT_OPTION(program);
+  EXPECT_EQ(program.GLO.PRINT_MODE, "D");
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
+
+  console.press(key::Esc);
+  PRINT_OPTION(program);
+  EXPECT_EQ(program.GLO.PRINT_MODE, "");
+  EXPECT_EQ(program.GLO.ACTION, Request::Add);
+
+  console.press(key::Down).press(key::Down).press(key::CtrlEnter);
+  PRINT_OPTION(program);
+  EXPECT_EQ(program.GLO.PRINT_MODE, "S");
+}
+
+}  // namespace
+}  // namespace korv::analysis
