@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "common/records/data_files.h"
+#include "common/runtime/dates.h"
+#include "common/runtime/times.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -443,6 +445,102 @@ TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
   EXPECT_NE(job.str().find("EMERGENCY RADIO: CB  on Channel  9"), std::string::npos);
   EXPECT_NE(job.str().find("REMARKS: Walleye on the reef edges."), std::string::npos);
   EXPECT_NE(job.str().find("04:30PM"), std::string::npos);
+}
+
+// The log program hands over to the analysis program and gets the terminal back from it.
+TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    files.LOC.clear();
+    files.LOC.NAME = "Erie";
+    files.LOC.LORAN_DISPLAY = "L";
+    ASSERT_TRUE(files.LOC.add());
+    files.FIS.clear();
+    files.FIS.ABBREV = "WAL";
+    files.FIS.DESCRIPTION = "Walleye";
+    ASSERT_TRUE(files.FIS.add());
+    const int days[] = {dayNumber(1994, 6, 2), dayNumber(1994, 6, 9), dayNumber(1994, 10, 20)};
+    for (int i = 0; i < 3; ++i) {
+      files.HDR.clear();
+      files.HDR.LOCATION = "Erie";
+      files.HDR.DATE = -days[i];
+      files.HDR.MONTH = monthOf(days[i]);
+      files.HDR.MOON = "FQ";
+      ASSERT_TRUE(files.HDR.add());
+      files.DTL.clear();
+      files.DTL.LOCATION = "Erie";
+      files.DTL.DATE = -days[i];
+      files.DTL.MONTH = monthOf(days[i]);
+      files.DTL.TIME = (6 + i) * kHundredthsPerHour + 1;
+      files.DTL.SPECIES = "WAL";
+      files.DTL.CAUGHT = -(i + 2);
+      files.DTL.AREA = "North Reef";
+      files.DTL.METHOD = "Trolling";
+      files.DTL.BAIT = "Jig";
+      files.DTL.AVG_SIZE = 3;
+      files.DTL.BIGGEST = 4 + i;
+      ASSERT_TRUE(files.DTL.add());
+    }
+  }
+  const std::filesystem::path printed = dir / "printed.txt";
+  terminal.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58", "KORV_PRINTER=>>" + printed.string()});
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  press("s");  // Summary Analysis: korvan takes over and asks for the location
+  ASSERT_TRUE(terminal.waitForText("Erie"));
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+  EXPECT_TRUE(terminal.shows("<F10> = RESET"));
+
+  press("t");  // Times: the catches, the most fish first
+  ASSERT_TRUE(terminal.waitForText("TIME Analysis"));
+  EXPECT_TRUE(terminal.shows("08:00AM"));
+  press("\x1bs");  // Alt+S: the summary in the viewer
+  ASSERT_TRUE(terminal.waitForText("S U M M A R Y"));
+  EXPECT_TRUE(terminal.shows("Esc=Quit"));
+  EXPECT_TRUE(terminal.shows("    9 Walleye"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "rp3.tmp"));
+  press("\x1b");  // out of the viewer: the summary's file goes
+  ASSERT_TRUE(terminal.waitForText("TIME Analysis"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "rp3.tmp"));
+  press("\x1bp");  // Alt+P: the summary alone, printed
+  ASSERT_TRUE(terminal.waitForText("PRINT OPTIONS"));
+  press("\x1b[B\x1b[B\r");
+  ASSERT_TRUE(terminal.waitForText("TIME Analysis"));
+  terminal.settle();
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+
+  press("q");  // Quit: back to the log program
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  EXPECT_FALSE(terminal.shows("FISHING LOG ANALYSIS MENU"));
+  terminal.settle();
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  expectTerminalRestored();
+
+  std::ifstream in(printed, std::ios::binary);
+  std::ostringstream job;
+  job << in.rdbuf();
+  EXPECT_NE(job.str().find("Summary Analysis Only"), std::string::npos);
+  EXPECT_NE(job.str().find("S U M M A R Y   A N A L Y S I S"), std::string::npos);
+  EXPECT_EQ(job.str().find("\r***"), std::string::npos);  // no detail printed
+}
+
+// With no location on file the analysis says so and hands back at once.
+TEST_F(KorvEndToEnd, AnalysisWithoutLocationsHandsBack) {
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  terminal.press("s");
+  ASSERT_TRUE(terminal.waitForText("THERE ARE NO LOCATIONS"));
+  terminal.press("\r");
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
 }
 
 }  // namespace
