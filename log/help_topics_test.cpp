@@ -18,7 +18,11 @@ TEST(HelpTopics, EveryScreenHasItsTopic) {
   for (const char* topic : {"main_men", "utilmnu", "filsubmn", "findfish", "updfishf", "baittbl", "baitfrm", "clrtbl",
                             "clrfrm", "methtbl", "methfrm", "tacktbl", "tackfrm", "loctbl", "findloc", "locupfrm", "setloran",
                             "areatbl", "areafrm", "trplupdt", "tripfrm", "warndisp", "fixdetl", "progstop", "ampmwin", "trpdtltb", "trpdtlfr", "trpremfm",
-                            "remwarn", "patttbl", "pattfrm"}) {
+                            "remwarn", "patttbl", "pattfrm",
+                            // the analysis program's
+                            "anlsubmn", "norecord", "selctloc", "setparam", "setrange", "setseas", "setfish", "setseasn",
+                            "besttime", "bestmeth", "bestbait", "bestarea", "bestpatt", "showfil", "GET_SEAR", "GET_JUMP",
+                            "prtopt", "hdrdtlfm", "hdrfrm", "dtldsptb", "dtlfrm", "remdisp"}) {
     ASSERT_NE(help.topic(topic), nullptr) << topic;
     EXPECT_GT(help.topic(topic)->size(), 2u) << topic;
   }

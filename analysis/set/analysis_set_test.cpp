@@ -164,12 +164,23 @@ TEST_F(BestListsTest, SeasonWindowSetsTheRangeAndEscMeansAll) {
 }
 
 TEST_F(BestListsTest, MonthRangeWindowAndAStartMonthAlone) {
-  // Start June; the end menu left with Ctrl+Esc: June alone (the end month stays 0).
-  for (int i = 0; i < 5; ++i) console.press(key::Right);
+  // Start June, then the end menu left with Ctrl+Esc: the set stays as the menu shows it.
+  program.GLO.START_MONTH = 3;
+  program.GLO.END_MONTH = 5;
+  program.GLO.MONTH_TEXT = "MAR-MAY";
+  for (int i = 0; i < 3; ++i) console.press(key::Right);
   console.press(key::Enter).press(key::CtrlEsc);
   SET_RANGE(program);
-  EXPECT_EQ(program.GLO.START_MONTH, 6);
-  EXPECT_EQ(program.GLO.END_MONTH, 0);
+  EXPECT_EQ(program.GLO.START_MONTH, 3);
+  EXPECT_EQ(program.GLO.END_MONTH, 5);
+  EXPECT_EQ(program.GLO.MONTH_TEXT.clip(), "MAR-MAY");
+
+  // June to June: that month alone.
+  program.GLO.MONTH_TEXT = "ALL";
+  for (int i = 0; i < 5; ++i) console.press(key::Right);
+  console.press(key::Enter).press(key::Enter).press(key::Enter);
+  SET_RANGE(program);
+  EXPECT_EQ(program.GLO.MONTH_TEXT.clip(), "JUN-JUN");
   EXPECT_TRUE(monthInRange(6, program.GLO.START_MONTH, program.GLO.END_MONTH));
   EXPECT_FALSE(monthInRange(7, program.GLO.START_MONTH, program.GLO.END_MONTH));
 

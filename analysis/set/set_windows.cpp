@@ -136,13 +136,21 @@ void SET_RANGE(AnalysisProgram& program) {
     }
     return 0;
   };
+  // Left without running, the set stays as the menu shows it: months picked on the way are
+  // taken back, or the analysis would cover months the month text does not name.
+  const int16_t startBefore = GLO.START_MONTH;
+  const int16_t endBefore = GLO.END_MONTH;
+  auto cancel = [&] {
+    GLO.START_MONTH = startBefore;
+    GLO.END_MONTH = endBefore;
+  };
   enum Step { kStartMonth, kEndMonth, kRun };
   Step step = kStartMonth;
   for (;;) {
     if (step == kRun) {
       drawMonths(-1);
       const EditResult r = waitAtStop(rt, window, 12, 24, {});
-      if (r.end == EditEnd::Cancel) return;
+      if (r.end == EditEnd::Cancel) return cancel();
       if (r.end == EditEnd::Previous) {
         step = kEndMonth;
         continue;
@@ -154,9 +162,9 @@ void SET_RANGE(AnalysisProgram& program) {
     }
     int chosen = indexOf(step == kStartMonth ? startName : (endName.empty() ? startName : endName));
     const EditResult r = editChoice(rt, items, chosen, {}, drawMonths);
-    if (r.end == EditEnd::Cancel) return;
+    if (r.end == EditEnd::Cancel) return cancel();
     if (r.end == EditEnd::Previous) {
-      if (step == kStartMonth) return;  // leaving the first menu without a choice
+      if (step == kStartMonth) return cancel();  // leaving the first menu without a choice
       step = kStartMonth;
       continue;
     }
