@@ -168,7 +168,8 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
   const Attr inside = colours(15, 1);
   const std::string enter = kEnterGlyph;
   // The window's left part is left to the header underneath: the list stands in columns 42 to 75.
-  static const ListLayout layout{
+  // Built per call: its species column reads through this run's files.
+  const ListLayout layout{
       .window = {.row = 4, .col = 42, .rows = 19, .cols = 34, .inside = inside, .frame = FrameStyle::None, .shadow = false},
       .texts = {{1, 16, "AREAS"}, {19, 1, enter}, {19, 3, "= Display Detail"}, {19, 23, "Ctl+"}, {19, 27, "Esc"}, {19, 30, "=Quit"}},
       .firstRow = 3,

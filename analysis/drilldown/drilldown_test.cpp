@@ -61,6 +61,30 @@ TEST_F(DrillDownTest, CatchWithItsTripAndNoRemarks) {
   EXPECT_FALSE(showing("Walleye"));
 }
 
+TEST_F(DrillDownTest, LatitudeLabelsAndATripWithoutCatches) {
+  f.LOC.LORAN_DISPLAY = "L";  // the location chosen shows latitude and longitude
+  f.DTL.clear();
+  f.DTL.LOCATION = "Erie";
+  f.DTL.DATE = -day;
+  f.DTL.TIME = 7 * kHundredthsPerHour + 1;
+  ASSERT_TRUE(f.DTL.get(f.DTL.TIME_KEY));
+  console.then([&] {
+    EXPECT_TRUE(showing("Latitude :"));
+    EXPECT_TRUE(showing("Longitude:"));
+  });
+  console.press(key::CtrlEsc);
+  HDR_DTL_FRM(program);
+
+  // Another trip, without catches: its list closes at once and the header stays.
+  f.HDR.DATE = -(day + 1);
+  ASSERT_TRUE(f.HDR.add());
+  program.GLO.TRIP_DATE = -(day + 1);
+  console.press(key::Enter);
+  console.then([&] { EXPECT_FALSE(showing("AREAS")); });
+  console.press(key::CtrlEsc);
+  HDR_FORM(program);
+}
+
 TEST_F(DrillDownTest, TripHeaderListsItsCatchesAndShowsOne) {
   f.REM.clear();
   f.REM.LOCATION = "Erie";

@@ -214,9 +214,9 @@ void TextViewer::settle(ViewBlock& block) const {
   const int32_t lastTop = static_cast<int32_t>(std::max<int64_t>(1, lines_ + 1 - (block.rows - 1)));
   block.lastTopLine = lastTop;
   block.numberOfLines = static_cast<int32_t>(lines_);
-  block.currentLine = std::clamp<int32_t>(block.currentLine, 1, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
+  block.currentLine = std::clamp<int32_t>(int32_t{block.currentLine}, 1, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
   const int rightmost = std::max(1, longest_ - block.cols + 1);
-  block.currentColumn = static_cast<int16_t>(std::clamp<int>(block.currentColumn, 1, rightmost));
+  block.currentColumn = static_cast<int16_t>(std::clamp<int>(int{block.currentColumn}, 1, rightmost));
 }
 
 void TextViewer::draw(const ViewBlock& block, Screen& screen) const {
@@ -257,7 +257,7 @@ std::optional<std::string> TextViewer::call(ViewBlock& block, Screen& screen) {
     return "missing filename";
   }
   const int32_t page = std::max<int32_t>(block.rows - 1, 1);
-  const int32_t reach = std::max(block.lastTopLine, block.currentLine);  // moving never goes further past the end
+  const int32_t reach = std::max(int32_t{block.lastTopLine}, int32_t{block.currentLine});  // moving never goes further past the end
   switch (command) {
     case view::kFirstLine: block.currentLine = 1; break;
     case view::kLastPage: block.currentLine = block.lastTopLine; break;

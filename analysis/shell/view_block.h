@@ -1,6 +1,8 @@
 // The parameter block of the text viewer (SHOWTEXT): 266 bytes in this exact order, shared
 // by the screen that drives the viewer and the viewer itself. Texts are blank-padded and
-// followed by one zero byte; numbers are 16-bit SHORT or 32-bit LONG, signed.
+// followed by one zero byte; numbers are 16-bit SHORT or 32-bit LONG, signed. The block is
+// packed: copy a field (int32_t{block.currentLine}) before handing it to anything that takes a
+// reference, such as std::max.
 #pragma once
 
 #include <cstddef>

@@ -130,6 +130,11 @@ TEST_F(AnalysisReportTest, CtrlEscStopsWithoutASummary) {
   const auto p = pages();
   EXPECT_EQ(starting(p[0], "***"), 1);  // stopped after the first catch
   for (const auto& page : p) EXPECT_FALSE(holds(page, "S U M M A R Y"));
+
+  // The next run starts a collection of its own: the abandoned catch is not counted twice.
+  std::filesystem::remove(printed);
+  run(TIME_RPT, "S");
+  EXPECT_TRUE(holds(pages()[0], "   5 WAL        (Unknown"));
 }
 
 TEST_F(AnalysisReportTest, EscDuringAScreenSummaryCancelsIt) {
