@@ -494,6 +494,36 @@ TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
   ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
   EXPECT_TRUE(terminal.shows("<F10> = RESET"));
 
+  press("\x1b[21~");  // F10: the parameters; F8 the season, SUMMER
+  ASSERT_TRUE(terminal.waitForText("CURRENT ANALYSIS PARAMETERS"));
+  press("\x1b[19~");
+  ASSERT_TRUE(terminal.waitForText("SET SEASON for ANALYSIS"));
+  press("\x1b[C\x1b[C\r");
+  ASSERT_TRUE(terminal.waitForText("JUN-AUG"));
+  press("\r");  // Enter starts the analysis with that set
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+  EXPECT_TRUE(terminal.shows("SUMMER"));
+
+  press("a");  // Areas over the summer: the October catch is not in it
+  ASSERT_TRUE(terminal.waitForText("AREA Analysis"));
+  press("\x1bs");
+  ASSERT_TRUE(terminal.waitForText("S U M M A R Y"));
+  EXPECT_TRUE(terminal.shows("Most Productive Areas"));
+  EXPECT_TRUE(terminal.shows("    5 Walleye"));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForText("AREA Analysis"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "rp3.tmp"));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+  press("\x1b[21~");  // back to every month: the season window left with Esc
+  ASSERT_TRUE(terminal.waitForText("CURRENT ANALYSIS PARAMETERS"));
+  press("\x1b[19~");
+  ASSERT_TRUE(terminal.waitForText("SET SEASON for ANALYSIS"));
+  press("\x1b");
+  terminal.settle();
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+
   press("t");  // Times: the catches, the most fish first
   ASSERT_TRUE(terminal.waitForText("TIME Analysis"));
   EXPECT_TRUE(terminal.shows("08:00AM"));
