@@ -15,34 +15,11 @@
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
 #include "tests/e2e/pty_terminal.h"
+#include "bench/bench_logs.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {
 namespace {
-
-std::filesystem::path benchRoot() {
-  const char* root = std::getenv("KORV_BENCH_DIR");
-  return root != nullptr ? root : "/tmp/korv-bench";
-}
-
-// A data directory holding a log of `catches` catches, generated on first use.
-std::filesystem::path logOf(int64_t catches) {
-  const std::filesystem::path dir = benchRoot() / ("log-" + std::to_string(catches));
-  if (std::filesystem::exists(dir / "complete")) return dir;
-  std::filesystem::remove_all(dir);
-  if (!createDataFiles(dir).empty()) std::abort();
-  {
-    DataFiles files;
-    for (RecordFile* file : files.all()) {
-      if (!file->open(dir)) std::abort();
-    }
-    if (!generateFishingLog(files, {.catches = catches, .seed = 42}).empty()) std::abort();
-  }
-  std::filesystem::copy_file(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp", dir / "korv.hlp",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::ofstream(dir / "complete") << "ok\n";
-  return dir;
-}
 
 // A copy of a log to change (renames), made once per run.
 std::filesystem::path workCopyOf(int64_t catches) {

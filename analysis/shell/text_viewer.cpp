@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "common/runtime/cp437.h"
 #include "common/runtime/text.h"
@@ -26,9 +28,22 @@ std::string withoutReturns(std::string_view text) {
   return out;
 }
 
-bool sameByte(char a, char b, bool caseSensitive) {
-  if (caseSensitive) return a == b;
-  return cp437::upper(static_cast<uint8_t>(a)) == cp437::upper(static_cast<uint8_t>(b));
+// Letter case aside: bytes compared by their upper-case form in code page 437.
+struct FoldedHash {
+  size_t operator()(char c) const { return cp437::upper(static_cast<uint8_t>(c)); }
+};
+struct FoldedEqual {
+  bool operator()(char a, char b) const { return cp437::upper(static_cast<uint8_t>(a)) == cp437::upper(static_cast<uint8_t>(b)); }
+};
+
+// Where `wanted` first occurs in [first, last) (an iterator range, forward or reversed), by a
+// skipping search that touches a fraction of the bytes; `last` when nowhere.
+template <typename Iterator>
+Iterator findIn(Iterator first, Iterator last, const std::string& wanted, bool caseSensitive) {
+  if (caseSensitive) {
+    return std::search(first, last, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end()));
+  }
+  return std::search(first, last, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end(), FoldedHash{}, FoldedEqual{}));
 }
 
 }  // namespace
@@ -167,34 +182,19 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
   const bool caseSensitive = block.caseSensitive == 1;
   const size_t length = wanted.size();
   const size_t limit = premature_ ? lineStart(lines_) + line(lines_).size() : size_;
-  auto matchesAt = [&](size_t at) {
-    for (size_t i = 0; i < length; ++i) {
-      if (!sameByte(data_[at + i], wanted[i], caseSensitive)) return false;
-    }
-    return true;
-  };
   std::optional<size_t> hit;
   if (forward) {
-    for (size_t at = lineStart(from); at + length <= limit; ++at) {
-      if (caseSensitive) {
-        const void* first = std::memchr(data_ + at, wanted[0], limit - at);
-        if (first == nullptr) break;
-        at = static_cast<size_t>(static_cast<const char*>(first) - data_);
-        if (at + length > limit) break;
-      }
-      if (matchesAt(at)) {
-        hit = at;
-        break;
-      }
-    }
+    const char* begin = data_ + lineStart(from);
+    const char* found = findIn(begin, data_ + limit, wanted, caseSensitive);
+    if (found != data_ + limit) hit = static_cast<size_t>(found - data_);
   } else {
+    // Backward: the reversed text searched for, reversed, from the end of line `from`.
     const size_t end = lineStart(from) + line(from).size();
-    for (size_t at = end >= length ? end - length + 1 : 0; at-- > 0;) {
-      if (matchesAt(at)) {
-        hit = at;
-        break;
-      }
-    }
+    const std::string reversed(wanted.rbegin(), wanted.rend());
+    const auto rbegin = std::make_reverse_iterator(data_ + end);
+    const auto rend = std::make_reverse_iterator(data_);
+    const auto found = findIn(rbegin, rend, reversed, caseSensitive);
+    if (found != rend) hit = end - static_cast<size_t>(found - rbegin) - length;
   }
   if (!hit) return false;
   found_ = lineAt(*hit);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include <unordered_map>
+
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "common/forms/menu.h"
@@ -98,6 +100,11 @@ class DetailReportRun {
   AnalysisFiles& f_;
   AnalysisGlobals& GLO_;
   const DetailReport& spec_;
+  // What each catch looks up, read once a run: a location's catches share a few species and
+  // areas, and a trip's catches their trip.
+  std::unordered_map<std::string, std::optional<std::string>> species_;  // by key form: the description
+  std::unordered_map<std::string, std::string> areaDetail_;              // by key form; blank when not on file
+  std::unordered_map<int32_t, std::optional<RecordFile::SavedState>> trips_;  // by date as stored
   std::string location_;
   Prepared prepared_;
   std::string label1_;
@@ -149,28 +156,45 @@ void DetailReportRun::prepare() {
   auto& HDR = f_.HDR;
   auto& ARE = f_.ARE;
   auto& FIS = f_.FIS;
+  std::string areaDetail;
   if (spec_.readsArea) {
-    ARE.clear();
-    ARE.LOCATION = DTL.LOCATION.value();
-    ARE.AREA = DTL.AREA.value();
-    const Result area = ARE.get(ARE.LOCATION_KEY);
-    noFault(p_.rt, ARE, area);
-    if (!area) ARE.clear();
+    auto [known, added] = areaDetail_.try_emplace(keyForm(DTL.AREA.value()));
+    if (added) {
+      ARE.clear();
+      ARE.LOCATION = DTL.LOCATION.value();
+      ARE.AREA = DTL.AREA.value();
+      const Result area = ARE.get(ARE.LOCATION_KEY);
+      noFault(p_.rt, ARE, area);
+      known->second = area ? clipped(ARE.DETAIL) : std::string();
+    }
+    areaDetail = known->second;
   }
-  FIS.clear();
-  FIS.ABBREV = DTL.SPECIES.value();
-  const Result species = FIS.get(FIS.ABBREV_KEY);
-  noFault(p_.rt, FIS, species);
+  auto [species, newSpecies] = species_.try_emplace(keyForm(DTL.SPECIES.value()));
+  if (newSpecies) {
+    FIS.clear();
+    FIS.ABBREV = DTL.SPECIES.value();
+    const Result found = FIS.get(FIS.ABBREV_KEY);
+    noFault(p_.rt, FIS, found);
+    if (found) species->second = clipped(FIS.DESCRIPTION);
+  }
   // The trip of the catch, in every mode: the summary takes the moon from it.
-  HDR.clear();
-  HDR.LOCATION = DTL.LOCATION.value();
-  HDR.DATE = DTL.DATE;
-  const Result trip = HDR.get(HDR.DATE_KEY);
-  noFault(p_.rt, HDR, trip);
-  if (!trip) HDR.clear();
+  auto [trip, newTrip] = trips_.try_emplace(DTL.DATE.value());
+  if (newTrip) {
+    HDR.clear();
+    HDR.LOCATION = DTL.LOCATION.value();
+    HDR.DATE = DTL.DATE;
+    const Result found = HDR.get(HDR.DATE_KEY);
+    noFault(p_.rt, HDR, found);
+    if (found) trip->second = HDR.saveState();
+  }
+  if (trip->second) {
+    HDR.restoreState(*trip->second);
+  } else {
+    HDR.clear();
+  }
 
   Prepared& p = prepared_;
-  p.species = species ? clipped(FIS.DESCRIPTION) : clipped(DTL.SPECIES);
+  p.species = species->second ? *species->second : clipped(DTL.SPECIES);
   p.caught = number(DTL.CAUGHT, 3);
   p.date = formatDate(std::abs(DTL.DATE.value()));
   p.time = formatTime12(DTL.TIME);
@@ -179,7 +203,7 @@ void DetailReportRun::prepare() {
     if (!part->empty()) p.bait += clipped(*part) + " ";
   }
   p.bait += clipped(DTL.BAIT);
-  p.areaText = ARE.DETAIL.empty() && spec_.emptyAreaTextIsBlank ? std::string() : "(" + clipped(ARE.DETAIL) + ")";
+  p.areaText = areaDetail.empty() && spec_.emptyAreaTextIsBlank ? std::string() : "(" + areaDetail + ")";
   // The coordinate labels follow the analysed location's LORAN display.
   if (f_.LOC.LORAN_DISPLAY == "L") {
     label1_ = "Latitude :";
@@ -203,6 +227,8 @@ void DetailReportRun::run() {
   GLO_.RPT_LINE = 1;
   location_ = std::string(GLO_.LOCATION.clip());
   KeepRecord keepCatch(DTL);
+  // The whole run reads only: one read lock per file for all of it.
+  ReadingStretch stretch{&DTL, &f_.HDR, &f_.ARE, &f_.FIS};
   DTL.clear();
   DTL.LOCATION = location_;
   DTL.MONTH = firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH);
@@ -494,6 +520,7 @@ void PATTERN_RPT(AnalysisProgram& program) {
                   PrintLine().at(1, "*").at(3, fit(kind, 14)).at(18, "*"), "******************", ""});
   };
   KeepRecord keep(PAT);
+  ReadingStretch stretch{&PAT};
   PAT.clear();
   PAT.LOCATION = location;
   PAT.setAt(PAT.LOCATION_KEY, 1);

@@ -19,9 +19,44 @@ std::string number(double value, int width, int decimals = 0) {
   return Picture::number(width, decimals, {.sign = false}).format(value);
 }
 
+// The entries in their current order. Sorting moves pointers, not the entries: a summary
+// sorts a location's every catch a dozen times.
+class EntryOrder {
+ public:
+  explicit EntryOrder(std::vector<SummaryEntry>& entries) {
+    order_.reserve(entries.size());
+    for (SummaryEntry& e : entries) order_.push_back(&e);
+  }
+  struct Iterator {
+    std::vector<SummaryEntry*>::const_iterator at;
+    SummaryEntry& operator*() const { return **at; }
+    Iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at != other.at; }
+  };
+  Iterator begin() const { return {order_.begin()}; }
+  Iterator end() const { return {order_.end()}; }
+  size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  SummaryEntry& operator[](size_t i) const { return *order_[i]; }
+  SummaryEntry& front() const { return *order_.front(); }
+  SummaryEntry& back() const { return *order_.back(); }
+
+  // Stable: entries with equal keys keep the order the sort before left.
+  template <typename Key>
+  void stableSort(Key key) {
+    std::stable_sort(order_.begin(), order_.end(), [&](const SummaryEntry* a, const SummaryEntry* b) { return key(*a) < key(*b); });
+  }
+
+ private:
+  std::vector<SummaryEntry*> order_;
+};
+
 template <typename Key>
-void stableSort(std::vector<SummaryEntry>& entries, Key key) {
-  std::stable_sort(entries.begin(), entries.end(), [&](const SummaryEntry& a, const SummaryEntry& b) { return key(a) < key(b); });
+void stableSort(EntryOrder& entries, Key key) {
+  entries.stableSort(key);
 }
 
 // A printed line of a ranking.
@@ -77,7 +112,7 @@ class SummaryWriter {
   void markValue(const std::string& value);
 
   SummaryKind kind_;
-  std::vector<SummaryEntry>& entries_;
+  EntryOrder entries_;
   const SummaryLookups& lookups_;
   Report report_;
   DayNumber from_ = 0;
@@ -110,7 +145,7 @@ void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelW
 
 void SummaryWriter::speciesTotals() {
   report_.print({"", PrintLine().at(1, "Species Total:").at(48, "Ave. Size     Big-Fish & Date")});
-  stableSort(entries_, [](const SummaryEntry& e) { return e.species; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.species; });
   for (size_t i = 0; i < entries_.size();) {
     Row run;
     const std::string& species = entries_[i].species;
@@ -132,8 +167,8 @@ void SummaryWriter::markValue(const std::string& value) {
 
 // Areas and methods: groups of (value, species), the values ranked by their fish.
 void SummaryWriter::ranking(bool areas) {
-  stableSort(entries_, [](const SummaryEntry& e) { return e.species; });
-  stableSort(entries_, [](const SummaryEntry& e) { return e.value; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.species; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.value; });
   report_.print({"", areas ? "Most Productive Areas             #Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"
                            : "Most Productive Methods           #Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"});
   std::vector<Row> rows;
@@ -183,8 +218,8 @@ void SummaryWriter::ranking(bool areas) {
 // Baits: by fish (groups of bait and species), then by colour (groups of bait and colour).
 void SummaryWriter::baits() {
   auto part = [&](bool byColour, std::optional<size_t> listedBefore, bool& singleDates) {
-    stableSort(entries_, [&](const SummaryEntry& e) { return byColour ? e.color : e.species; });
-    stableSort(entries_, [](const SummaryEntry& e) { return e.value; });
+    stableSort(entries_, [&](const SummaryEntry& e) -> const auto& { return byColour ? e.color : e.species; });
+    stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.value; });
     std::vector<Row> rows;
     std::vector<std::pair<std::string, int64_t>> rank;
     for (size_t i = 0; i < entries_.size();) {
@@ -270,8 +305,8 @@ void SummaryWriter::timePeriods() {
 
   title("***** PRODUCTIVE AREAS BY TIME *****", false);
   columnHeading("Time Periods");
-  stableSort(entries_, [](const SummaryEntry& e) { return e.value; });
-  stableSort(entries_, [](const SummaryEntry& e) { return e.hour; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.value; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.hour; });
   int printedHour = 0;
   for (size_t i = 0; i < entries_.size();) {
     Row group{.value = entries_[i].value};
@@ -308,7 +343,7 @@ void SummaryWriter::conditions() {
     return s;
   };
   auto mostFish = [&](auto textOf) -> std::string {
-    stableSort(entries_, [&](const SummaryEntry& e) { return textOf(e); });
+    stableSort(entries_, [&](const SummaryEntry& e) -> const auto& { return textOf(e); });
     std::vector<std::pair<std::string, int64_t>> tally;
     for (const SummaryEntry& e : entries_) {
       if (!e.marked) continue;
@@ -326,8 +361,8 @@ void SummaryWriter::conditions() {
   const Spread air = spread([](const SummaryEntry& e) { return e.airTemp; });
   const Spread water = spread([](const SummaryEntry& e) { return e.waterTemp; });
   const Spread depth = spread([](const SummaryEntry& e) { return e.depth; });
-  const std::string sky = mostFish([](const SummaryEntry& e) { return e.sky; });
-  const std::string colour = mostFish([](const SummaryEntry& e) { return e.waterColor; });
+  const std::string sky = mostFish([](const SummaryEntry& e) -> const std::string& { return e.sky; });
+  const std::string colour = mostFish([](const SummaryEntry& e) -> const std::string& { return e.waterColor; });
   double pressure = 0;
   int64_t readings = 0;
   for (const SummaryEntry& e : entries_) {
@@ -352,8 +387,8 @@ void SummaryWriter::conditions() {
 }
 
 void SummaryWriter::moonPhases() {
-  stableSort(entries_, [](const SummaryEntry& e) { return e.species; });
-  stableSort(entries_, [](const SummaryEntry& e) { return e.moon; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.species; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.moon; });
   report_.print({"", PrintLine().at(18, "* * * * * Productivity by Moon Phase * * * * *"),
                  PrintLine().at(25, "Phase   Specie               Caught")});
   std::string lastMoon = "\x01";
@@ -376,7 +411,7 @@ void SummaryWriter::moonPhases() {
 }
 
 void SummaryWriter::biggestFish() {
-  stableSort(entries_, [](const SummaryEntry& e) { return e.biggest; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.biggest; });
   if (entries_.empty()) return;
   const SummaryEntry& best = entries_.front();
   const BiggestFishStory story = lookups_.biggestFish(best);
@@ -425,7 +460,7 @@ void SummaryWriter::biggestFish() {
 }
 
 Report SummaryWriter::write(bool ejectAtEnd) {
-  stableSort(entries_, [](const SummaryEntry& e) { return e.date; });
+  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.date; });
   if (!entries_.empty()) {
     from_ = entries_.front().date;
     to_ = entries_.back().date;

@@ -133,6 +133,7 @@ Result RecordFile::open(const std::filesystem::path& directory) {
 
 void RecordFile::close() {
   cursor_ = {};
+  readingDepth_ = 0;
   transactionRoute_.reset();
   ownRoute_.reset();
   if (db_ != nullptr) sqlite3_close_v2(db_);
@@ -180,7 +181,7 @@ Result RecordFile::validate() {
 // computed afresh for every record, and every index is made again; all in one transaction.
 Result RecordFile::build() {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  if (inTransaction()) return finish(ErrorCode::FileLocked);
+  if (inTransaction() || reading()) return finish(ErrorCode::FileLocked);
   const Layout& l = layout();
   endScan();
   ownRoute_->statements.clear();
@@ -516,6 +517,24 @@ bool RecordFile::peek(bool forward) {
 bool RecordFile::eof() { return !peek(true); }
 bool RecordFile::bof() { return !peek(false); }
 
+Result RecordFile::beginReading() {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  if (inTransaction()) return finish(ErrorCode::FileLocked);
+  if (readingDepth_ == 0) {
+    const int rc = execute(db_, "BEGIN DEFERRED");
+    if (rc != SQLITE_OK) return finish(errorFromSqlite(rc));
+  }
+  ++readingDepth_;
+  return finish({});
+}
+
+void RecordFile::endReading() {
+  if (readingDepth_ == 0 || --readingDepth_ > 0) return;
+  // A read-only transaction commits even with a scan still open on it; should it not, the
+  // rollback ends it all the same.
+  if (execute(db_, "COMMIT") != SQLITE_OK) execute(db_, "ROLLBACK");
+}
+
 Result RecordFile::get(KeyRef key) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   Statement* stmt = statement(kEqual, true, key.index, 0, false);
@@ -562,6 +581,7 @@ bool RecordFile::duplicate(KeyRef key) {
 }
 
 Result RecordFile::add() {
+  if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   changed();
   Statement* stmt = statement(kInsert, true, -1, 0, false);
@@ -580,6 +600,7 @@ Result RecordFile::add() {
 }
 
 Result RecordFile::put() {
+  if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   if (held_ == 0) return finish(ErrorCode::RecordNotAvailable);
   changed();
@@ -622,6 +643,7 @@ Result RecordFile::put() {
 }
 
 Result RecordFile::erase() {
+  if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   if (held_ == 0) return finish(ErrorCode::RecordNotAvailable);
   changed();
@@ -698,6 +720,7 @@ Result runCounted(sqlite3* db, const std::string& sql, const std::vector<SqlValu
 
 Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
                                 RewriteCounts* counts, OnClash clash) {
+  if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   assert(!changes.empty());
   changed();
@@ -738,6 +761,7 @@ Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<con
 }
 
 Result RecordFile::deleteWhere(std::span<const FieldValue> where, int64_t* count) {
+  if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   changed();
   Route& r = route();

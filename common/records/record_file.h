@@ -154,6 +154,14 @@ class RecordFile {
 
   const Result& lastError() const { return lastError_; }
 
+  // A stretch of reading only (a report over many records): the file's read lock is taken
+  // once and kept until the last endReading(), instead of once per statement, and every read
+  // sees the file as it stood when the stretch began. Writes are refused meanwhile (error 32),
+  // so nothing written can wait on the stretch's end. Stretches nest.
+  Result beginReading();
+  void endReading();
+  bool reading() const { return readingDepth_ > 0; }
+
   // The buffer, the record it holds and the position, kept while other work uses the file
   // (a scan that must not disturb the record a screen is editing) and put back after.
   class SavedState {
@@ -220,6 +228,7 @@ class RecordFile {
   RecordBuffer record_;
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
+  int readingDepth_ = 0;
   std::unique_ptr<Route> ownRoute_;
   std::unique_ptr<Route> transactionRoute_;  // while a transaction carries this file's changes
   Position position_;
@@ -242,6 +251,24 @@ class RecordFile {
 }  // namespace korv
 
 namespace korv {
+
+// A stretch of reading over several files, ended on every way out of the scope.
+class ReadingStretch {
+ public:
+  explicit ReadingStretch(std::initializer_list<RecordFile*> files) {
+    for (RecordFile* file : files) {
+      if (file->beginReading()) files_.push_back(file);
+    }
+  }
+  ~ReadingStretch() {
+    for (RecordFile* file : files_) file->endReading();
+  }
+  ReadingStretch(const ReadingStretch&) = delete;
+  ReadingStretch& operator=(const ReadingStretch&) = delete;
+
+ private:
+  std::vector<RecordFile*> files_;
+};
 
 // Keeps a file's buffer, record in hand and position for as long as it lives, and puts
 // them back at its end: work that reads the file (a look-up of a description, a scan)

@@ -730,6 +730,38 @@ namespace {
 // A file made by the first schema (a key collation of this program's own in its indexes, no
 // key-form columns) opens with its keys to rebuild; the rebuild upgrades it with nothing
 // lost, and a plain connection can then check it and search it.
+// A stretch of reading keeps its read lock (another program's write waits for its end),
+// refuses writes of its own until it ends, and leaves the file writable afterwards, even
+// with a scan still open at its end.
+TEST_F(RecordFileTest, AReadingStretchHoldsItsViewAndRefusesWrites) {
+  for (const char* abbrev : {"BLG", "WAL"}) {
+    files.FIS.clear();
+    files.FIS.ABBREV = abbrev;
+    ASSERT_TRUE(files.FIS.add());
+  }
+  {
+    ReadingStretch stretch{&files.FIS};
+    files.FIS.clear();
+    files.FIS.setAt(files.FIS.ABBREV_KEY);
+    ASSERT_TRUE(files.FIS.next());
+    EXPECT_EQ(files.FIS.ABBREV.clip(), "BLG");
+    // Another program's write meanwhile waits for the stretch, and gives up here.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "FISH.DAT").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 50);
+    EXPECT_NE(sqlite3_exec(other, "INSERT INTO FIS(ABBREV, ABBREV_KEYFORM) VALUES('CAT', 'CAT')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    files.FIS.clear();
+    files.FIS.ABBREV = "PIK";
+    EXPECT_EQ(files.FIS.add().code(), ErrorCode::FileLocked);
+    EXPECT_EQ(Transaction({&files.FIS}).status().code(), ErrorCode::FileLocked);
+  }
+  files.FIS.clear();
+  files.FIS.ABBREV = "PIK";
+  EXPECT_TRUE(files.FIS.add());
+  EXPECT_EQ(files.FIS.records(), 3);
+}
+
 TEST(FirstSchema, FilesAreUpgradedByTheirKeyRebuild) {
   TempDir dir;
   {

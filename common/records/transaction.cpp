@@ -13,7 +13,7 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
       status_ = ErrorCode::FileNotOpen;
       return;
     }
-    if (file->inTransaction()) {
+    if (file->inTransaction() || file->reading()) {
       status_ = ErrorCode::FileLocked;
       return;
     }

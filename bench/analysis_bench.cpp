@@ -1,0 +1,208 @@
+// The analysis program's heavy work, each beside a baseline that does the same work by other
+// means in the same run: the summary of one location against an SQL aggregation in the
+// sqlite3 shell, the viewer on a million-line report against grep -n, and a best-of list's
+// first page for a rare species against the same query in plain SQL.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "analysis/analysis_program.h"
+#include "analysis/procedures.h"
+#include "analysis/shell/text_viewer.h"
+#include "bench/bench_logs.h"
+#include "common/records/key_form.h"
+
+namespace korv::analysis {
+namespace {
+
+// No terminal: nothing is shown; a look at the keyboard finds nothing, a wait for a key gets Esc.
+class QuietConsole final : public Console {
+ public:
+  void render(const Screen&) override {}
+  std::optional<KeyCode> readKey(int timeoutHundredths) override {
+    if (timeoutHundredths == 0) return std::nullopt;
+    return key::Esc;
+  }
+  void suspend() override {}
+  void resume() override {}
+  void shutdown() override {}
+};
+
+struct Analysis {
+  explicit Analysis(const std::filesystem::path& dir) : program(rt, dir, Printer(">>/dev/null")) {
+    for (RecordFile* file : program.files.all()) {
+      if (!file->open(dir)) std::abort();
+    }
+  }
+  QuietConsole console;
+  SystemClock clock;
+  Runtime rt{console, clock};
+  AnalysisProgram program;
+};
+
+// The log of a million catches, whose locations hold about 125,000 catches each.
+const std::filesystem::path& bigLog() {
+  static const std::filesystem::path dir = logOf(1'000'000);
+  return dir;
+}
+
+std::string firstLine(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) std::abort();
+  char line[4096] = {};
+  std::string result = std::fgets(line, sizeof line, pipe) != nullptr ? line : "";
+  char rest[4096];
+  while (std::fgets(rest, sizeof rest, pipe) != nullptr) {
+  }
+  ::pclose(pipe);
+  return result;
+}
+
+std::string scalar(const std::filesystem::path& file, const std::string& sql) {
+  return firstLine("sqlite3 '" + file.string() + "' \"" + sql + "\"");
+}
+
+// The location with the most catches, and how many.
+std::pair<std::string, int64_t> busiestLocation() {
+  const std::string row = scalar(bigLog() / "DTLLOG.DAT", "SELECT LOCATION, COUNT(*) FROM DTL GROUP BY LOCATION ORDER BY 2 DESC LIMIT 1");
+  const size_t bar = row.find('|');
+  return {row.substr(0, bar), std::stoll(row.substr(bar + 1))};
+}
+
+// --- The summary of one location, every fish, every month, printed (summary only).
+
+void SummaryKorv(benchmark::State& state) {
+  const auto [location, catches] = busiestLocation();
+  Analysis a(bigLog());
+  auto& GLO = a.program.GLO;
+  GLO.LOCATION = location;
+  for (auto _ : state) {
+    GLO.PRINT_MODE = "S";
+    GLO.OUTPUT = "P";
+    AREA_RPT(a.program);
+  }
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// The species totals and the area ranking of the same catches, in the sqlite3 shell.
+void SummarySqlite(benchmark::State& state) {
+  const auto [location, catches] = busiestLocation();
+  const std::string where = "WHERE LOCATION_KEYFORM = '" + keyForm(location) + "'";
+  const std::string sql =
+      "SELECT SPECIES, -SUM(CAUGHT), SUM(-CAUGHT*AVG_SIZE)/-SUM(CAUGHT), MAX(BIGGEST) FROM DTL " + where +
+      " GROUP BY SPECIES; SELECT AREA, SPECIES, -SUM(CAUGHT), COUNT(*), SUM(-CAUGHT*AVG_SIZE), MAX(BIGGEST), MAX(-DATE) FROM DTL " +
+      where + " GROUP BY AREA, SPECIES; SELECT AREA, SUM(CAUGHT) AS t FROM DTL " + where + " GROUP BY AREA ORDER BY t;";
+  const std::string command = "sqlite3 '" + (bigLog() / "DTLLOG.DAT").string() + "' \"" + sql + "\"";
+  for (auto _ : state) benchmark::DoNotOptimize(firstLine(command));
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// --- The viewer on a report of a million lines: the first screen, and a hit near the end.
+
+std::filesystem::path bigReport() {
+  const std::filesystem::path file = benchRoot() / "report-1000000.txt";
+  if (std::filesystem::exists(file)) return file;
+  std::ofstream out(file, std::ios::binary);
+  for (int n = 1; n <= 1'000'000; ++n) {
+    out << "   " << n % 97 << " Walleye              North Reef        " << (n == 999'990 ? "NEEDLE" : "reef  ")
+        << "   06/02/94  07:15AM     2.50    3.40\r\n";
+  }
+  return file;
+}
+
+ViewBlock openBlock(const std::filesystem::path& file) {
+  ViewBlock block = initialViewBlock();
+  block.topRow = 1, block.leftCol = 1, block.rows = 23, block.cols = 80;
+  block.textForeground = 0, block.textBackground = 7;
+  setBlockText(block.fileName, file.string());
+  block.command = view::kOpen;
+  return block;
+}
+
+void ViewerFirstScreenKorv(benchmark::State& state) {
+  const auto file = bigReport();
+  Screen screen;
+  for (auto _ : state) {
+    TextViewer viewer;
+    ViewBlock block = openBlock(file);
+    if (viewer.call(block, screen)) return state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(screen.at(1, 1));
+  }
+}
+
+void ViewerSearchNearTheEndKorv(benchmark::State& state) {
+  const auto file = bigReport();
+  Screen screen;
+  TextViewer viewer;
+  ViewBlock block = openBlock(file);
+  if (viewer.call(block, screen)) return state.SkipWithError("open failed");
+  setBlockText(block.searchText, "needle");
+  for (auto _ : state) {
+    block.currentLine = 1;
+    block.command = view::kSearch;
+    if (viewer.call(block, screen)) return state.SkipWithError("search failed");
+    if (viewer.foundLine() != 999'990) return state.SkipWithError("not found");
+  }
+}
+
+void ViewerGrep(benchmark::State& state) {
+  const auto file = bigReport();
+  const std::string command = "grep -n -i needle '" + file.string() + "'";
+  for (auto _ : state) benchmark::DoNotOptimize(firstLine(command));
+}
+
+// --- A best-of list's first page for the rarest species of a location.
+
+std::pair<std::string, std::string> rareSpecies() {
+  const auto [location, catches] = busiestLocation();
+  const std::string species = scalar(bigLog() / "DTLLOG.DAT", "SELECT SPECIES FROM DTL WHERE LOCATION_KEYFORM = '" +
+                                                                  keyForm(location) + "' GROUP BY SPECIES ORDER BY COUNT(*) LIMIT 1");
+  return {location, species.substr(0, species.find('\n'))};
+}
+
+void RareSpeciesPageKorv(benchmark::State& state) {
+  const auto [location, species] = rareSpecies();
+  Analysis a(bigLog());
+  auto& GLO = a.program.GLO;
+  GLO.LOCATION = location;
+  GLO.FISH = species;
+  for (auto _ : state) BST_TIME_TBL(a.program);  // opens, fills its first page, and Esc closes it
+}
+
+void RareSpeciesPageSqlite(benchmark::State& state) {
+  const auto [location, species] = rareSpecies();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((bigLog() / "DTLLOG.DAT").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql =
+      "SELECT * FROM DTL WHERE LOCATION_KEYFORM = ?1 AND UPPER(SPECIES) = UPPER(?2) "
+      "ORDER BY LOCATION_KEYFORM, MONTH, TIME, CAUGHT LIMIT 17";
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
+  const std::string key = keyForm(location);
+  for (auto _ : state) {
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, species.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    }
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
+}
+
+BENCHMARK(SummaryKorv)->Name("Summary125K/korv")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SummarySqlite)->Name("Summary125K/sqlite")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerGrep)->Name("ViewerSearchNearEnd1M/grep")->Unit(benchmark::kMillisecond);
+BENCHMARK(RareSpeciesPageKorv)->Name("RareSpeciesFirstPage1M/korv")->Unit(benchmark::kMillisecond);
+BENCHMARK(RareSpeciesPageSqlite)->Name("RareSpeciesFirstPage1M/sqlite")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korv::analysis
+
+BENCHMARK_MAIN();
