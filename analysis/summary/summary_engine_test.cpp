@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/runtime/text.h"
+#include "tests/support/golden.h"
 
 namespace korv::analysis {
 namespace {
@@ -108,19 +109,7 @@ std::string lineWith(const std::vector<std::string>& lines, std::string_view tex
   return "(no line with " + std::string(text) + ")";
 }
 
-void expectGolden(const std::string& bytes, const std::string& name) {
-  const std::filesystem::path file = std::filesystem::path(KORV_SOURCE_DIR) / "analysis" / "summary" / "testdata" / name;
-  if (std::getenv("KORV_UPDATE_GOLDEN") != nullptr) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return;
-  }
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden file " << file;
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(bytes, expected.str()) << "differs from " << name;
-}
+void expectGolden(const std::string& bytes, const std::string& name) { testing::expectGolden(bytes, "analysis/summary/testdata/" + name); }
 
 // A season on one lake: two species well known, one without a description, one not on file.
 std::vector<SummaryEntry> aSeason() {

@@ -6,26 +6,14 @@
 
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
+#include "tests/support/golden.h"
 
 namespace korv::log {
 namespace {
 
 const DayNumber kJun02 = dayNumber(1994, 6, 2);
 
-// The report compared byte for byte with a file kept beside the tests (line ends as the
-// report facility writes them). KORV_UPDATE_GOLDEN=1 writes the files anew.
-void expectGolden(const std::string& bytes, const std::string& name) {
-  const std::filesystem::path file = std::filesystem::path(KORV_SOURCE_DIR) / "log" / "reports" / "testdata" / name;
-  if (std::getenv("KORV_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(file, std::ios::binary) << bytes;
-    return;
-  }
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden file " << file;
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(bytes, expected.str()) << "differs from " << name;
-}
+void expectGolden(const std::string& bytes, const std::string& name) { testing::expectGolden(bytes, "log/reports/testdata/" + name); }
 
 struct TripReportTest : LogProgramTest {
   void location(const char* name, const char* radio, int channel, const char* reset, const char* display,
