@@ -74,7 +74,6 @@ void FILE_SUB_MNU(LogProgram& program) {
   Menu(program.rt, layout).run(true);
 }
 
-void ACCOM_TBL(LogProgram&) {}
 void LOC_RPT(LogProgram&) {}
 void BLANK_FORMS(LogProgram&) {}
 void FILE_BACKUP(LogProgram&) {}

@@ -51,6 +51,7 @@ void TRIP_RPT(LogProgram& program);
 
 // Screens of later work: until they exist they return at once.
 void ACCOM_TBL(LogProgram& program);
+void ACC_UPD_FRM(LogProgram& program);
 void LOC_RPT(LogProgram& program);
 void BLANK_FORMS(LogProgram& program);
 void FILE_BACKUP(LogProgram& program);

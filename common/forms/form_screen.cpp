@@ -26,9 +26,11 @@ int choiceIndex(const FormField& field, std::string_view value) {
 FieldBinding bindThroughPicture(std::function<double()> get, std::function<void(double)> set, Picture picture) {
   return {[get, picture] { return picture.format(get()); },
           [set, picture](std::string_view text) {
+            // A number too wide for its picture is refused, not cut: 1234.5 is no rate of ###.##.
             const auto value = picture.parse(text);
-            if (value) set(*value);
-            return value.has_value();
+            if (!value || picture.format(*value).find_first_not_of('#') == std::string::npos) return false;
+            set(*value);
+            return true;
           }};
 }
 
