@@ -74,8 +74,6 @@ void FILE_SUB_MNU(LogProgram& program) {
   Menu(program.rt, layout).run(true);
 }
 
-void LOC_RPT(LogProgram&) {}
-void BLANK_FORMS(LogProgram&) {}
 void FILE_BACKUP(LogProgram&) {}
 
 }  // namespace korv::log

@@ -54,6 +54,7 @@ void ACCOM_TBL(LogProgram& program);
 void ACC_UPD_FRM(LogProgram& program);
 void LOC_RPT(LogProgram& program);
 void BLANK_FORMS(LogProgram& program);
+bool HOW_MANY_FRM(LogProgram& program);
 void FILE_BACKUP(LogProgram& program);
 
 }  // namespace korv::log

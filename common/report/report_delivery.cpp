@@ -11,4 +11,11 @@ bool printReport(Runtime& rt, const Printer& printer, const Report& report) {
   return false;
 }
 
+bool stopKeyPressed(Runtime& rt) {
+  while (rt.keyboard()) {
+    if (rt.getKey() == key::CtrlEsc) return true;
+  }
+  return false;
+}
+
 }  // namespace korv

@@ -12,4 +12,8 @@ class Runtime;
 // True when the printer took the report; otherwise a message window says why.
 bool printReport(Runtime& rt, const Printer& printer, const Report& report);
 
+// Asked between the blocks of a report being printed: takes the keys waiting; true when one
+// was Ctrl+Esc (the report stops there, what was printed stays printed). Other keys are let go.
+bool stopKeyPressed(Runtime& rt);
+
 }  // namespace korv

@@ -263,14 +263,7 @@ std::optional<Report> buildTripReport(LogProgram& program, const std::function<b
 
 void TRIP_RPT(LogProgram& program) {
   Runtime& rt = program.rt;
-  // Keys pressed while printing are taken as they come: Ctrl+Esc stops after the current
-  // catch (what was printed stays printed), any other key is let go.
-  const auto stopRequested = [&rt] {
-    while (rt.keyboard()) {
-      if (rt.getKey() == key::CtrlEsc) return true;
-    }
-    return false;
-  };
+  const auto stopRequested = [&rt] { return stopKeyPressed(rt); };
   if (const std::optional<Report> report = buildTripReport(program, stopRequested)) printReport(rt, program.printer, *report);
 }
 
