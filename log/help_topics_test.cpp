@@ -22,7 +22,7 @@ TEST(HelpTopics, EveryScreenHasItsTopic) {
                             // the analysis program's
                             "anlsubmn", "norecord", "selctloc", "setparam", "setrange", "setseas", "setfish", "setseasn",
                             "besttime", "bestmeth", "bestbait", "bestarea", "bestpatt", "showfil", "GET_SEAR", "GET_JUMP",
-                            "prtopt", "hdrdtlfm", "hdrfrm", "dtldsptb", "dtlfrm", "remdisp", "accomtbl", "accupfrm", "howmany"}) {
+                            "prtopt", "hdrdtlfm", "hdrfrm", "dtldsptb", "dtlfrm", "remdisp", "accomtbl", "accupfrm", "howmany", "fileback", "filebak2", "cfgfrm"}) {
     ASSERT_NE(help.topic(topic), nullptr) << topic;
     EXPECT_GT(help.topic(topic)->size(), 2u) << topic;
   }

@@ -74,6 +74,4 @@ void FILE_SUB_MNU(LogProgram& program) {
   Menu(program.rt, layout).run(true);
 }
 
-void FILE_BACKUP(LogProgram&) {}
-
 }  // namespace korv::log

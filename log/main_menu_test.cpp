@@ -35,8 +35,12 @@ TEST_F(MainMenuTest, PullDownsReturnToTheMenuThatOpenedThem) {
     EXPECT_FALSE(showing(" Tackle "));
     EXPECT_TRUE(showing(" File Backup "));
   });
-  console.press(key::Up).press(key::Enter);  // File Backup (not built yet: back at once)
-  console.press('b');                        // Blank Trip Forms, by its letter
+  console.press(key::Up).press(key::Enter);  // File Backup, left at once
+  console.then([&] { EXPECT_TRUE(showing("SET BACK-UP DESTINATION")); });
+  console.press(key::CtrlEsc);
+  console.press('b');  // Blank Trip Forms, by its letter
+  console.then([&] { EXPECT_TRUE(showing("How Many DETAIL PAGES to Print?")); });
+  console.press(key::CtrlEsc);
   console.then([&] { EXPECT_TRUE(showing(" Blank Trip Forms ")); });
   console.press(key::CtrlEsc);
   console.then([&] { EXPECT_FALSE(showing(" File Backup ")); });

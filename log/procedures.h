@@ -56,5 +56,7 @@ void LOC_RPT(LogProgram& program);
 void BLANK_FORMS(LogProgram& program);
 bool HOW_MANY_FRM(LogProgram& program);
 void FILE_BACKUP(LogProgram& program);
+void CONFIG_FRM(LogProgram& program);
+void RUN_BACK(LogProgram& program);
 
 }  // namespace korv::log

@@ -1,12 +1,15 @@
 #include "common/records/record_file.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "common/records/key_form.h"
@@ -799,23 +802,93 @@ Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const s
   return finish(result.end() ? Result() : result);
 }
 
-Result RecordFile::copyTo(const std::filesystem::path& directory) {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& directory, const std::function<bool()>& keepGoing,
+                                                int pagesPerStep) {
+  BackupOutcome outcome;
+  if (!isOpen()) {
+    outcome.why = std::string(errorText(ErrorCode::FileNotOpen));
+    return outcome;
+  }
   endScan();
-  const std::filesystem::path target = directory / std::string(fileName());
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path staging = directory / ".korv-backup";
+  // A link or file planted under the staging name is removed, never followed.
+  if (fs::is_symlink(fs::symlink_status(staging, ec)) || (fs::exists(staging, ec) && !fs::is_directory(staging, ec))) {
+    fs::remove(staging, ec);
+  }
+  fs::create_directory(staging, ec);
+  if (ec) {
+    outcome.why = ec.message();
+    return outcome;
+  }
+  const fs::path staged = staging / std::string(fileName());
+  auto removeStaged = [&] {
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    fs::remove(fs::path(staged.string() + "-journal"), ignored);
+    fs::remove(staging, ignored);  // only when empty
+  };
+  removeStaged();
+  fs::create_directory(staging, ec);
+
+  // The copy: SQLite's online backup, a chunk of pages at a time.
   sqlite3* copy = nullptr;
-  int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(staged.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK) rc = execute(copy, "PRAGMA synchronous = FULL");
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
     if (backup == nullptr) {
       rc = sqlite3_errcode(copy);
     } else {
-      sqlite3_backup_step(backup, -1);
-      rc = sqlite3_backup_finish(backup);
+      do {
+        rc = sqlite3_backup_step(backup, pagesPerStep);
+        if (rc == SQLITE_OK && !keepGoing()) outcome.abandoned = true;
+      } while (rc == SQLITE_OK && !outcome.abandoned);
+      const int finished = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finished;
     }
   }
+  std::string why = rc == SQLITE_OK ? std::string() : std::string(sqlite3_errstr(rc));
+  // The check: the copy's own integrity.
+  if (why.empty() && !outcome.abandoned) {
+    Statement check = prepare(copy, "PRAGMA integrity_check");
+    const unsigned char* answer = check && check.step() == SQLITE_ROW ? sqlite3_column_text(check.get(), 0) : nullptr;
+    const bool whole = answer != nullptr && std::strcmp(reinterpret_cast<const char*>(answer), "ok") == 0;
+    if (!whole) why = "the copy failed its integrity check";
+  }
   sqlite3_close_v2(copy);
-  return finish(errorFromSqlite(rc));
+  // ... and that it opens as this data file, with as many records.
+  if (why.empty() && !outcome.abandoned) {
+    RecordFile reopened(layout());
+    const Result opened = reopened.open(staging);
+    if (!opened) {
+      why = std::string(opened.text());
+    } else if (reopened.records() != records()) {
+      why = "the copy does not hold every record";
+    }
+  }
+  // Flushed, then put in place in one step; the directory entry flushed too.
+  if (why.empty() && !outcome.abandoned) {
+    const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 || ::fsync(fd) != 0) why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+  }
+  if (why.empty() && !outcome.abandoned) {
+    fs::rename(staged, directory / std::string(fileName()), ec);
+    if (ec) why = ec.message();
+  }
+  if (why.empty() && !outcome.abandoned) {
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
+  }
+  removeStaged();
+  outcome.why = why;
+  outcome.done = why.empty() && !outcome.abandoned;
+  return outcome;
 }
 
 }  // namespace korv

@@ -138,7 +138,17 @@ class RecordFile {
   Result put();    // rewrites the record last read or added: the fields that changed since
   Result erase();  // deletes the record last read or added
   Result build();  // rebuilds every key of the file (key forms and indexes)
-  Result copyTo(const std::filesystem::path& directory);
+  // A backup copy of the file in `directory`, as one consistent snapshot: written under a
+  // staging name there, flushed, checked (integrity, and that it opens as this data file with
+  // the same number of records) and only then put in place of the previous copy, which is
+  // otherwise left as it was. `keepGoing` is asked between chunks of pages: false abandons the
+  // copy. Empty on success; else why ("" when abandoned).
+  struct BackupOutcome {
+    bool done = false;
+    bool abandoned = false;
+    std::string why;
+  };
+  BackupOutcome backUpTo(const std::filesystem::path& directory, const std::function<bool()>& keepGoing, int pagesPerStep = 1024);
 
   // --- Many records at once (inside the caller's transaction when one runs). Records are
   // selected by fields equal to values (texts by their key form, so letter case and

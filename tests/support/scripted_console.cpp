@@ -19,6 +19,11 @@ ScriptedConsole& ScriptedConsole::type(std::string_view text, int pause) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::pressWhileWorking(KeyCode key, int looks) {
+  script_.push_back({key, 0, nullptr, looks});
+  return *this;
+}
+
 ScriptedConsole& ScriptedConsole::then(std::function<void()> check) {
   script_.push_back({key::None, 0, std::move(check)});
   return *this;
@@ -65,6 +70,10 @@ std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
     return key::CtrlEsc;
   }
   Step& next = *std::find_if(script_.begin(), script_.end(), [](const Step& s) { return !s.check; });
+  if (next.looks > 0 && timeoutHundredths == 0) {
+    --next.looks;
+    return std::nullopt;
+  }
   if (next.pause > timeoutHundredths) {
     clock_.advance(timeoutHundredths);
     next.pause -= timeoutHundredths;

@@ -21,6 +21,9 @@ class ScriptedConsole final : public Console {
 
   // A key after `pause` hundredths of waiting.
   ScriptedConsole& press(KeyCode key, int pause = 0);
+  // A key pressed while the program works: it is there at the program's look at the
+  // keyboard after `looks` looks that found nothing.
+  ScriptedConsole& pressWhileWorking(KeyCode key, int looks);
   // Printable characters, one after another without pause.
   ScriptedConsole& type(std::string_view text, int pause = 0);
   // Runs when the key after it is delivered (or when the program asks for a key after the
@@ -49,6 +52,7 @@ class ScriptedConsole final : public Console {
     KeyCode key = key::None;
     int pause = 0;
     std::function<void()> check;
+    int looks = 0;  // looks at the keyboard that find nothing before the key is there
   };
 
   ManualClock& clock_;

@@ -1,0 +1,69 @@
+#include "log/utilities/backup_config.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "common/runtime/text.h"
+
+namespace korv::log {
+namespace {
+
+constexpr char kFileName[] = "korv.cfg";
+
+bool isText(std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    if (c < 32 || c == 127) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BackupConfig readBackupConfig(const std::filesystem::path& directory, std::string& problem) {
+  problem.clear();
+  const std::filesystem::path file = directory / kFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    if (auto failure = writeBackupConfig(directory, {})) problem = "KORV.CFG: " + *failure;
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string record = bytes.str();
+  if (!in && !in.eof()) {
+    problem = "KORV.CFG CANNOT BE READ";
+    return {};
+  }
+  if (record.size() != static_cast<size_t>(kConfigRecordLength) || !isText(record)) {
+    problem = "KORV.CFG IS DAMAGED: NOT USED";
+    return {};
+  }
+  return {std::string(clip(std::string_view(record).substr(0, kConfigFieldLength))),
+          std::string(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))};
+}
+
+std::optional<std::string> writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {
+  const std::string record = fit(config.path, kConfigFieldLength) + fit(config.command, kConfigFieldLength);
+  const std::filesystem::path file = directory / kFileName;
+  const std::filesystem::path staged = directory / "korv.cfg.new";
+  ::unlink(staged.c_str());  // a link planted under the name goes, and is not written through
+  const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return std::string(std::strerror(errno));
+  const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  ::close(fd);
+  if (!written || ::rename(staged.c_str(), file.c_str()) != 0) {
+    const std::string why = std::strerror(written ? errno : savedErrno);
+    ::unlink(staged.c_str());
+    return why;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korv::log

@@ -1,0 +1,27 @@
+// korv.cfg: the backup settings, one record of 80 bytes in the data directory — the backup
+// directory (40 characters, blank-padded) and the backup program's command line (40).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korv::log {
+
+struct BackupConfig {
+  std::string path;     // blank: none configured
+  std::string command;  // blank: the program copies the data files itself
+};
+
+inline constexpr int kConfigFieldLength = 40;
+inline constexpr int kConfigRecordLength = 2 * kConfigFieldLength;
+
+// The settings in `directory`'s korv.cfg; a missing file is created holding blanks. A file of
+// another size or with bytes that are not text gives blank settings and, in `problem`, what is
+// wrong with it; the file is then left alone (it is replaced when the settings are saved).
+BackupConfig readBackupConfig(const std::filesystem::path& directory, std::string& problem);
+
+// Writes the settings as the 80-byte record, replacing korv.cfg in one step; why it failed.
+std::optional<std::string> writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config);
+
+}  // namespace korv::log

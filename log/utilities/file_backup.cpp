@@ -1,0 +1,231 @@
+// Backing the log up: the twelve data files copied to a destination the user confirms, or
+// the user's own backup program run in their place; F2 edits the settings kept in korv.cfg.
+#include <filesystem>
+
+#include "common/forms/form_screen.h"
+#include "common/runtime/text.h"
+#include "common/shell/open_files.h"
+#include "log/procedures.h"
+#include "log/utilities/backup_config.h"
+
+namespace korv::log {
+namespace {
+
+constexpr Attr kInside = colours(11, 1);
+const WindowSpec kBackupWindow{.row = 8, .col = 20, .rows = 12, .cols = 44, .inside = kInside, .frameAttr = kInside};
+
+// The order the files are copied in.
+std::vector<RecordFile*> inBackupOrder(DataFiles& f) {
+  return {&f.HDR, &f.DTL, &f.REM, &f.ARE, &f.BAI, &f.MET, &f.TAC, &f.FIS, &f.COL, &f.HOT, &f.LOC, &f.PAT};
+}
+
+void showMessage(SharedGlobals& GLO, std::string_view text) { GLO.MESSAGE = center(text, 30); }
+
+bool abortKeyPressed(Runtime& rt) {
+  while (rt.keyboard()) {
+    const KeyCode k = rt.getKey();
+    if (k == key::Esc || k == key::CtrlEsc) return true;
+  }
+  return false;
+}
+
+// The copy itself, file after file, with the name of each shown while it is copied. Empty
+// when every file was copied; else why (blank when the user stopped it).
+std::optional<std::string> copyDataFiles(LogProgram& program, Window& window, const std::filesystem::path& destination) {
+  Runtime& rt = program.rt;
+  auto showCopying = [&](std::string_view name) {
+    window.show(8, 3, fit(name.empty() ? "" : "Copying-->", 10), colours(15 + 16, 1));
+    window.show(8, 14, fit(name, 20), colours(14, 1));
+    rt.display();
+  };
+  for (RecordFile* file : inBackupOrder(program.files)) {
+    if (abortKeyPressed(rt)) {
+      showCopying("");
+      return std::string();
+    }
+    showCopying(file->fileName());
+    const RecordFile::BackupOutcome outcome = file->backUpTo(destination, [&rt] { return !abortKeyPressed(rt); });
+    if (outcome.abandoned) {
+      showCopying("");
+      return std::string();
+    }
+    if (!outcome.done) {
+      showCopying("");
+      return std::string(file->fileName()) + ": " + outcome.why;
+    }
+  }
+  showCopying("");
+  return std::nullopt;
+}
+
+// Whether the destination can take the backup; why not.
+std::optional<std::string> destinationProblem(const std::filesystem::path& destination, const std::filesystem::path& data) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(destination, ec)) {
+    return ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message();
+  }
+  // Copies put in place of the log's own files would cut the running program off its data.
+  if (std::filesystem::equivalent(destination, data, ec)) return "That is the log itself";
+  return std::nullopt;
+}
+
+// The copy screen; true when F2 asked for the configuration.
+bool copyDialog(LogProgram& program, const std::string& configProblem) {
+  auto& GLO = program.GLO;
+  Runtime& rt = program.rt;
+  FixedString<128> destination;
+  if (!GLO.BACKUP_PATH.empty()) {
+    destination = GLO.BACKUP_PATH.clip();
+  } else {
+    std::error_code ec;
+    std::string start = std::filesystem::current_path(ec).string();
+    if (!start.ends_with('/')) start += '/';
+    destination = start + "BACKUP";
+  }
+  showMessage(GLO, configProblem);
+  bool configure = false;
+  const FormLayout layout{
+      .window = kBackupWindow,
+      .texts = {{2, 11, "SET BACK-UP DESTINATION"},
+                {6, 5, kEnterGlyph},
+                {6, 7, "= Start Backup"},
+                {6, 21, "  <Ctl+Esc>"},
+                {6, 32, "= Cancel"},
+                {10, 4, "<F2>"},
+                {10, 8, " = Configure Defaults"}},
+      .messageRow = 7,
+      .messageCol = 8,
+      .messageAttr = colours(12 + 16, 1),
+      .fields = {{.row = 4,
+                  .col = 8,
+                  .width = 30,
+                  .binding = bindText(destination),
+                  .capacity = 128,
+                  .check =
+                      [&](FormScreen& form) {
+                        const std::filesystem::path target(std::string(destination.clip()));
+                        if (auto problem = destinationProblem(target, program.dataDirectory)) {
+                          rt.screen().beep();
+                          showMessage(GLO, *problem);
+                          return Check::Stay;
+                        }
+                        showMessage(GLO, "");
+                        form.draw();
+                        const auto failure = copyDataFiles(program, form.window(), target);
+                        if (!failure) return Check::Ok;
+                        rt.screen().beep();
+                        if (failure->empty()) {
+                          showMessage(GLO, "COPY ABORTED.....");
+                          form.draw();
+                          rt.display();
+                          rt.peekKey(150).reset();  // a moment to read it; a key pressed is kept
+                        }
+                        showMessage(GLO, *failure);
+                        return Check::Stay;
+                      },
+                  .attr = colours(4, 7)}},
+      .helpTopic = "fileback",
+  };
+  FormBehaviour behaviour{
+      .alerted = {key::F(2)},
+      .onKey =
+          [&configure](FormScreen& form, KeyCode) {
+            configure = true;
+            form.cancel();
+          },
+  };
+  runWithRequest(GLO, Request::Add, [&] { FormScreen(rt, GLO, layout, std::move(behaviour)).run(); });
+  GLO.MESSAGE = "";
+  return configure;
+}
+
+// The external program's screen; true when F2 asked for the configuration.
+bool externalDialog(LogProgram& program) {
+  auto& GLO = program.GLO;
+  bool configure = false;
+  const FormLayout layout{
+      .window = kBackupWindow,
+      .texts = {{3, 11, "EXTERNAL BACKUP PROGRAM"},
+                {5, 5, "Name:"},
+                {7, 6, kEnterGlyph},
+                {7, 8, "= Starts Backup"},
+                {7, 27, "<Esc>"},
+                {7, 32, "= Cancel"},
+                {10, 4, "<F2>"},
+                {10, 8, " = Configure Defaults"}},
+      .fields = {{.row = 5,
+                  .col = 10,
+                  .width = 30,
+                  .binding = bindText(GLO.BACKUP_COMMAND),
+                  .capacity = kConfigFieldLength,
+                  .check =
+                      [&program](FormScreen&) {
+                        RUN_BACK(program);
+                        return Check::Ok;
+                      },
+                  .attr = colours(4, 7)}},
+      .helpTopic = "filebak2",
+  };
+  FormBehaviour behaviour{
+      .alerted = {key::F(2)},
+      .onKey =
+          [&configure](FormScreen& form, KeyCode) {
+            configure = true;
+            form.cancel();
+          },
+  };
+  runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, std::move(behaviour)).run(); });
+  return configure;
+}
+
+}  // namespace
+
+void FILE_BACKUP(LogProgram& program) {
+  auto& GLO = program.GLO;
+  std::string problem;
+  const BackupConfig config = readBackupConfig(program.dataDirectory, problem);
+  GLO.BACKUP_PATH = config.path;
+  GLO.BACKUP_COMMAND = config.command;
+  for (;;) {
+    const bool configure = GLO.BACKUP_COMMAND.empty() ? copyDialog(program, problem) : externalDialog(program);
+    if (!configure) break;
+    CONFIG_FRM(program);
+    const auto failure = writeBackupConfig(program.dataDirectory, {GLO.BACKUP_PATH.str(), GLO.BACKUP_COMMAND.str()});
+    problem = failure ? "KORV.CFG: " + *failure : std::string();
+  }
+  GLO.ACTION = Request::None;
+}
+
+void CONFIG_FRM(LogProgram& program) {
+  auto& GLO = program.GLO;
+  const Attr inside = colours(1, 3);
+  const FormLayout layout{
+      .window = {.rows = 11, .cols = 51, .inside = inside, .frameAttr = inside},
+      .texts = {{2, 17, "ZANDERMOOR(tm) VELL"},
+                {3, 20, "Configuration"},
+                {5, 4, "Backup Directory"},
+                {7, 6, "Backup Program"},
+                {8, 21, "(Default is a File Copy)"}},
+      .fields = {{.row = 5, .col = 21, .width = 20, .binding = bindText(GLO.BACKUP_PATH), .capacity = kConfigFieldLength},
+                 {.row = 7, .col = 21, .width = 20, .binding = bindText(GLO.BACKUP_COMMAND), .capacity = kConfigFieldLength}},
+      .helpTopic = "cfgfrm",
+  };
+  runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, {}).run(); });
+}
+
+void RUN_BACK(LogProgram& program) {
+  Runtime& rt = program.rt;
+  // The data files are closed while the user's program runs, so it copies them whole.
+  program.files.closeAll();
+  {
+    Window blank(rt.screen(), {.row = 1, .col = 1, .rows = 25, .cols = 80, .inside = colours(7, 0), .frame = FrameStyle::None,
+                               .shadow = false});
+    rt.screen().setCursor(25, 1);
+    rt.display();
+    rt.run(std::string(program.GLO.BACKUP_COMMAND.clip()));
+  }
+  const auto files = program.files.all();
+  openFilesOrStop(rt, files, program.dataDirectory);
+}
+
+}  // namespace korv::log
