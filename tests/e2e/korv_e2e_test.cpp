@@ -573,5 +573,53 @@ TEST_F(KorvEndToEnd, AnalysisWithoutLocationsHandsBack) {
   EXPECT_EQ(terminal.waitForExit(), 0);
 }
 
+// A backup made from the menus opens as the same log.
+TEST_F(KorvEndToEnd, BacksTheLogUpAndTheBackupOpensAsTheSameLog) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    files.LOC.clear();
+    files.LOC.NAME = "Erie";
+    ASSERT_TRUE(files.LOC.add());
+    for (int day : {2, 9}) {
+      files.HDR.clear();
+      files.HDR.LOCATION = "Erie";
+      files.HDR.DATE = -dayNumber(1994, 6, day);
+      files.HDR.MONTH = 6;
+      files.HDR.COMMENTS = day == 2 ? "Ice-out on the reef" : "Windy, fished the lee";
+      ASSERT_TRUE(files.HDR.add());
+    }
+  }
+  const std::filesystem::path backup = dir / "backup";
+  std::filesystem::create_directory(backup);
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  terminal.press("u");
+  ASSERT_TRUE(terminal.waitForText(" File Backup "));
+  terminal.press("\x1b[B\x1b[B\r");
+  ASSERT_TRUE(terminal.waitForText("SET BACK-UP DESTINATION"));
+  terminal.press(backup.string() + "\r");
+  ASSERT_TRUE(terminal.waitFor([&] { return !terminal.shows("SET BACK-UP DESTINATION"); }));
+  terminal.settle();
+  terminal.press("\x1b");
+  terminal.settle();
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+
+  PtyTerminal second;
+  second.start(kKorv, backup, {"KORV_CLOCK=2026-12-16 10:41:58"});
+  ASSERT_TRUE(second.waitForText("MAIN MENU"));
+  second.settle();
+  second.press("f");
+  ASSERT_TRUE(second.waitForText("PREVIOUS TRIPS"));
+  EXPECT_TRUE(second.shows("06/09/94"));
+  EXPECT_TRUE(second.shows("06/02/94"));
+  second.press("\x1b");
+  second.settle();
+  second.send("q");
+  EXPECT_EQ(second.waitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace korv::testing
