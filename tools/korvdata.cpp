@@ -1,6 +1,8 @@
 // korvdata: prepares data directories for korv.
 //   korvdata init DIR                       the twelve data files, empty (existing ones are kept)
 //   korvdata generate DIR [CATCHES] [SEED]  a synthetic fishing log of about CATCHES catches
+//   korvdata export DIR OUTDIR              the log as one CSV file per data file
+//   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,12 +10,24 @@
 #include "common/records/data_files.h"
 #include "common/runtime/clock.h"
 #include "tools/fishing_log_generator.h"
+#include "tools/log_csv.h"
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (argc < 3 || (command != "init" && command != "generate")) {
-    std::fprintf(stderr, "usage: korvdata init DIR\n       korvdata generate DIR [CATCHES] [SEED]\n");
+  const bool twoDirectories = command == "export" || command == "import";
+  if (argc < 3 || (command != "init" && command != "generate" && !twoDirectories) || (twoDirectories && argc != 4)) {
+    std::fprintf(stderr,
+                 "usage: korvdata init DIR\n       korvdata generate DIR [CATCHES] [SEED]\n"
+                 "       korvdata export DIR OUTDIR\n       korvdata import CSVDIR DIR\n");
     return 2;
+  }
+  if (twoDirectories) {
+    const std::string error = command == "export" ? korv::exportLog(argv[2], argv[3]) : korv::importLog(argv[2], argv[3]);
+    if (!error.empty()) {
+      std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.c_str());
+      return 1;
+    }
+    return 0;
   }
   const std::filesystem::path directory = argv[2];
   if (std::string error = korv::createDataFiles(directory); !error.empty()) {

@@ -1,0 +1,20 @@
+// The whole log as CSV files and back: one file per data file (RFC 4180, UTF-8), a header
+// row of the layout's field names, values as a person reads them — dates yyyy-mm-dd, times
+// hh:mm, numbers caught and trip dates positive, the remarks as one field.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace korv {
+
+// Writes FILE.csv for each data file of `dataDirectory` into `outDirectory` (made when
+// missing). Empty on success; else what went wrong.
+std::string exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory);
+
+// Builds the new data directory `dataDirectory` (which must not exist, or be empty) from
+// the CSV files in `csvDirectory`, all or nothing: on the first bad value nothing is
+// created, and the answer names the file, line, field and reason. Empty on success.
+std::string importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory);
+
+}  // namespace korv
