@@ -3,6 +3,7 @@
 //   korvdata generate DIR [CATCHES] [SEED]  a synthetic fishing log of about CATCHES catches
 //   korvdata export DIR OUTDIR              the log as one CSV file per data file
 //   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
+//   korvdata check DIR [--repair]           what is wrong with a log; --repair mends what it can
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,15 +11,50 @@
 #include "common/records/data_files.h"
 #include "common/runtime/clock.h"
 #include "tools/fishing_log_generator.h"
+#include "tools/log_check.h"
 #include "tools/log_csv.h"
+
+namespace {
+
+// Says what the checker found; with `repair`, what it will mend, then mends it and checks again.
+// 0: the log is whole; 1: problems remain; 2: it could not be checked.
+int checkCommand(const std::filesystem::path& directory, bool repair) {
+  korv::CheckReport report = korv::checkLog(directory);
+  for (const std::string& line : report.files) std::printf("%s\n", line.c_str());
+  for (const korv::CheckFinding& finding : report.findings) std::printf("- %s\n", finding.what.c_str());
+  if (!report.readable) return 2;
+  if (repair) {
+    const std::vector<std::string> plan = korv::repairPlan(report);
+    if (plan.empty()) {
+      std::printf("Nothing to repair that the checker can mend.\n");
+    } else {
+      std::printf("Repairing:\n");
+      for (const std::string& step : plan) std::printf("  %s\n", step.c_str());
+      if (std::string error = korv::repairLog(directory); !error.empty()) {
+        std::fprintf(stderr, "korvdata check: %s\n", error.c_str());
+        return 1;
+      }
+      report = korv::checkLog(directory);
+      for (const korv::CheckFinding& finding : report.findings) std::printf("- still: %s\n", finding.what.c_str());
+    }
+  }
+  std::printf(report.findings.empty() ? "The log is whole.\n" : "%zu problem(s) found.\n", report.findings.size());
+  return report.findings.empty() ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "check" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--repair"))) {
+    return checkCommand(argv[2], argc == 4);
+  }
   const bool twoDirectories = command == "export" || command == "import";
   if (argc < 3 || (command != "init" && command != "generate" && !twoDirectories) || (twoDirectories && argc != 4)) {
     std::fprintf(stderr,
                  "usage: korvdata init DIR\n       korvdata generate DIR [CATCHES] [SEED]\n"
-                 "       korvdata export DIR OUTDIR\n       korvdata import CSVDIR DIR\n");
+                 "       korvdata export DIR OUTDIR\n       korvdata import CSVDIR DIR\n"
+                 "       korvdata check DIR [--repair]\n");
     return 2;
   }
   if (twoDirectories) {

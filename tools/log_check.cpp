@@ -1,0 +1,263 @@
+#include "tools/log_check.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "common/records/data_files.h"
+#include "common/records/sqlite_statement.h"
+#include "common/records/transaction.h"
+#include "common/runtime/cp437.h"
+#include "common/runtime/dates.h"
+#include "common/runtime/text.h"
+
+namespace korv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string schemaOf(const RecordFile& file) {
+  std::string name(file.fileName());
+  name = name.substr(0, name.find('.'));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string plural(int64_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The rows of a query over the attached files: a count, and the first row's columns.
+struct Rows {
+  int64_t count = 0;
+  std::vector<std::string> first;
+};
+
+Rows query(sqlite3* db, const std::string& sql, std::string* error = nullptr) {
+  Rows rows;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (error != nullptr) *error = sqlite3_errmsg(db);
+    return rows;
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (rows.count++ == 0) {
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const unsigned char* text = sqlite3_column_text(stmt, c);
+        rows.first.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+      }
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+std::string dayText(const std::string& stored) { return formatDate(static_cast<DayNumber>(std::llabs(std::atoll(stored.c_str())))); }
+
+void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent) {
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    const std::string name(file->fileName());
+    const fs::path path = directory / name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      report.files.push_back(name + ": missing");
+      report.findings.push_back({name + " is missing"});
+      consistent = false;
+      continue;
+    }
+    if (info.st_size == 0) {
+      report.files.push_back(name + ": empty (no records yet)");
+      continue;
+    }
+    sqlite3* db = nullptr;
+    std::string integrity = "not a data file";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      const Rows rows = query(db, "PRAGMA integrity_check");
+      if (!rows.first.empty()) integrity = rows.first[0];
+    }
+    sqlite3_close_v2(db);
+    if (integrity != "ok") {
+      report.files.push_back(name + ": damaged (" + integrity + ")");
+      report.findings.push_back({name + " is damaged: " + integrity});
+      consistent = false;
+      continue;
+    }
+    const Result opened = file->open(directory);
+    if (opened.code() == ErrorCode::KeyFileMustBeRebuilt) {
+      report.files.push_back(name + ": whole, its keys need rebuilding");
+      report.findings.push_back({name + ": its keys need rebuilding", true});
+      consistent = false;
+    } else if (!opened) {
+      report.files.push_back(name + ": " + std::string(opened.text()));
+      report.findings.push_back({name + ": " + std::string(opened.text())});
+      consistent = false;
+    } else {
+      report.files.push_back(name + ": whole, " + plural(file->records(), "record", "records"));
+    }
+    file->close();
+  }
+}
+
+void checkConsistency(const fs::path& directory, CheckReport& report) {
+  // An empty (0-byte) file holds no records: an empty data file of its layout, made in a
+  // scratch directory, stands in for it, so the log's own files are never written.
+  const fs::path scratch = fs::temp_directory_path() / ("korv-check-" + std::to_string(::getpid()));
+  std::map<std::string, fs::path> paths;  // by schema name
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    fs::path path = directory / std::string(file->fileName());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size == 0) {
+      std::error_code ec;
+      fs::create_directories(scratch, ec);
+      if (file->open(scratch)) path = scratch / std::string(file->fileName());
+      file->close();
+    }
+    paths[schemaOf(*file)] = path;
+  }
+  // Each question attaches the files it names (SQLite attaches ten at most), read-only.
+  auto finding = [&](const std::string& sql, const std::function<std::string(const Rows&)>& say, bool repairable = false) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) return;
+    registerFunctions(db);
+    for (const auto& [schema, path] : paths) {
+      if (sql.find(schema + ".") == std::string::npos) continue;
+      sqlite3_stmt* attach = nullptr;
+      sqlite3_prepare_v2(db, "ATTACH ?1 AS ?2", -1, &attach, nullptr);
+      const std::string uri = "file:" + path.string() + "?mode=ro";
+      sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(attach, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(attach);
+      sqlite3_finalize(attach);
+    }
+    std::string error;
+    const Rows rows = query(db, sql, &error);
+    sqlite3_close_v2(db);
+    if (!error.empty()) report.findings.push_back({"could not be checked: " + error});
+    if (rows.count > 0) report.findings.push_back({say(rows), repairable});
+  };
+  // Records of a trip whose header is gone.
+  for (auto [schema, table, things] : {std::tuple{"dtllog", "DTL", "catch"}, {"remlog", "REM", "remark"}, {"patterns", "PAT", "pattern"}}) {
+    finding(std::string("SELECT LOCATION, DATE FROM ") + schema + "." + table +
+                " r WHERE NOT EXISTS (SELECT 1 FROM hdrlog.HDR h WHERE h.LOCATION_KEYFORM = r.LOCATION_KEYFORM AND h.DATE = r.DATE)",
+            [things](const Rows& r) {
+              return plural(r.count, std::string(things), std::string(things) + (std::string(things) == "catch" ? "es" : "s")) +
+                     " whose trip is missing (first: " + r.first[0] + " " + dayText(r.first[1]) + ")";
+            });
+  }
+  // The largest fish each trip shows against its catches.
+  finding(
+      "SELECT h.LOCATION, h.DATE, h.BIGGEST, IFNULL(m.big, 0) FROM hdrlog.HDR h LEFT JOIN "
+      "(SELECT LOCATION_KEYFORM k, DATE d, MAX(BIGGEST) big FROM dtllog.DTL GROUP BY k, d) m "
+      "ON m.k = h.LOCATION_KEYFORM AND m.d = h.DATE "
+      "WHERE ABS(h.BIGGEST - IFNULL(m.big, 0)) > 0.004 OR (h.BIGGEST > 0 AND NOT EXISTS (SELECT 1 FROM dtllog.DTL d "
+      "WHERE d.LOCATION_KEYFORM = h.LOCATION_KEYFORM AND d.DATE = h.DATE AND ABS(d.BIGGEST - h.BIGGEST) <= 0.004 "
+      "AND korv_keyform(d.SPECIES) = korv_keyform(h.BIGGEST_SPECIES)))",
+      [](const Rows& r) {
+        return plural(r.count, "trip", "trips") + " whose largest fish disagrees with the catches (first: " + r.first[0] + " " +
+               dayText(r.first[1]) + ", " + r.first[2] + " shown, " + r.first[3] + " caught)";
+      },
+      true);
+  // Names used in the log but missing from their tables.
+  const std::tuple<const char*, std::string> names[] = {
+      {"species",
+       "SELECT DISTINCT SPECIES FROM (SELECT SPECIES FROM dtllog.DTL UNION SELECT SPECIES FROM patterns.PAT) s "
+       "WHERE korv_keyform(SPECIES) <> '' AND NOT EXISTS (SELECT 1 FROM fish.FIS f WHERE f.ABBREV_KEYFORM = korv_keyform(s.SPECIES))"},
+      {"areas",
+       "SELECT DISTINCT LOCATION || ': ' || AREA FROM dtllog.DTL d WHERE AREA_KEYFORM <> '' AND NOT EXISTS "
+       "(SELECT 1 FROM areas.ARE a WHERE a.LOCATION_KEYFORM = d.LOCATION_KEYFORM AND a.AREA_KEYFORM = d.AREA_KEYFORM)"},
+      {"methods",
+       "SELECT DISTINCT METHOD FROM dtllog.DTL d WHERE METHOD_KEYFORM <> '' AND NOT EXISTS "
+       "(SELECT 1 FROM methods.MET m WHERE m.METHOD_KEYFORM = d.METHOD_KEYFORM)"},
+      {"tackle",
+       "SELECT DISTINCT TACKLE FROM dtllog.DTL d WHERE korv_keyform(TACKLE) <> '' AND NOT EXISTS "
+       "(SELECT 1 FROM tackle.TAC t WHERE t.DESCRIPTION_KEYFORM = korv_keyform(d.TACKLE))"},
+      {"baits",
+       "SELECT DISTINCT BAIT FROM dtllog.DTL d WHERE BAIT_KEYFORM <> '' AND NOT EXISTS "
+       "(SELECT 1 FROM bait.BAI b WHERE b.TYPE_KEYFORM = d.BAIT_KEYFORM)"},
+      {"bait colours",
+       "SELECT DISTINCT BAIT || ' ' || BAIT_COLOR FROM dtllog.DTL d WHERE BAIT_KEYFORM <> '' AND korv_keyform(BAIT_COLOR) <> '' "
+       "AND NOT EXISTS (SELECT 1 FROM colors.COL c WHERE c.BAIT_KEYFORM = d.BAIT_KEYFORM AND c.COLOR_KEYFORM = korv_keyform(d.BAIT_COLOR))"},
+  };
+  for (const auto& [kind, sql] : names) {
+    finding(sql, [kind](const Rows& r) {
+      return plural(r.count, std::string(kind) == "species" ? "species" : std::string(kind).substr(0, std::string(kind).size() - 1),
+                    kind) +
+             " used in the log but not in its table (first: " + r.first[0] + ")";
+    });
+  }
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
+
+}  // namespace
+
+CheckReport checkLog(const fs::path& directory) {
+  CheckReport report;
+  std::error_code ec;
+  if (!fs::is_directory(directory, ec)) {
+    report.readable = false;
+    report.findings.push_back({directory.string() + " is not a directory"});
+    return report;
+  }
+  bool consistent = true;
+  checkFiles(directory, report, consistent);
+  if (consistent) {
+    checkConsistency(directory, report);
+  } else {
+    report.findings.push_back({"the log's consistency is not checked until every file is whole with its keys"});
+  }
+  return report;
+}
+
+std::vector<std::string> repairPlan(const CheckReport& report) {
+  std::vector<std::string> plan;
+  for (const CheckFinding& f : report.findings) {
+    if (f.repairable) plan.push_back(f.what.find("keys") != std::string::npos ? "rebuild: " + f.what : "recompute: " + f.what);
+  }
+  return plan;
+}
+
+std::string repairLog(const fs::path& directory) {
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    Result opened = file->open(directory);
+    if (opened.code() == ErrorCode::KeyFileMustBeRebuilt) opened = file->build();
+    if (!opened) return std::string(file->fileName()) + ": " + std::string(opened.text());
+  }
+  // Every trip's largest fish from its catches, as the catch screens keep it: the biggest,
+  // the first of equals in the order of time, its species; none gives zero and blank.
+  auto& HDR = files.HDR;
+  auto& DTL = files.DTL;
+  Transaction transaction{&HDR};
+  if (!transaction.status()) return "HDRLOG.DAT: " + std::string(transaction.status().text());
+  HDR.clear();
+  HDR.set(HDR.LOCATION_KEY);
+  for (Result read = HDR.next(); read; read = HDR.next()) {
+    double biggest = 0;
+    std::string species;
+    const FieldValue trip[] = {{DtlLogFile::F::LOCATION, HDR.LOCATION.str()}, {DtlLogFile::F::DATE, HDR.DATE.value()}};
+    const Result scanned = DTL.scan(DTL.TIME_KEY, trip, [&] {
+      if (DTL.BIGGEST > biggest) {
+        biggest = DTL.BIGGEST;
+        species = DTL.SPECIES.str();
+      }
+      return true;
+    });
+    if (!scanned) return "DTLLOG.DAT: " + std::string(scanned.text());
+    if (std::fabs(HDR.BIGGEST - biggest) < 1e-9 && clip(HDR.BIGGEST_SPECIES.value()) == clip(species)) continue;
+    HDR.BIGGEST = biggest;
+    HDR.BIGGEST_SPECIES = species;
+    if (const Result written = HDR.put(); !written) return "HDRLOG.DAT: " + std::string(written.text());
+  }
+  if (HDR.lastError().fault()) return "HDRLOG.DAT: " + std::string(HDR.lastError().text());
+  if (const Result committed = transaction.commit(); !committed) return "HDRLOG.DAT: " + std::string(committed.text());
+  return "";
+}
+
+}  // namespace korv

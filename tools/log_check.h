@@ -1,0 +1,33 @@
+// The log checker: each data file's integrity and keys, and the log's own consistency —
+// catches, remarks and patterns without their trip, trips whose largest fish disagrees with
+// their catches, names used in the log but missing from their tables. It reads only; the
+// repair rebuilds keys and recomputes the largest fish of every trip, a transaction a file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+struct CheckFinding {
+  std::string what;     // in plain words, with a count and the first example
+  bool repairable = false;
+};
+
+struct CheckReport {
+  std::vector<std::string> files;       // one line a data file: whole, damaged, keys to rebuild
+  std::vector<CheckFinding> findings;   // everything wrong, files and consistency
+  bool readable = true;                 // false: the directory could not be checked at all
+};
+
+CheckReport checkLog(const std::filesystem::path& directory);
+
+// What repairLog would do, in plain words (empty: nothing it can mend).
+std::vector<std::string> repairPlan(const CheckReport& report);
+
+// Rebuilds the keys that need it and sets every trip's largest fish from its catches. Empty
+// on success; else what failed (what was done before it stays done, a file at a time).
+std::string repairLog(const std::filesystem::path& directory);
+
+}  // namespace korv

@@ -1,0 +1,86 @@
+#include "tools/log_check.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "common/records/data_files.h"
+#include "tests/support/temp_dir.h"
+#include "tools/fishing_log_generator.h"
+
+namespace korv {
+namespace {
+
+bool found(const CheckReport& report, std::string_view text) {
+  for (const CheckFinding& f : report.findings) {
+    if (f.what.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+struct LogCheckTest : ::testing::Test {
+  void SetUp() override {
+    ASSERT_EQ(createDataFiles(dir.path()), "");
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    ASSERT_EQ(generateFishingLog(files, {.catches = 200, .seed = 3}), "");
+  }
+  void sql(const char* file, const std::string& statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / file).c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+  }
+  korv::testing::TempDir dir;
+};
+
+TEST_F(LogCheckTest, AGeneratedLogIsWhole) {
+  const CheckReport report = checkLog(dir.path());
+  for (const CheckFinding& f : report.findings) ADD_FAILURE() << f.what;
+  EXPECT_EQ(report.files.size(), 12u);
+}
+
+TEST_F(LogCheckTest, FindsWhatIsWrongAndRepairsWhatItCan) {
+  // A trip header gone, a trip's largest fish wrong, a species, a method and a colour unknown.
+  sql("HDRLOG.DAT", "DELETE FROM HDR WHERE rowid = (SELECT MIN(rowid) FROM HDR)");
+  sql("HDRLOG.DAT", "UPDATE HDR SET BIGGEST = BIGGEST + 5 WHERE rowid = (SELECT MAX(rowid) FROM HDR)");
+  sql("DTLLOG.DAT", "UPDATE DTL SET SPECIES = 'ZAN', METHOD = 'Dapping', METHOD_KEYFORM = 'DAPPING', BAIT_COLOR = 'Plaid' "
+                    "WHERE rowid = (SELECT MAX(rowid) FROM DTL)");
+  const CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "whose trip is missing"));
+  EXPECT_TRUE(found(report, "1 trip whose largest fish disagrees with the catches"));
+  EXPECT_TRUE(found(report, "1 species used in the log but not in its table (first: ZAN)"));
+  EXPECT_TRUE(found(report, "1 method used in the log but not in its table (first: Dapping)"));
+  EXPECT_TRUE(found(report, "not in its table (first:"));
+  EXPECT_FALSE(found(report, "could not be checked"));
+  EXPECT_EQ(repairPlan(report).size(), 1u);
+
+  ASSERT_EQ(repairLog(dir.path()), "");
+  const CheckReport after = checkLog(dir.path());
+  EXPECT_FALSE(found(after, "largest fish"));
+  EXPECT_TRUE(found(after, "whose trip is missing"));  // not for the checker to invent a trip
+}
+
+TEST_F(LogCheckTest, DamagedAndOldFiles) {
+  // A file of the first schema: its keys need rebuilding, and the repair rebuilds them.
+  sql("FISH.DAT", "DROP INDEX \"FIS:ABBREV_KEY\"");
+  CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "FISH.DAT: its keys need rebuilding"));
+  EXPECT_TRUE(found(report, "consistency is not checked"));
+  ASSERT_EQ(repairLog(dir.path()), "");
+  EXPECT_TRUE(checkLog(dir.path()).findings.empty());
+
+  // A file that is not a data file at all, and one that is missing.
+  std::ofstream(dir.path() / "BAIT.DAT", std::ios::binary) << std::string(4096, 'x');
+  std::filesystem::remove(dir.path() / "COLORS.DAT");
+  report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "BAIT.DAT is damaged"));
+  EXPECT_TRUE(found(report, "COLORS.DAT is missing"));
+  EXPECT_EQ(repairLog(dir.path()).substr(0, 9), "BAIT.DAT:");  // not something a repair can mend
+}
+
+}  // namespace
+}  // namespace korv
