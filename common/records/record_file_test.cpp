@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -760,6 +763,55 @@ TEST_F(RecordFileTest, AReadingStretchHoldsItsViewAndRefusesWrites) {
   files.FIS.ABBREV = "PIK";
   EXPECT_TRUE(files.FIS.add());
   EXPECT_EQ(files.FIS.records(), 3);
+}
+
+// A disk that fills up (here: a file-size limit on the writing process) gives a clear error,
+// and the file holds every record added before it, whole, and nothing of the one that failed.
+TEST_F(RecordFileTest, AFullDiskGivesAClearErrorAndNothingHalfWritten) {
+  files.closeAll();
+  const std::filesystem::path counted = dir.path() / "added.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    DtlLogFile dtl;
+    if (!dtl.open(dir.path())) ::_exit(10);
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(dir.path() / "DTLLOG.DAT"));
+    const struct rlimit limit {size + 64 * 1024, size + 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    for (int added = 0; added < 100000; ++added) {
+      dtl.clear();
+      dtl.LOCATION = "Erie";
+      dtl.DATE = -(1000 + added);
+      dtl.AREA_DETAIL = std::string(50, 'x');
+      const Result result = dtl.add();
+      if (!result) {
+        std::ofstream(counted) << added << " " << result.number() << " " << result.text();
+        ::_exit(0);
+      }
+    }
+    ::_exit(11);  // the limit never came
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  int64_t added = 0;
+  int code = 0;
+  std::string text;
+  std::ifstream(counted) >> added >> code >> text;
+  EXPECT_TRUE(code == 90 || code == 91) << code;
+  EXPECT_FALSE(text.empty());
+  ASSERT_TRUE(files.DTL.open(dir.path()));
+  EXPECT_EQ(files.DTL.records(), added);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  sqlite3_close(db);
 }
 
 TEST(FirstSchema, FilesAreUpgradedByTheirKeyRebuild) {

@@ -1,6 +1,7 @@
 // The real korv binary in a pseudo-terminal, read back through a terminal emulator.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -619,6 +620,19 @@ TEST_F(KorvEndToEnd, BacksTheLogUpAndTheBackupOpensAsTheSameLog) {
   second.settle();
   second.send("q");
   EXPECT_EQ(second.waitForExit(), 0);
+}
+
+// Started without a terminal (a script, a pipe): a clear message and an exit, never a hang.
+TEST_F(KorvEndToEnd, WithoutATerminalSaysSoAndEnds) {
+  const std::string command = "cd '" + dir.path().string() + "' && timeout 10 '" + kKorv.string() + "' < /dev/null 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 2);  // 124 would be the timeout's
+  EXPECT_EQ(said, "korv: needs a terminal on standard input and output\n");
 }
 
 }  // namespace
