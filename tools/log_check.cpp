@@ -76,11 +76,24 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
     }
     sqlite3* db = nullptr;
     std::string integrity = "not a data file";
+    bool cutShort = false;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      const Rows rows = query(db, "PRAGMA integrity_check");
+      sqlite3_extended_result_codes(db, 1);
+      std::string error;
+      const Rows rows = query(db, "PRAGMA integrity_check", &error);
       if (!rows.first.empty()) integrity = rows.first[0];
+      // A write cut short (the program killed, the power gone) left a journal that must be
+      // played back before the file reads as it was; korv does that when it next opens the
+      // log, a read-only check cannot.
+      cutShort = sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
     }
     sqlite3_close_v2(db);
+    if (cutShort) {
+      report.files.push_back(name + ": a write cut short is waiting to be undone");
+      report.findings.push_back({name + ": a write cut short is waiting to be undone (korv undoes it when it opens the log)", true});
+      consistent = false;
+      continue;
+    }
     if (integrity != "ok") {
       report.files.push_back(name + ": damaged (" + integrity + ")");
       report.findings.push_back({name + " is damaged: " + integrity});
@@ -218,7 +231,11 @@ CheckReport checkLog(const fs::path& directory) {
 std::vector<std::string> repairPlan(const CheckReport& report) {
   std::vector<std::string> plan;
   for (const CheckFinding& f : report.findings) {
-    if (f.repairable) plan.push_back(f.what.find("keys") != std::string::npos ? "rebuild: " + f.what : "recompute: " + f.what);
+    if (!f.repairable) continue;
+    const char* step = f.what.find("keys") != std::string::npos      ? "rebuild: "
+                       : f.what.find("cut short") != std::string::npos ? "undo: "
+                                                                       : "recompute: ";
+    plan.push_back(step + f.what);
   }
   return plan;
 }

@@ -1,0 +1,54 @@
+// crash_run LOG WORKDIR KILLS: kills korv KILLS times in all at random moments of the four
+// writes, each on a fresh copy of LOG, and counts what it finds. Exit 1 when any log split.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "tests/e2e/crash_driver.h"
+
+using korv::testing::CrashOperation;
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: crash_run LOG WORKDIR KILLS\n");
+    return 2;
+  }
+  const std::filesystem::path log = argv[1];
+  const std::filesystem::path work = argv[2];
+  const int kills = std::atoi(argv[3]);
+  const CrashOperation operations[] = {CrashOperation::LocationRename, CrashOperation::SpeciesRename, CrashOperation::TripMove,
+                                       CrashOperation::TripDelete};
+  // How long each write takes here, so that the kills fall across all of it.
+  int span[4] = {};
+  for (int op = 0; op < 4; ++op) {
+    std::filesystem::remove_all(work);
+    std::filesystem::copy(log, work);
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = korv::testing::crashDuring(KORV_BINARY, work, operations[op], -1);
+    span[op] = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    std::printf("%s: %s, about %d ms in all\n", korv::testing::nameOf(operations[op]), outcome.finished ? "finished" : "NOT FINISHED",
+                span[op]);
+  }
+  std::mt19937 random(2026);
+  int tried = 0, finished = 0, split = 0;
+  for (int i = 0; i < kills; ++i) {
+    const int op = i % 4;
+    const int delay = std::uniform_int_distribution<int>(0, std::max(span[op], 1))(random);
+    std::filesystem::remove_all(work);
+    std::filesystem::copy(log, work);
+    const auto outcome = korv::testing::crashDuring(KORV_BINARY, work, operations[op], delay);
+    if (!outcome.reached) {
+      std::printf("kill %d (%s): the write was not reached\n", i + 1, korv::testing::nameOf(operations[op]));
+      continue;
+    }
+    ++tried;
+    if (outcome.finished) ++finished;
+    if (!outcome.split.empty()) {
+      ++split;
+      std::printf("kill %d (%s after %d ms): %s\n", i + 1, korv::testing::nameOf(operations[op]), delay, outcome.split.c_str());
+    }
+  }
+  std::printf("kills tried: %d (the write seen finished before %d of them); logs split: %d\n", tried, finished, split);
+  return split == 0 && tried == kills ? 0 : 1;
+}
