@@ -42,6 +42,7 @@ struct Prepared {
 // How one detail report differs from the others.
 struct DetailReport {
   SummaryKind kind;
+  const char* fileKind;  // the report's name where the printer keeps one file a report
   KeyRef key;
   std::string title;
   int titleCol;
@@ -258,7 +259,7 @@ void DetailReportRun::run() {
       // Stopped: what was printed stays printed; no summary is written.
       if (report) {
         report->close();
-        printReport(p_.rt, p_.printer, *report);
+        printReport(p_.rt, p_.printer, *report, spec_.fileKind);
       }
       return;
     }
@@ -266,7 +267,7 @@ void DetailReportRun::run() {
   if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
   if (report) {
     report->close();
-    printReport(p_.rt, p_.printer, *report);
+    printReport(p_.rt, p_.printer, *report, spec_.fileKind);
   }
   if (GLO_.ANAL_STEP.empty()) return;  // no catch in the set: nothing to sum up
   GLO_.ANAL_STEP = "2";
@@ -278,6 +279,7 @@ std::string wind(const DtlLogFile& d) { return d.WIND_SPEED.str(); }
 const DetailReport& timeReport() {
   static const DetailReport spec{
       .kind = SummaryKind::Time,
+      .fileKind = "time-analysis",
       .key = KeyRef{DtlLogFile::K::HOUR_KEY},
       .title = "BEST TIME ANALYSIS",
       .titleCol = 32,
@@ -329,6 +331,7 @@ const DetailReport& timeReport() {
 const DetailReport& methodReport() {
   static const DetailReport spec{
       .kind = SummaryKind::Method,
+      .fileKind = "method-analysis",
       .key = KeyRef{DtlLogFile::K::METHOD_KEY},
       .title = "BEST METHODS ANALYSIS",
       .titleCol = 31,
@@ -381,6 +384,7 @@ const DetailReport& methodReport() {
 const DetailReport& baitReport() {
   static const DetailReport spec{
       .kind = SummaryKind::Bait,
+      .fileKind = "bait-analysis",
       .key = KeyRef{DtlLogFile::K::BAIT_KEY},
       .title = "BEST BAIT ANALYSIS",
       .titleCol = 32,
@@ -432,6 +436,7 @@ const DetailReport& baitReport() {
 const DetailReport& areaReport() {
   static const DetailReport spec{
       .kind = SummaryKind::Area,
+      .fileKind = "area-analysis",
       .key = KeyRef{DtlLogFile::K::AREA_KEY},
       .title = "LOCATION AREA ANALYSIS",
       .titleCol = 30,
@@ -559,7 +564,7 @@ void PATTERN_RPT(AnalysisProgram& program) {
     previousKind = PAT.PRODUCTIVE.str();
   }
   report.close();
-  printReport(program.rt, program.printer, report);
+  printReport(program.rt, program.printer, report, "pattern-report");
 }
 
 void PRINT_OPTION(AnalysisProgram& program) {

@@ -124,7 +124,7 @@ void writeAndDeliver(AnalysisProgram& program) {
   };
   const Report summary = writeSummary(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]), program.collected, lookups, printed);
   if (printed) {
-    printReport(program.rt, program.printer, summary);  // the device LPT1 is the printer
+    printReport(program.rt, program.printer, summary, "summary-analysis");  // the device LPT1 is the printer
     return;
   }
   if (const auto failure = summary.writeTo(program.reportFile())) {

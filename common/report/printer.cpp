@@ -1,5 +1,10 @@
 #include "common/report/printer.h"
 
+#include <ctime>
+#include <filesystem>
+
+#include "common/report/pdf_pages.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -66,6 +71,24 @@ std::optional<std::string> pipeToCommand(const std::string& command, std::string
   return std::nullopt;
 }
 
+// The PDF of a job: the file named, or in a directory a new file named by the report and the
+// time it was printed (report-2026-12-16-104158.pdf, with -2, -3 … when printed within a second).
+std::filesystem::path pdfFileFor(const std::string& target, std::string_view kind) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(target, ec)) return target;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  const std::string base = std::string(kind) + "-" + stamp;
+  std::filesystem::path file = std::filesystem::path(target) / (base + ".pdf");
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(file, ec)); ++n) {
+    file = std::filesystem::path(target) / (base + "-" + std::to_string(n) + ".pdf");
+  }
+  return file;
+}
+
 }  // namespace
 
 Printer Printer::fromEnvironment() {
@@ -73,8 +96,9 @@ Printer Printer::fromEnvironment() {
   return Printer(setting != nullptr && *setting != '\0' ? setting : "lp");
 }
 
-std::optional<std::string> Printer::deliver(std::string_view job) const {
+std::optional<std::string> Printer::deliver(std::string_view job, std::string_view kind) const {
   if (target_.rfind(">>", 0) == 0) return appendToFile(target_.substr(2), job);
+  if (target_.rfind("pdf:", 0) == 0) return writePdf(job, pdfFileFor(target_.substr(4), kind));
   return pipeToCommand(target_, job);
 }
 

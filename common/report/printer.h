@@ -2,6 +2,8 @@
 // print spooler (lp). The KORV_PRINTER setting chooses otherwise:
 //   KORV_PRINTER='>>/path/file'   appends every job to that file
 //   KORV_PRINTER='command ...'    runs the command (through /bin/sh) with the job on its input
+//   KORV_PRINTER='pdf:/path/file.pdf'  writes each job as a PDF, replacing the file
+//   KORV_PRINTER='pdf:/path/dir'   a PDF a job in that directory, named by the report and the time
 #pragma once
 
 #include <optional>
@@ -17,8 +19,9 @@ class Printer {
 
   const std::string& target() const { return target_; }
 
-  // Hands the job over; the reason when it could not be delivered.
-  std::optional<std::string> deliver(std::string_view job) const;
+  // Hands the job over; the reason when it could not be delivered. `kind` names the report
+  // where each job gets a file of its own.
+  std::optional<std::string> deliver(std::string_view job, std::string_view kind = "report") const;
 
  private:
   std::string target_;

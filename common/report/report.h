@@ -48,7 +48,9 @@ class Report {
 
   // The finished job to the printer, or to a file created anew (a file or link already
   // there under the name is removed, never written through); the reason when it failed.
-  std::optional<std::string> sendTo(const Printer& printer) const { return printer.deliver(bytes_); }
+  std::optional<std::string> sendTo(const Printer& printer, std::string_view kind = "report") const {
+    return printer.deliver(bytes_, kind);
+  }
   std::optional<std::string> writeTo(const std::filesystem::path& file) const;
 
  private:

@@ -4,8 +4,8 @@
 
 namespace korv {
 
-bool printReport(Runtime& rt, const Printer& printer, const Report& report) {
-  const auto failure = report.sendTo(printer);
+bool printReport(Runtime& rt, const Printer& printer, const Report& report, std::string_view kind) {
+  const auto failure = report.sendTo(printer, kind);
   if (!failure) return true;
   rt.notify("NOT PRINTED: " + *failure);
   return false;

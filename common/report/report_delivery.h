@@ -5,12 +5,15 @@
 #include "common/report/printer.h"
 #include "common/report/report.h"
 
+#include <string_view>
+
 namespace korv {
 
 class Runtime;
 
 // True when the printer took the report; otherwise a message window says why.
-bool printReport(Runtime& rt, const Printer& printer, const Report& report);
+// `kind` names the report where the printer keeps one file a report (a PDF directory).
+bool printReport(Runtime& rt, const Printer& printer, const Report& report, std::string_view kind);
 
 // Asked between the blocks of a report being printed: takes the keys waiting; true when one
 // was Ctrl+Esc (the report stops there, what was printed stays printed). Other keys are let go.

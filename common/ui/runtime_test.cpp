@@ -150,9 +150,9 @@ TEST_F(RuntimeTest, UndeliveredPrintIsReportedOnTheScreen) {
   report.print({"Trip Results Report"});
   report.close();
   console.then([&] { EXPECT_TRUE(screenShows("NOT PRINTED: PRINTER REFUSED THE JOB (1)")); }).press(key::Enter);
-  EXPECT_FALSE(printReport(rt, Printer("exit 1"), report));
+  EXPECT_FALSE(printReport(rt, Printer("exit 1"), report, "trip-report"));
   EXPECT_FALSE(screenShows("NOT PRINTED"));
-  EXPECT_TRUE(printReport(rt, Printer(">>" + (dir / "printed.txt").string()), report));
+  EXPECT_TRUE(printReport(rt, Printer(">>" + (dir / "printed.txt").string()), report, "trip-report"));
   EXPECT_TRUE(console.scriptDone());
 }
 

@@ -134,7 +134,7 @@ bool HOW_MANY_FRM(LogProgram& program) {
 
 void BLANK_FORMS(LogProgram& program) {
   if (!HOW_MANY_FRM(program)) return;  // cancelled: nothing printed
-  printReport(program.rt, program.printer, buildBlankForms(program.GLO.COUNT));
+  printReport(program.rt, program.printer, buildBlankForms(program.GLO.COUNT), "blank-forms");
 }
 
 }  // namespace korv::log

@@ -118,7 +118,7 @@ Report buildLocationReport(LogProgram& program, const std::function<bool()>& sto
 void LOC_RPT(LogProgram& program) {
   Runtime& rt = program.rt;
   const Report report = buildLocationReport(program, [&rt] { return stopKeyPressed(rt); });
-  printReport(rt, program.printer, report);
+  printReport(rt, program.printer, report, "location-report");
 }
 
 }  // namespace korv::log

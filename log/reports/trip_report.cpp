@@ -264,7 +264,7 @@ std::optional<Report> buildTripReport(LogProgram& program, const std::function<b
 void TRIP_RPT(LogProgram& program) {
   Runtime& rt = program.rt;
   const auto stopRequested = [&rt] { return stopKeyPressed(rt); };
-  if (const std::optional<Report> report = buildTripReport(program, stopRequested)) printReport(rt, program.printer, *report);
+  if (const std::optional<Report> report = buildTripReport(program, stopRequested)) printReport(rt, program.printer, *report, "trip-report");
 }
 
 }  // namespace korv::log
