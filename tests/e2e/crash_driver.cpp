@@ -219,14 +219,17 @@ CrashOutcome crashDuring(const fs::path& korv, const fs::path& dir, CrashOperati
     }
   }
   outcome.reached = true;
+  const auto sent = std::chrono::steady_clock::now();
   terminal.send(lastKey);
   if (delayMs >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    terminal.waitFor([&] { return done(); }, 0);
-    outcome.finished = done();
+    ::kill(terminal.pid(), SIGSTOP);  // held where it is while the screen is read
+    outcome.finished = terminal.waitFor(done, 20);
     killNow(terminal);
   } else {
     outcome.finished = terminal.waitFor(done, 60000);
+    outcome.writeMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count());
     killNow(terminal);
   }
 

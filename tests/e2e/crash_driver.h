@@ -16,12 +16,13 @@ const char* nameOf(CrashOperation operation);
 struct CrashOutcome {
   bool reached = false;   // the program got as far as starting the write
   bool finished = false;  // the write was seen done before the kill
+  int writeMs = 0;        // with no kill: how long the write took, from its key to its end
   std::string split;      // what the log shows half done or broken; empty when whole
 };
 
 // Runs `korv` in `directory` (a log to change), starts the operation, and kills the program
 // `delayMs` after the key that starts the write (never, with a negative delay: the write is
-// awaited). `before` and `after` name what the operation changes, for the check.
+// awaited).
 CrashOutcome crashDuring(const std::filesystem::path& korv, const std::filesystem::path& directory, CrashOperation operation,
                          int delayMs);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <random>
 
 #include "tests/e2e/crash_driver.h"
@@ -24,17 +25,17 @@ int main(int argc, char** argv) {
   for (int op = 0; op < 4; ++op) {
     std::filesystem::remove_all(work);
     std::filesystem::copy(log, work);
-    const auto start = std::chrono::steady_clock::now();
     const auto outcome = korv::testing::crashDuring(KORV_BINARY, work, operations[op], -1);
-    span[op] = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-    std::printf("%s: %s, about %d ms in all\n", korv::testing::nameOf(operations[op]), outcome.finished ? "finished" : "NOT FINISHED",
+    span[op] = outcome.writeMs;
+    std::printf("%s: %s, the write took %d ms\n", korv::testing::nameOf(operations[op]), outcome.finished ? "finished" : "NOT FINISHED",
                 span[op]);
   }
   std::mt19937 random(2026);
   int tried = 0, finished = 0, split = 0;
   for (int i = 0; i < kills; ++i) {
     const int op = i % 4;
-    const int delay = std::uniform_int_distribution<int>(0, std::max(span[op], 1))(random);
+    // Across the write and a little past it, so that some kills find it done.
+    const int delay = std::uniform_int_distribution<int>(0, std::max(span[op] * 5 / 4, 1))(random);
     std::filesystem::remove_all(work);
     std::filesystem::copy(log, work);
     const auto outcome = korv::testing::crashDuring(KORV_BINARY, work, operations[op], delay);
