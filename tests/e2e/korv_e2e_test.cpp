@@ -11,6 +11,8 @@
 #include "common/runtime/dates.h"
 #include "common/runtime/times.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tools/fishing_log_generator.h"
+#include "tools/log_csv.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv::testing {
@@ -633,6 +635,36 @@ TEST_F(KorvEndToEnd, WithoutATerminalSaysSoAndEnds) {
   const int status = ::pclose(pipe);
   EXPECT_EQ(WEXITSTATUS(status), 2);  // 124 would be the timeout's
   EXPECT_EQ(said, "korv: needs a terminal on standard input and output\n");
+}
+
+// A log taken out as CSV and brought back shows the same trips.
+TEST_F(KorvEndToEnd, ALogBroughtBackFromCsvShowsTheSameTrips) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    ASSERT_EQ(generateFishingLog(files, {.catches = 400, .seed = 5}), "");
+  }
+  ASSERT_EQ(exportLog(dir.path(), dir / "csv"), "");
+  ASSERT_EQ(importLog(dir / "csv", dir / "imported"), "");
+  auto tripRows = [](const std::filesystem::path& where) {
+    PtyTerminal terminal;
+    terminal.start(kKorv, where, {"KORV_CLOCK=2026-12-16 10:41:58"});
+    std::string rows;
+    if (!terminal.waitForText("MAIN MENU")) return rows;
+    terminal.settle();
+    terminal.press("f");
+    if (!terminal.waitForText("PREVIOUS TRIPS")) return rows;
+    terminal.settle();
+    for (int row = 6; row <= 20; ++row) rows += terminal.row(row) + "\n";
+    terminal.press("\x1b");
+    terminal.settle();
+    terminal.send("q");
+    terminal.waitForExit();
+    return rows;
+  };
+  const std::string original = tripRows(dir.path());
+  EXPECT_NE(original.find("/"), std::string::npos);
+  EXPECT_EQ(tripRows(dir / "imported"), original);
 }
 
 }  // namespace
