@@ -69,26 +69,26 @@ void takeTrip(AnalysisProgram& program) {
   program.GLO.TRIP_DATE = program.files.DTL.DATE;
 }
 
-void runBestList(AnalysisProgram& program, const BestList& spec) {
+void runBestList(AnalysisProgram& program, const BestList& shape) {
   auto& DTL = program.files.DTL;
   auto& GLO = program.GLO;
   ListLayout layout{
       .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
       .firstRow = 5,
       .rows = 17,
-      .columns = spec.columns,
+      .columns = shape.columns,
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kRows,
-      .helpTopic = spec.helpTopic,
+      .helpTopic = shape.helpTopic,
   };
-  layout.texts = spec.titles;
+  layout.texts = shape.titles;
   layout.texts.push_back({4, 2, std::string(78, ' '), colours(1, 7)});
-  for (ScreenText heading : spec.headings) {
+  for (ScreenText heading : shape.headings) {
     heading.attr = colours(1, 7);
     layout.texts.push_back(heading);
   }
-  for (const ScreenText& text : footer(spec.printKeyFirst)) layout.texts.push_back(text);
+  for (const ScreenText& text : footer(shape.printKeyFirst)) layout.texts.push_back(text);
 
   // The location's catches, from the first month of the set.
   DTL.clear();
@@ -117,7 +117,7 @@ void runBestList(AnalysisProgram& program, const BestList& spec) {
                   takeTrip(program);
                   GLO.PRINT_MODE = "S";
                   GLO.OUTPUT = "S";
-                  spec.report(program);
+                  shape.report(program);
                 });
                 return true;
               case key::alt('P'):
@@ -125,7 +125,7 @@ void runBestList(AnalysisProgram& program, const BestList& spec) {
                   GLO.TRIP_DATE = DTL.DATE;
                   if (!runWithRequest(GLO, GLO.ACTION, [&] { PRINT_OPTION(program); })) return;
                   GLO.OUTPUT = "P";
-                  spec.report(program);
+                  shape.report(program);
                 });
                 return true;
               case key::Enter:
@@ -138,7 +138,7 @@ void runBestList(AnalysisProgram& program, const BestList& spec) {
       .accepts = [&GLO](RecordFile& file) { return catchInSet(GLO, catchOf(file)); },
       .whenEmpty = [&program] { NO_INFO(program); },
   };
-  ListScreen(program.rt, GLO, DTL, spec.key, layout, std::move(behaviour)).run();
+  ListScreen(program.rt, GLO, DTL, shape.key, layout, std::move(behaviour)).run();
 }
 
 std::vector<ScreenText> titled(const char* title, int titleCol, int locationCol, const AnalysisGlobals& GLO) {

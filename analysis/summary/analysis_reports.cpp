@@ -88,7 +88,7 @@ bool stopRequested(AnalysisProgram& program) {
 
 class DetailReportRun {
  public:
-  DetailReportRun(AnalysisProgram& program, const DetailReport& spec) : p_(program), f_(program.files), GLO_(program.GLO), spec_(spec) {}
+  DetailReportRun(AnalysisProgram& program, const DetailReport& detail) : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail) {}
 
   void run();
 
@@ -100,7 +100,7 @@ class DetailReportRun {
   AnalysisProgram& p_;
   AnalysisFiles& f_;
   AnalysisGlobals& GLO_;
-  const DetailReport& spec_;
+  const DetailReport& detail_;
   // What each catch looks up, read once a run: a location's catches share a few species and
   // areas, and a trip's catches their trip.
   std::unordered_map<std::string, std::optional<std::string>> species_;  // by key form: the description
@@ -119,9 +119,9 @@ ReportSection DetailReportRun::header(int page) const {
   return {PrintLine()
               .at(1, "Month:")
               .at(10, GLO_.MONTH_TEXT.str())
-              .at(spec_.titleCol, spec_.title)
-              .at(spec_.pageCol, "Page")
-              .at(spec_.pageCol + 5, number(page, 3)),
+              .at(detail_.titleCol, detail_.title)
+              .at(detail_.pageCol, "Page")
+              .at(detail_.pageCol + 5, number(page, 3)),
           PrintLine().at(1, "Species:").at(10, GLO_.FISH.str()).at(27, center(location_, 30)).at(72, formatDate(p_.rt.today())),
           PrintLine().at(1, "Print Mode:").at(13, fit(mode, 25)),
           ""};
@@ -158,7 +158,7 @@ void DetailReportRun::prepare() {
   auto& ARE = f_.ARE;
   auto& FIS = f_.FIS;
   std::string areaDetail;
-  if (spec_.readsArea) {
+  if (detail_.readsArea) {
     auto [known, added] = areaDetail_.try_emplace(keyForm(DTL.AREA.value()));
     if (added) {
       ARE.clear();
@@ -204,7 +204,7 @@ void DetailReportRun::prepare() {
     if (!part->empty()) p.bait += clipped(*part) + " ";
   }
   p.bait += clipped(DTL.BAIT);
-  p.areaText = areaDetail.empty() && spec_.emptyAreaTextIsBlank ? std::string() : "(" + areaDetail + ")";
+  p.areaText = areaDetail.empty() && detail_.emptyAreaTextIsBlank ? std::string() : "(" + areaDetail + ")";
   // The coordinate labels follow the analysed location's LORAN display.
   if (f_.LOC.LORAN_DISPLAY == "L") {
     label1_ = "Latitude :";
@@ -223,7 +223,7 @@ void DetailReportRun::run() {
   const bool toPrinter = GLO_.OUTPUT == "P";
   p_.lastKey = key::None;
   GLO_.ANAL_STEP = "";
-  GLO_.ANAL_KIND = std::string(1, static_cast<char>(spec_.kind));
+  GLO_.ANAL_KIND = std::string(1, static_cast<char>(detail_.kind));
   GLO_.RPT_PAGE = 1;
   GLO_.RPT_LINE = 1;
   location_ = std::string(GLO_.LOCATION.clip());
@@ -233,25 +233,25 @@ void DetailReportRun::run() {
   DTL.clear();
   DTL.LOCATION = location_;
   DTL.MONTH = firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH);
-  DTL.setAt(spec_.key, 2);
+  DTL.setAt(detail_.key, 2);
   bool more = readNext();
 
   Progress progress(p_.rt, toPrinter ? "REPORT" : "ANALYSIS");
   std::optional<Report> report;
   if (toPrinter) {
-    report.emplace(Report::Layout{.pageLength = spec_.pageLength, .header = [this](int page) { return header(page); }});
+    report.emplace(Report::Layout{.pageLength = detail_.pageLength, .header = [this](int page) { return header(page); }});
     report->open();
   }
   int printed = 0;
   for (; more; more = readNext()) {
     if (mode == 'P' && report) {
-      if (printed > 0 && printed % spec_.shortBreak == 0) report->ejectPage();
-      report->print(spec_.shortForm(DTL, f_.HDR, prepared_));
+      if (printed > 0 && printed % detail_.shortBreak == 0) report->ejectPage();
+      report->print(detail_.shortForm(DTL, f_.HDR, prepared_));
       ++printed;
     } else if (mode == 'D' && report) {
       if (printed > 0 && printed % kLongBreak == 0) report->ejectPage();
       ++printed;
-      report->print(spec_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
+      report->print(detail_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
     }
     SUMMARY_ANAL(p_);
     GLO_.ANAL_STEP = "1";
@@ -259,7 +259,7 @@ void DetailReportRun::run() {
       // Stopped: what was printed stays printed; no summary is written.
       if (report) {
         report->close();
-        printReport(p_.rt, p_.printer, *report, spec_.fileKind);
+        printReport(p_.rt, p_.printer, *report, detail_.fileKind);
       }
       return;
     }
@@ -267,7 +267,7 @@ void DetailReportRun::run() {
   if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
   if (report) {
     report->close();
-    printReport(p_.rt, p_.printer, *report, spec_.fileKind);
+    printReport(p_.rt, p_.printer, *report, detail_.fileKind);
   }
   if (GLO_.ANAL_STEP.empty()) return;  // no catch in the set: nothing to sum up
   GLO_.ANAL_STEP = "2";
@@ -277,7 +277,7 @@ void DetailReportRun::run() {
 std::string wind(const DtlLogFile& d) { return d.WIND_SPEED.str(); }
 
 const DetailReport& timeReport() {
-  static const DetailReport spec{
+  static const DetailReport report{
       .kind = SummaryKind::Time,
       .fileKind = "time-analysis",
       .key = KeyRef{DtlLogFile::K::HOUR_KEY},
@@ -325,11 +325,11 @@ const DetailReport& timeReport() {
                 ""};
           },
   };
-  return spec;
+  return report;
 }
 
 const DetailReport& methodReport() {
-  static const DetailReport spec{
+  static const DetailReport report{
       .kind = SummaryKind::Method,
       .fileKind = "method-analysis",
       .key = KeyRef{DtlLogFile::K::METHOD_KEY},
@@ -378,11 +378,11 @@ const DetailReport& methodReport() {
                 ""};
           },
   };
-  return spec;
+  return report;
 }
 
 const DetailReport& baitReport() {
-  static const DetailReport spec{
+  static const DetailReport report{
       .kind = SummaryKind::Bait,
       .fileKind = "bait-analysis",
       .key = KeyRef{DtlLogFile::K::BAIT_KEY},
@@ -430,11 +430,11 @@ const DetailReport& baitReport() {
                 ""};
           },
   };
-  return spec;
+  return report;
 }
 
 const DetailReport& areaReport() {
-  static const DetailReport spec{
+  static const DetailReport report{
       .kind = SummaryKind::Area,
       .fileKind = "area-analysis",
       .key = KeyRef{DtlLogFile::K::AREA_KEY},
@@ -490,7 +490,7 @@ const DetailReport& areaReport() {
                 ""};
           },
   };
-  return spec;
+  return report;
 }
 
 }  // namespace

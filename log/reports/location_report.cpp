@@ -19,7 +19,7 @@ constexpr char kPrintedPhone[] = "(###)###-####";
 
 std::string phone(double number) { return Picture::pattern(kPrintedPhone).format(number); }
 
-// Rates print right-aligned to the Part's columns; ###.## so that a rate of 100 or more is not
+// Rates end at the sheet's columns 70 and 80; ###.## so that a rate of 100 or more is not
 // lost to an overflow mark (rates go up to 999.99).
 std::string rate(double value) { return Picture::number(6, 2, {.sign = false}).format(value); }
 
