@@ -12,12 +12,7 @@
 namespace korv {
 namespace {
 
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using korv::testing::contentsOf;
 
 void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
   std::string text = contentsOf(file);

@@ -69,6 +69,21 @@ std::optional<std::string> destinationProblem(const std::filesystem::path& desti
   return std::nullopt;
 }
 
+// Runs one of the two backup screens; true when F2 asked for the configuration instead.
+bool runBackupScreen(LogProgram& program, const FormLayout& layout) {
+  bool configure = false;
+  FormBehaviour behaviour{
+      .alerted = {key::F(2)},
+      .onKey =
+          [&configure](FormScreen& form, KeyCode) {
+            configure = true;
+            form.cancel();
+          },
+  };
+  runWithRequest(program.GLO, Request::Add, [&] { FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run(); });
+  return configure;
+}
+
 // The copy screen; true when F2 asked for the configuration.
 bool copyDialog(LogProgram& program, const std::string& configProblem) {
   auto& GLO = program.GLO;
@@ -83,7 +98,6 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
     destination = start + "BACKUP";
   }
   showMessage(GLO, configProblem);
-  bool configure = false;
   const FormLayout layout{
       .window = kBackupWindow,
       .texts = {{2, 11, "SET BACK-UP DESTINATION"},
@@ -126,15 +140,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                   .attr = colours(4, 7)}},
       .helpTopic = "fileback",
   };
-  FormBehaviour behaviour{
-      .alerted = {key::F(2)},
-      .onKey =
-          [&configure](FormScreen& form, KeyCode) {
-            configure = true;
-            form.cancel();
-          },
-  };
-  runWithRequest(GLO, Request::Add, [&] { FormScreen(rt, GLO, layout, std::move(behaviour)).run(); });
+  const bool configure = runBackupScreen(program, layout);
   GLO.MESSAGE = "";
   return configure;
 }
@@ -142,7 +148,6 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
 // The external program's screen; true when F2 asked for the configuration.
 bool externalDialog(LogProgram& program) {
   auto& GLO = program.GLO;
-  bool configure = false;
   const FormLayout layout{
       .window = kBackupWindow,
       .texts = {{3, 11, "EXTERNAL BACKUP PROGRAM"},
@@ -166,16 +171,7 @@ bool externalDialog(LogProgram& program) {
                   .attr = colours(4, 7)}},
       .helpTopic = "filebak2",
   };
-  FormBehaviour behaviour{
-      .alerted = {key::F(2)},
-      .onKey =
-          [&configure](FormScreen& form, KeyCode) {
-            configure = true;
-            form.cancel();
-          },
-  };
-  runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, std::move(behaviour)).run(); });
-  return configure;
+  return runBackupScreen(program, layout);
 }
 
 }  // namespace

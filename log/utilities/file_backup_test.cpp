@@ -10,12 +10,7 @@
 namespace korv::log {
 namespace {
 
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using korv::testing::contentsOf;
 
 struct FileBackupTest : LogProgramTest {
   void SetUp() override {

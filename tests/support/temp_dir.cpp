@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "common/records/data_files.h"
 
@@ -26,6 +27,13 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 void TempDir::createDataFiles() const {
   DataFiles files;
   for (RecordFile* file : files.all()) write(std::string(file->fileName()));
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 }  // namespace korv::testing

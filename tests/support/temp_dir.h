@@ -26,4 +26,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Every byte of a file; empty when it cannot be read.
+std::string contentsOf(const std::filesystem::path& file);
+
 }  // namespace korv::testing
