@@ -351,7 +351,7 @@ void FormScreen::editFields() {
   while (!closed_ && !cancelled_) {
     draw();
     const EditResult r = edit(current_);
-    SETMEMMSG(GLO_);
+    if (behaviour_.file != nullptr) SETMEMMSG(GLO_);  // a form that writes no record has no such message
     switch (r.end) {
       case EditEnd::Cancel: cancel(); break;
       case EditEnd::Previous: {
@@ -383,7 +383,7 @@ void FormScreen::run() {
   drawTexts(*window_, layout_.texts);
   for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
   if (behaviour_.onOpen) behaviour_.onOpen(*this);
-  SETMEMMSG(GLO_);
+  if (behaviour_.file != nullptr) SETMEMMSG(GLO_);
   if (!cancelled_) {
     if (GLO_.ACTION == Request::Delete) {
       confirmDelete();

@@ -47,6 +47,7 @@ TEST_F(FileBackupTest, CopiesEveryFileAsAGoodCopyAndLeavesTheCurrentDirectory) {
   console.then([&] {
     EXPECT_TRUE(showing("SET BACK-UP DESTINATION"));
     EXPECT_TRUE(showing("/BACKUP"));  // the current directory and BACKUP, offered
+    EXPECT_FALSE(showing("Record will be"));  // no record is written here
   });
   backUpTo(destination);
   FILE_BACKUP(program);
