@@ -22,9 +22,9 @@ using Cell = std::function<std::string(RecordFile&)>;
 
 DtlLogFile& catchOf(RecordFile& file) { return static_cast<DtlLogFile&>(file); }
 
-std::string caught(RecordFile& file) { return Picture::number(3, 0, {.sign = false}).format(catchOf(file).CAUGHT); }
+std::string caught(RecordFile& file) { return formatUnsigned(catchOf(file).CAUGHT, 3); }
 std::string date(RecordFile& file) { return formatDate(std::abs(catchOf(file).DATE.value())); }
-std::string biggest(RecordFile& file) { return Picture::number(6, 2, {.sign = false}).format(catchOf(file).BIGGEST); }
+std::string biggest(RecordFile& file) { return formatUnsigned(catchOf(file).BIGGEST, 6, 2); }
 std::string timeOfDay(RecordFile& file) { return formatTime12(catchOf(file).TIME); }
 std::string baitText(RecordFile& file) {
   const DtlLogFile& d = catchOf(file);

@@ -22,9 +22,6 @@
 namespace korv::analysis {
 namespace {
 
-std::string number(double value, int width, int decimals = 0) {
-  return Picture::number(width, decimals, {.sign = false}).format(value);
-}
 std::string clipped(const StringField& field) { return std::string(field.clip()); }
 
 // What a detail line prints, prepared by the reader for the catch in the buffer.
@@ -78,13 +75,7 @@ class Progress {
 };
 
 // The keys taken while a report runs: Ctrl+Esc stops it; the last key is remembered.
-bool stopRequested(AnalysisProgram& program) {
-  while (program.rt.keyboard()) {
-    program.lastKey = program.rt.getKey();
-    if (program.lastKey == key::CtrlEsc) return true;
-  }
-  return false;
-}
+bool stopRequested(AnalysisProgram& program) { return program.rt.stopKeyWaiting({key::CtrlEsc}, &program.lastKey); }
 
 class DetailReportRun {
  public:
@@ -121,7 +112,7 @@ ReportSection DetailReportRun::header(int page) const {
               .at(10, GLO_.MONTH_TEXT.str())
               .at(detail_.titleCol, detail_.title)
               .at(detail_.pageCol, "Page")
-              .at(detail_.pageCol + 5, number(page, 3)),
+              .at(detail_.pageCol + 5, formatUnsigned(page, 3)),
           PrintLine().at(1, "Species:").at(10, GLO_.FISH.str()).at(27, center(location_, 30)).at(72, formatDate(p_.rt.today())),
           PrintLine().at(1, "Print Mode:").at(13, fit(mode, 25)),
           ""};
@@ -196,7 +187,7 @@ void DetailReportRun::prepare() {
 
   Prepared& p = prepared_;
   p.species = species->second ? *species->second : clipped(DTL.SPECIES);
-  p.caught = number(DTL.CAUGHT, 3);
+  p.caught = formatUnsigned(DTL.CAUGHT, 3);
   p.date = formatDate(std::abs(DTL.DATE.value()));
   p.time = formatTime12(DTL.TIME);
   p.bait.clear();
@@ -304,11 +295,11 @@ const DetailReport& timeReport() {
                 PrintLine().at(7, "Bait:").at(13, fit(p.bait, 67)),
                 PrintLine()
                     .at(6, "Depth:")
-                    .at(13, number(d.DEPTH, 6, 2))
+                    .at(13, formatUnsigned(d.DEPTH, 6, 2))
                     .at(23, "pH:")
-                    .at(27, number(d.PH, 4, 1))
+                    .at(27, formatUnsigned(d.PH, 4, 1))
                     .at(33, "Water Level:")
-                    .at(45, number(h.WATER_LEVEL, 5))
+                    .at(45, formatUnsigned(h.WATER_LEVEL, 5))
                     .at(54, "Color:")
                     .at(60, h.WATER_COLOR.str()),
                 PrintLine()
@@ -321,7 +312,7 @@ const DetailReport& timeReport() {
                     .at(51, "Moon:")
                     .at(57, h.MOON.str())
                     .at(62, "Barometer:")
-                    .at(73, number(d.BAROMETER, 5, 2)),
+                    .at(73, formatUnsigned(d.BAROMETER, 5, 2)),
                 ""};
           },
   };
@@ -357,11 +348,11 @@ const DetailReport& methodReport() {
                 PrintLine().at(11, d.AREA_DETAIL.str()),
                 PrintLine()
                     .at(4, "Depth:")
-                    .at(11, number(d.DEPTH, 6, 2))
+                    .at(11, formatUnsigned(d.DEPTH, 6, 2))
                     .at(22, "pH:")
-                    .at(26, number(d.PH, 4, 1))
+                    .at(26, formatUnsigned(d.PH, 4, 1))
                     .at(32, "Water Level:")
-                    .at(44, number(h.WATER_LEVEL, 5))
+                    .at(44, formatUnsigned(h.WATER_LEVEL, 5))
                     .at(52, "Color:")
                     .at(59, d.WATER_COLOR.str()),
                 PrintLine()
@@ -372,7 +363,7 @@ const DetailReport& methodReport() {
                     .at(43, "@")
                     .at(45, wind(d))
                     .at(50, "Barometer:")
-                    .at(61, number(d.BAROMETER, 5, 2))
+                    .at(61, formatUnsigned(d.BAROMETER, 5, 2))
                     .at(71, "Moon:")
                     .at(77, h.MOON.str()),
                 ""};
@@ -409,11 +400,11 @@ const DetailReport& baitReport() {
                 PrintLine().at(12, d.AREA_DETAIL.str()),
                 PrintLine()
                     .at(5, "Depth:")
-                    .at(12, number(d.DEPTH, 6, 2))
+                    .at(12, formatUnsigned(d.DEPTH, 6, 2))
                     .at(22, "pH:")
-                    .at(26, d.PH.scaled() == 0 ? std::string("    ") : number(d.PH, 4, 1))
+                    .at(26, d.PH.scaled() == 0 ? std::string("    ") : formatUnsigned(d.PH, 4, 1))
                     .at(33, "Water Level:")
-                    .at(45, number(h.WATER_LEVEL, 5))
+                    .at(45, formatUnsigned(h.WATER_LEVEL, 5))
                     .at(54, "Color:")
                     .at(60, d.WATER_COLOR.str()),
                 PrintLine()
@@ -426,7 +417,7 @@ const DetailReport& baitReport() {
                     .at(50, "Moon:")
                     .at(56, h.MOON.str())
                     .at(62, "Barometer:")
-                    .at(73, number(d.BAROMETER, 5, 2)),
+                    .at(73, formatUnsigned(d.BAROMETER, 5, 2)),
                 ""};
           },
   };
@@ -462,11 +453,11 @@ const DetailReport& areaReport() {
                 PrintLine().at(4, "Bait:").at(10, fit(p.bait, 67)),
                 PrintLine()
                     .at(3, "Depth:")
-                    .at(10, number(d.DEPTH, 6, 2))
+                    .at(10, formatUnsigned(d.DEPTH, 6, 2))
                     .at(20, "pH:")
-                    .at(24, number(d.PH, 4, 1))
+                    .at(24, formatUnsigned(d.PH, 4, 1))
                     .at(30, "Water Level:")
-                    .at(42, number(h.WATER_LEVEL, 5))
+                    .at(42, formatUnsigned(h.WATER_LEVEL, 5))
                     .at(51, "Color:")
                     .at(57, d.WATER_COLOR.str()),
                 PrintLine()
@@ -479,10 +470,10 @@ const DetailReport& areaReport() {
                     .at(48, "Moon:")
                     .at(54, h.MOON.str())
                     .at(59, "Barometer:")
-                    .at(70, number(d.BAROMETER, 5, 2)),
+                    .at(70, formatUnsigned(d.BAROMETER, 5, 2)),
                 PrintLine()
                     .at(8, "LORAN Waypoint:")
-                    .at(24, number(d.WAYPOINT, 3))
+                    .at(24, formatUnsigned(d.WAYPOINT, 3))
                     .at(29, fit(p.label1, 10))
                     .at(41, d.COORD1.str())
                     .at(54, fit(p.label2, 10))
@@ -513,7 +504,7 @@ void PATTERN_RPT(AnalysisProgram& program) {
                                                 .at(10, GLO.SEASON_TEXT.str())
                                                 .at(32, "BEST PATTERNS REPORT")
                                                 .at(72, "Page")
-                                                .at(77, number(page, 3)),
+                                                .at(77, formatUnsigned(page, 3)),
                                             PrintLine().at(1, "Species:").at(10, GLO.FISH.str()).at(27, center(location, 30)).at(72, formatDate(today)),
                                             PrintLine().at(1, "Pattern:").at(10, GLO.PATTERN_KIND.str()),
                                             ""};

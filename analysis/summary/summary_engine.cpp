@@ -15,10 +15,6 @@ namespace {
 constexpr int kPageLength = 58;
 constexpr const char* kNoData = "*No Data Available*";
 
-std::string number(double value, int width, int decimals = 0) {
-  return Picture::number(width, decimals, {.sign = false}).format(value);
-}
-
 // The entries in their current order. Sorting moves pointers, not the entries: a summary
 // sorts a location's every catch a dozen times.
 class EntryOrder {
@@ -53,11 +49,6 @@ class EntryOrder {
  private:
   std::vector<SummaryEntry*> order_;
 };
-
-template <typename Key>
-void stableSort(EntryOrder& entries, Key key) {
-  entries.stableSort(key);
-}
 
 // A printed line of a ranking.
 struct Row {
@@ -135,26 +126,26 @@ void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelW
                               DayNumber singleDate) {
   PrintLine line;
   line.at(labelCol, fit(label, labelWidth))
-      .at(36, number(static_cast<double>(row.fish), 4))
-      .at(43, number(static_cast<double>(row.occurrences), 4))
-      .at(50, number(row.fishPerOccurrence(), 5, 1));
+      .at(36, formatUnsigned(static_cast<double>(row.fish), 4))
+      .at(43, formatUnsigned(static_cast<double>(row.occurrences), 4))
+      .at(50, formatUnsigned(row.fishPerOccurrence(), 5, 1));
   if (showSingleDate && row.occurrences == 1) line.at(55, "*").at(56, formatDate(singleDate));
-  line.at(66, number(row.averageSize(), 6, 2)).at(74, number(row.biggest, 6, 2));
+  line.at(66, formatUnsigned(row.averageSize(), 6, 2)).at(74, formatUnsigned(row.biggest, 6, 2));
   report_.print({line});
 }
 
 void SummaryWriter::speciesTotals() {
   report_.print({"", PrintLine().at(1, "Species Total:").at(48, "Ave. Size     Big-Fish & Date")});
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.species; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.species; });
   for (size_t i = 0; i < entries_.size();) {
     Row run;
     const std::string& species = entries_[i].species;
     for (; i < entries_.size() && entries_[i].species == species; ++i) run.add(entries_[i], false);
     report_.print({PrintLine()
-                       .at(5, number(static_cast<double>(run.fish), 4))
+                       .at(5, formatUnsigned(static_cast<double>(run.fish), 4))
                        .at(10, fit(lookups_.describe(species), 20))
-                       .at(50, number(run.averageSize(), 6, 2))
-                       .at(63, number(run.biggest, 6, 2))
+                       .at(50, formatUnsigned(run.averageSize(), 6, 2))
+                       .at(63, formatUnsigned(run.biggest, 6, 2))
                        .at(72, formatDate(run.biggestDate))});
   }
 }
@@ -167,8 +158,8 @@ void SummaryWriter::markValue(const std::string& value) {
 
 // Areas and methods: groups of (value, species), the values ranked by their fish.
 void SummaryWriter::ranking(bool areas) {
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.species; });
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.value; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.species; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.value; });
   report_.print({"", areas ? "Most Productive Areas             #Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"
                            : "Most Productive Methods           #Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"});
   std::vector<Row> rows;
@@ -218,8 +209,8 @@ void SummaryWriter::ranking(bool areas) {
 // Baits: by fish (groups of bait and species), then by colour (groups of bait and colour).
 void SummaryWriter::baits() {
   auto part = [&](bool byColour, std::optional<size_t> listedBefore, bool& singleDates) {
-    stableSort(entries_, [&](const SummaryEntry& e) -> const auto& { return byColour ? e.color : e.species; });
-    stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.value; });
+    entries_.stableSort([&](const SummaryEntry& e) -> const auto& { return byColour ? e.color : e.species; });
+    entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.value; });
     std::vector<Row> rows;
     std::vector<std::pair<std::string, int64_t>> rank;
     for (size_t i = 0; i < entries_.size();) {
@@ -305,8 +296,8 @@ void SummaryWriter::timePeriods() {
 
   title("***** PRODUCTIVE AREAS BY TIME *****", false);
   columnHeading("Time Periods");
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.value; });
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.hour; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.value; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.hour; });
   int printedHour = 0;
   for (size_t i = 0; i < entries_.size();) {
     Row group{.value = entries_[i].value};
@@ -343,7 +334,7 @@ void SummaryWriter::conditions() {
     return s;
   };
   auto mostFish = [&](auto textOf) -> std::string {
-    stableSort(entries_, [&](const SummaryEntry& e) -> const auto& { return textOf(e); });
+    entries_.stableSort([&](const SummaryEntry& e) -> const auto& { return textOf(e); });
     std::vector<std::pair<std::string, int64_t>> tally;
     for (const SummaryEntry& e : entries_) {
       if (!e.marked) continue;
@@ -370,13 +361,13 @@ void SummaryWriter::conditions() {
     pressure += e.barometer;
     ++readings;
   }
-  const std::string barometer = readings == 0 ? std::string(kNoData) : number(pressure / static_cast<double>(readings), 6, 2);
+  const std::string barometer = readings == 0 ? std::string(kNoData) : formatUnsigned(pressure / static_cast<double>(readings), 6, 2);
 
   auto line = [](std::string_view left, const Spread& s, std::string_view right, std::string_view value) {
     return PrintLine()
         .at(21 - static_cast<int>(left.size()), left)
-        .at(22, number(s.average, 4, 1))
-        .at(27, "(" + number(static_cast<double>(s.low), 4, 1) + "-" + number(static_cast<double>(s.high), 4, 1) + ")")
+        .at(22, formatUnsigned(s.average, 4, 1))
+        .at(27, "(" + formatUnsigned(static_cast<double>(s.low), 4, 1) + "-" + formatUnsigned(static_cast<double>(s.high), 4, 1) + ")")
         .at(57 - static_cast<int>(right.size()), right)
         .at(57, fit(trim(value), 20))
         .str();
@@ -387,8 +378,8 @@ void SummaryWriter::conditions() {
 }
 
 void SummaryWriter::moonPhases() {
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.species; });
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.moon; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.species; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.moon; });
   report_.print({"", PrintLine().at(18, "* * * * * Productivity by Moon Phase * * * * *"),
                  PrintLine().at(25, "Phase   Specie               Caught")});
   std::string lastMoon = "\x01";
@@ -406,23 +397,23 @@ void SummaryWriter::moonPhases() {
     PrintLine line;
     if (moon != lastMoon) line.at(27, fit(moon, 2));
     lastMoon = moon;
-    report_.print({line.at(33, fit(lookups_.describe(species), 20)).at(55, number(static_cast<double>(caught), 4))});
+    report_.print({line.at(33, fit(lookups_.describe(species), 20)).at(55, formatUnsigned(static_cast<double>(caught), 4))});
   }
 }
 
 void SummaryWriter::biggestFish() {
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.biggest; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.biggest; });
   if (entries_.empty()) return;
   const SummaryEntry& best = entries_.front();
   const BiggestFishStory story = lookups_.biggestFish(best);
-  std::string depth = number(story.depth, 6, 2);
-  if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(number(story.trollingSpeed, 5, 1)));
+  std::string depth = formatUnsigned(story.depth, 6, 2);
+  if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(formatUnsigned(story.trollingSpeed, 5, 1)));
   std::string wind(clip(story.windDirection));
   if (!clip(story.windSpeed).empty()) wind += " @ " + std::string(clip(story.windSpeed));
   report_.print({"",
                  PrintLine().at(19, "* * * * *  Biggest Fish Information * * * * *"),
                  PrintLine()
-                     .at(1, number(-best.biggest, 6, 2))
+                     .at(1, formatUnsigned(-best.biggest, 6, 2))
                      .at(8, lookups_.describe(best.species))
                      .at(30, "ON")
                      .at(34, formatDate(best.date))
@@ -435,11 +426,11 @@ void SummaryWriter::biggestFish() {
                  PrintLine().at(3, "Depth:").at(20, depth),
                  PrintLine()
                      .at(3, "Air Temp:")
-                     .at(20, number(static_cast<double>(story.airTemp), 3))
+                     .at(20, formatUnsigned(static_cast<double>(story.airTemp), 3))
                      .at(30, "Sky:")
                      .at(35, story.sky)
                      .at(60, "Bar:")
-                     .at(65, number(story.barometer, 5, 2)),
+                     .at(65, formatUnsigned(story.barometer, 5, 2)),
                  PrintLine().at(3, "Wind Dir:").at(20, wind).at(30, "Moon:").at(36, story.moon),
                  PrintLine()
                      .at(3, "Water Temp:")
@@ -447,20 +438,20 @@ void SummaryWriter::biggestFish() {
                      .at(30, "Water Color:")
                      .at(43, story.waterColor)
                      .at(65, "pH:")
-                     .at(69, number(story.ph, 4, 1)),
+                     .at(69, formatUnsigned(story.ph, 4, 1)),
                  ""});
   if (story.waypoint > 0 || !clip(story.coord1).empty() || !clip(story.coord2).empty()) {
     report_.print({PrintLine()
                        .at(9, "Loran Info:")
                        .at(21, fit(story.coord1, 10))
                        .at(34, "WP:")
-                       .at(38, story.waypoint == 0 ? std::string("   ") : number(static_cast<double>(story.waypoint), 3)),
+                       .at(38, story.waypoint == 0 ? std::string("   ") : formatUnsigned(static_cast<double>(story.waypoint), 3)),
                    PrintLine().at(21, fit(story.coord2, 10))});
   }
 }
 
 Report SummaryWriter::write(bool ejectAtEnd) {
-  stableSort(entries_, [](const SummaryEntry& e) -> const auto& { return e.date; });
+  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.date; });
   if (!entries_.empty()) {
     from_ = entries_.front().date;
     to_ = entries_.back().date;

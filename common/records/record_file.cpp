@@ -817,11 +817,6 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
   if (fs::is_symlink(fs::symlink_status(staging, ec)) || (fs::exists(staging, ec) && !fs::is_directory(staging, ec))) {
     fs::remove(staging, ec);
   }
-  fs::create_directory(staging, ec);
-  if (ec) {
-    outcome.why = ec.message();
-    return outcome;
-  }
   const fs::path staged = staging / std::string(fileName());
   auto removeStaged = [&] {
     std::error_code ignored;
@@ -829,8 +824,12 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
     fs::remove(fs::path(staged.string() + "-journal"), ignored);
     fs::remove(staging, ignored);  // only when empty
   };
-  removeStaged();
+  removeStaged();  // what a copy cut short left there
   fs::create_directory(staging, ec);
+  if (ec) {
+    outcome.why = ec.message();
+    return outcome;
+  }
 
   // The copy: SQLite's online backup, a chunk of pages at a time.
   sqlite3* copy = nullptr;

@@ -11,11 +11,4 @@ bool printReport(Runtime& rt, const Printer& printer, const Report& report, std:
   return false;
 }
 
-bool stopKeyPressed(Runtime& rt) {
-  while (rt.keyboard()) {
-    if (rt.getKey() == key::CtrlEsc) return true;
-  }
-  return false;
-}
-
 }  // namespace korv

@@ -15,8 +15,4 @@ class Runtime;
 // `kind` names the report where the printer keeps one file a report (a PDF directory).
 bool printReport(Runtime& rt, const Printer& printer, const Report& report, std::string_view kind);
 
-// Asked between the blocks of a report being printed: takes the keys waiting; true when one
-// was Ctrl+Esc (the report stops there, what was printed stays printed). Other keys are let go.
-bool stopKeyPressed(Runtime& rt);
-
 }  // namespace korv

@@ -122,4 +122,8 @@ std::optional<double> Picture::parse(std::string_view typed) const {
   return std::nullopt;
 }
 
+std::string formatUnsigned(double value, int width, int decimals) {
+  return Picture::number(width, decimals, {.sign = false}).format(value);
+}
+
 }  // namespace korv

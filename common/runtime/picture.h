@@ -50,4 +50,8 @@ class Picture {
   std::string mask_;
 };
 
+// A number right-aligned in `width` columns without its sign, as the reports and lists show
+// counts, sizes and page numbers.
+std::string formatUnsigned(double value, int width, int decimals = 0);
+
 }  // namespace korv

@@ -61,6 +61,15 @@ KeyCode Runtime::getKey() {
   }
 }
 
+bool Runtime::stopKeyWaiting(std::initializer_list<KeyCode> stops, KeyCode* last) {
+  while (keyboard()) {
+    const KeyCode k = getKey();
+    if (last != nullptr) *last = k;
+    if (std::find(stops.begin(), stops.end(), k) != stops.end()) return true;
+  }
+  return false;
+}
+
 std::optional<KeyCode> Runtime::peekKey(int hundredths) {
   if (!waiting_) waiting_ = waitForKey(hundredths);
   return waiting_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class Runtime {
   // A key that comes within `hundredths`, left waiting for getKey(); nullopt if none came.
   std::optional<KeyCode> peekKey(int hundredths);
   bool keyboard() { return peekKey(0).has_value(); }  // KEYBOARD()
+  // A long job's look at the keyboard: takes the keys waiting, each into `last` when given,
+  // and is true at the first of `stops` (the job stops there); other keys are let go.
+  bool stopKeyWaiting(std::initializer_list<KeyCode> stops, KeyCode* last = nullptr);
   void setIdle(std::function<void()> procedure, int seconds);
   void display();  // make the screen visible now (before long work)
 

@@ -22,7 +22,7 @@ ReportSection linesOf(int count, std::initializer_list<std::pair<int, const char
 }
 
 std::string titleLine(int page) {
-  return PrintLine().at(32, "ZANDERMOOR(tm) VELL").at(72, "Page").at(77, Picture::number(3, 0, {.sign = false}).format(page));
+  return PrintLine().at(32, "ZANDERMOOR(tm) VELL").at(72, "Page").at(77, formatUnsigned(page, 3));
 }
 
 ReportSection tripPage(int page) {

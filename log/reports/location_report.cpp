@@ -21,7 +21,7 @@ std::string phone(double number) { return Picture::pattern(kPrintedPhone).format
 
 // Rates end at the sheet's columns 70 and 80; ###.## so that a rate of 100 or more is not
 // lost to an overflow mark (rates go up to 999.99).
-std::string rate(double value) { return Picture::number(6, 2, {.sign = false}).format(value); }
+std::string rate(double value) { return formatUnsigned(value, 6, 2); }
 
 std::string radioName(std::string_view radio) { return radio == "C" ? "CB" : radio == "V" ? "VHF" : ""; }
 
@@ -50,7 +50,7 @@ ReportSection locationSection(const LocationFile& LOC) {
               .at(1, "Emergency Radio  :")
               .at(21, fit(radioName(LOC.RADIO.clip()), 3))
               .at(28, "Channel:")
-              .at(37, Picture::number(2, 0, {.sign = false}).format(LOC.CHANNEL)),
+              .at(37, formatUnsigned(LOC.CHANNEL, 2)),
           "",
           PrintLine().at(33, "LORAN INFORMATION"),
           PrintLine().at(1, "Display:").at(11, fit(displayName, 20)),
@@ -92,7 +92,7 @@ Report buildLocationReport(LogProgram& program, const std::function<bool()>& sto
                                             .at(1, printed)
                                             .at(31, "Location Information")
                                             .at(72, "Page")
-                                            .at(77, Picture::number(3, 0, {.sign = false}).format(page)),
+                                            .at(77, formatUnsigned(page, 3)),
                                         PrintLine().at(26, center(clip(name), 30)),
                                         ""};
                  }});
@@ -117,7 +117,7 @@ Report buildLocationReport(LogProgram& program, const std::function<bool()>& sto
 
 void LOC_RPT(LogProgram& program) {
   Runtime& rt = program.rt;
-  const Report report = buildLocationReport(program, [&rt] { return stopKeyPressed(rt); });
+  const Report report = buildLocationReport(program, [&rt] { return rt.stopKeyWaiting({key::CtrlEsc}); });
   printReport(rt, program.printer, report, "location-report");
 }
 

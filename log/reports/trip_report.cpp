@@ -22,10 +22,6 @@ constexpr int kPageLength = 55;
 constexpr int kRemarkLines = 20;
 constexpr int kRemarkWidth = 50;
 
-std::string number(double value, int width, int decimals = 0) {
-  return Picture::number(width, decimals, {.sign = false}).format(value);
-}
-
 std::string clipped(std::string_view text) { return std::string(clip(text)); }
 
 class TripReportWriter {
@@ -53,7 +49,7 @@ class TripReportWriter {
 };
 
 ReportSection TripReportWriter::header(int page) const {
-  return {PrintLine().at(1, printed_).at(32, "Trip Results Report").at(72, "Page").at(77, number(page, 3)),
+  return {PrintLine().at(1, printed_).at(32, "Trip Results Report").at(72, "Page").at(77, formatUnsigned(page, 3)),
           "",
           PrintLine().at(26, center(location_, 30)),
           PrintLine().at(37, formatDate(day_)),
@@ -63,8 +59,8 @@ ReportSection TripReportWriter::header(int page) const {
 ReportSection TripReportWriter::locationSection() const {
   const auto& LOC = f_.LOC;
   std::string radio = "Not Available";
-  if (LOC.RADIO == "C") radio = "CB  on Channel " + number(LOC.CHANNEL, 2);
-  if (LOC.RADIO == "V") radio = "VHF on Channel " + number(LOC.CHANNEL, 2);
+  if (LOC.RADIO == "C") radio = "CB  on Channel " + formatUnsigned(LOC.CHANNEL, 2);
+  if (LOC.RADIO == "V") radio = "VHF on Channel " + formatUnsigned(LOC.CHANNEL, 2);
   std::string loran;
   if (LOC.RESET_LORAN == "Y") loran = "Reset " + (LOC.RESET_LOCATION.empty() ? std::string("(No reset point)") : clipped(LOC.RESET_LOCATION));
   if (LOC.RESET_LORAN == "N") loran = "Do Not Reset";
@@ -86,14 +82,14 @@ ReportSection TripReportWriter::locationSection() const {
 
 ReportSection TripReportWriter::weatherSection() const {
   const auto& HDR = f_.HDR;
-  auto change = [](double value, int width) { return "(" + number(value, 5, 2) + ")" + std::string(static_cast<size_t>(width - 7), ' '); };
+  auto change = [](double value, int width) { return "(" + formatUnsigned(value, 5, 2) + ")" + std::string(static_cast<size_t>(width - 7), ' '); };
   return {
       "WEATHER CONDITIONS:",
       PrintLine()
           .at(14, "AIR TEMP:")
-          .at(24, number(HDR.AIR_TEMP, 3))
+          .at(24, formatUnsigned(HDR.AIR_TEMP, 3))
           .at(49, "BAROMETER:")
-          .at(60, number(HDR.BAROMETER, 5, 2))
+          .at(60, formatUnsigned(HDR.BAROMETER, 5, 2))
           .at(66, HDR.BARO_TREND.str())
           .at(67, change(HDR.BARO_CHANGE, 7)),
       PrintLine().at(18, "SKY :").at(24, HDR.SKY.str()).at(54, "MOON:").at(60, HDR.MOON.str()),
@@ -102,10 +98,10 @@ ReportSection TripReportWriter::weatherSection() const {
           .at(12, "WATER TEMP:")
           .at(24, HDR.WATER_TEMP.str())
           .at(53, "LEVEL:")
-          .at(60, number(HDR.WATER_LEVEL, 6))
+          .at(60, formatUnsigned(HDR.WATER_LEVEL, 6))
           .at(67, HDR.LEVEL_TREND.str())
           .at(68, change(HDR.LEVEL_CHANGE, 7)),
-      PrintLine().at(17, "COLOR:").at(24, HDR.WATER_COLOR.str()).at(56, "pH:").at(60, number(HDR.PH, 4, 1)),
+      PrintLine().at(17, "COLOR:").at(24, HDR.WATER_COLOR.str()).at(56, "pH:").at(60, formatUnsigned(HDR.PH, 4, 1)),
       "",
       PrintLine()
           .at(1, "SOLUNAR TIMES:    MAJOR HI")
@@ -133,7 +129,7 @@ ReportSection TripReportWriter::catchBlock() const {
   return {"",
           PrintLine()
               .at(3, formatTime12(DTL.TIME))
-              .at(14, number(DTL.CAUGHT, 3))
+              .at(14, formatUnsigned(DTL.CAUGHT, 3))
               .at(18, DTL.SPECIES.str())
               .at(35, DTL.AREA.str()),
           PrintLine().at(10, "CAUGHT BY:").at(21, DTL.METHOD.str()),
@@ -151,7 +147,7 @@ std::optional<ReportSection> TripReportWriter::waypointBlock() const {
   const auto& DTL = f_.DTL;
   if (DTL.COORD1.empty() && DTL.WAYPOINT <= 0) return std::nullopt;
   return ReportSection{
-      PrintLine().at(10, "Loran Waypoint:").at(26, number(DTL.WAYPOINT, 3)).at(34, label(true)).at(43, ":").at(45, DTL.COORD1.str()),
+      PrintLine().at(10, "Loran Waypoint:").at(26, formatUnsigned(DTL.WAYPOINT, 3)).at(34, label(true)).at(43, ":").at(45, DTL.COORD1.str()),
       PrintLine().at(34, label(false)).at(43, ":").at(45, DTL.COORD2.str())};
 }
 
@@ -161,14 +157,14 @@ ReportSection TripReportWriter::conditionChanges() const {
   const auto& HDR = f_.HDR;
   std::vector<std::pair<std::string, std::string>> pairs;
   if (DTL.SKY.clip() != HDR.SKY.clip()) pairs.emplace_back("Sky:", DTL.SKY.str());
-  if (DTL.AIR_TEMP.value() != HDR.AIR_TEMP.scaled()) pairs.emplace_back("Air Temp:", number(DTL.AIR_TEMP, 3));
-  if (DTL.BAROMETER.scaled() != HDR.BAROMETER.scaled()) pairs.emplace_back("Barometer:", number(DTL.BAROMETER, 7, 2));
+  if (DTL.AIR_TEMP.value() != HDR.AIR_TEMP.scaled()) pairs.emplace_back("Air Temp:", formatUnsigned(DTL.AIR_TEMP, 3));
+  if (DTL.BAROMETER.scaled() != HDR.BAROMETER.scaled()) pairs.emplace_back("Barometer:", formatUnsigned(DTL.BAROMETER, 7, 2));
   if (DTL.WIND_DIR.clip() != HDR.WIND_DIR.clip() || DTL.WIND_SPEED.clip() != HDR.WIND_SPEED.clip()) {
     pairs.emplace_back("Wind:", DTL.WIND_DIR.str() + "@" + DTL.WIND_SPEED.str());
   }
   if (DTL.WATER_COLOR.clip() != HDR.WATER_COLOR.clip()) pairs.emplace_back("Water Color:", DTL.WATER_COLOR.str());
   if (DTL.WATER_TEMP.clip() != HDR.WATER_TEMP.clip()) pairs.emplace_back("Water Temp:", DTL.WATER_TEMP.str());
-  if (DTL.PH.scaled() != HDR.PH.scaled()) pairs.emplace_back("Water pH:", number(DTL.PH, 4, 1));
+  if (DTL.PH.scaled() != HDR.PH.scaled()) pairs.emplace_back("Water pH:", formatUnsigned(DTL.PH, 4, 1));
   ReportSection lines;
   if (pairs.empty()) return lines;
   lines.push_back("    Condition Changes:");
@@ -263,7 +259,8 @@ std::optional<Report> buildTripReport(LogProgram& program, const std::function<b
 
 void TRIP_RPT(LogProgram& program) {
   Runtime& rt = program.rt;
-  const auto stopRequested = [&rt] { return stopKeyPressed(rt); };
+  // Ctrl+Esc stops after the current catch; what was printed stays printed.
+  const auto stopRequested = [&rt] { return rt.stopKeyWaiting({key::CtrlEsc}); };
   if (const std::optional<Report> report = buildTripReport(program, stopRequested)) printReport(rt, program.printer, *report, "trip-report");
 }
 

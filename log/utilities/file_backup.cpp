@@ -21,13 +21,7 @@ std::vector<RecordFile*> inBackupOrder(DataFiles& f) {
 
 void showMessage(SharedGlobals& GLO, std::string_view text) { GLO.MESSAGE = center(text, 30); }
 
-bool abortKeyPressed(Runtime& rt) {
-  while (rt.keyboard()) {
-    const KeyCode k = rt.getKey();
-    if (k == key::Esc || k == key::CtrlEsc) return true;
-  }
-  return false;
-}
+bool abortKeyPressed(Runtime& rt) { return rt.stopKeyWaiting({key::Esc, key::CtrlEsc}); }
 
 // The copy itself, file after file, with the name of each shown while it is copied. Empty
 // when every file was copied; else why (blank when the user stopped it).
