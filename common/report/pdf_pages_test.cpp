@@ -43,6 +43,7 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
 }
 
 TEST(PdfPages, APrinterSettingOfADirectoryGivesAFileAReport) {
+  ::setenv("KORV_PDF_WRITER", KORV_PDF_WRITER_PATH, 1);  // the one built beside this test
   korv::testing::TempDir dir;
   const Printer printer("pdf:" + dir.path().string());
   ASSERT_EQ(printer.deliver("first\r\n", "trip-report"), std::nullopt);

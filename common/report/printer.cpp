@@ -1,10 +1,5 @@
 #include "common/report/printer.h"
 
-#include <ctime>
-#include <filesystem>
-
-#include "common/report/pdf_pages.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,7 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace korv {
 namespace {
@@ -26,7 +24,8 @@ std::optional<std::string> appendToFile(const std::string& path, std::string_vie
   return std::nullopt;
 }
 
-std::optional<std::string> pipeToCommand(const std::string& command, std::string_view job) {
+// The job on the input of a program started with these arguments (no shell between).
+std::optional<std::string> pipeToProgram(const std::vector<std::string>& arguments, std::string_view job) {
   int input[2];
   if (::pipe(input) != 0) return "CANNOT START THE PRINTER COMMAND";
   const pid_t child = ::fork();
@@ -43,7 +42,10 @@ std::optional<std::string> pipeToCommand(const std::string& command, std::string
     ::dup2(devnull, STDERR_FILENO);
     ::close(input[0]);
     ::close(input[1]);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(input[0]);
@@ -69,6 +71,18 @@ std::optional<std::string> pipeToCommand(const std::string& command, std::string
   }
   if (written < job.size()) return "PRINTER TOOK ONLY PART OF THE JOB";
   return std::nullopt;
+}
+
+std::optional<std::string> pipeToCommand(const std::string& command, std::string_view job) {
+  return pipeToProgram({"/bin/sh", "-c", command}, job);
+}
+
+// The PDFs are set by korvpdf, beside the running program (KORV_PDF_WRITER names another):
+// the font and drawing libraries are loaded only when a PDF is made, not at every start.
+std::string pdfWriter() {
+  if (const char* writer = std::getenv("KORV_PDF_WRITER"); writer != nullptr && *writer != '\0') return writer;
+  std::error_code ec;
+  return (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "korvpdf").string();
 }
 
 // The PDF of a job: the file named, or in a directory a new file named by the report and the
@@ -98,7 +112,11 @@ Printer Printer::fromEnvironment() {
 
 std::optional<std::string> Printer::deliver(std::string_view job, std::string_view kind) const {
   if (target_.rfind(">>", 0) == 0) return appendToFile(target_.substr(2), job);
-  if (target_.rfind("pdf:", 0) == 0) return writePdf(job, pdfFileFor(target_.substr(4), kind));
+  if (target_.rfind("pdf:", 0) == 0) {
+    const std::filesystem::path file = pdfFileFor(target_.substr(4), kind);
+    if (pipeToProgram({pdfWriter(), file.string()}, job)) return "PDF NOT WRITTEN: " + file.string();
+    return std::nullopt;
+  }
   return pipeToCommand(target_, job);
 }
 
