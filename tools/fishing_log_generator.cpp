@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "common/records/data_files.h"
@@ -145,6 +146,8 @@ class Writer {
   std::mt19937 rng_;
   std::string failure_;
   int64_t written_ = 0;
+  double catchesPerTrip_ = 4;
+  std::unordered_set<int64_t> fished_;  // place and day of every trip written: one trip each
 };
 
 void Writer::writeReferenceTables() {
@@ -261,7 +264,8 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   HDR.LORAN_DISPLAY = place.loranDisplay;
   HDR.PH = uniformReal(6.8, 8.4);
 
-  const int catches = std::max(0, static_cast<int>(std::round(std::normal_distribution<double>(4, 2)(rng_))));
+  const int catches =
+      std::max(0, static_cast<int>(std::round(std::normal_distribution<double>(catchesPerTrip_, catchesPerTrip_ / 2)(rng_))));
   double biggest = 0;
   std::string biggestSpecies;
   auto& DTL = f_.DTL;
@@ -344,6 +348,10 @@ std::string Writer::run() {
   // No trip lies in the future.
   const DayNumber last = std::min(dayNumber(options_.lastYear, 12, 31), options_.today);
   if (last < first) return "no day to fish between the first year and today";
+  // A place and day hold one trip. A log too large for that at four catches a trip fills at
+  // most half of the places' days, with more catches a trip.
+  const double placeDays = static_cast<double>(std::size(kPlaces)) * (last - first + 1);
+  catchesPerTrip_ = std::max(4.0, static_cast<double>(options_.catches) / (placeDays / 2));
   // Few, large transactions: each commit syncs four files.
   constexpr int kTripsPerTransaction = 50000;
   while (written_ < options_.catches) {
@@ -351,9 +359,14 @@ std::string Writer::run() {
     if (!tx.status()) return "transaction: " + std::string(tx.status().text());
     for (int i = 0; i < kTripsPerTransaction && written_ < options_.catches; ++i) {
       // Fishing happens mostly from spring to fall.
-      DayNumber day = uniform(first, last);
-      while (monthOf(day) <= 2 && chance(0.7)) day = uniform(first, last);
-      writeTrip(pick(kPlaces), day);
+      DayNumber day = 0;
+      size_t place = 0;
+      do {
+        day = uniform(first, last);
+        while (monthOf(day) <= 2 && chance(0.7)) day = uniform(first, last);
+        place = static_cast<size_t>(uniform(0, static_cast<int>(std::size(kPlaces)) - 1));
+      } while (!fished_.insert(static_cast<int64_t>(day) * 64 + static_cast<int64_t>(place)).second);
+      writeTrip(kPlaces[place], day);
       if (!failure_.empty()) return failure_;
     }
     if (Result committed = tx.commit(); !committed) return "commit: " + std::string(committed.text());

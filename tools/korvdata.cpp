@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (command == "init") return 0;
 
   korv::GeneratorOptions options;
-  options.today = korv::SystemClock().today();
+  options.today = korv::SystemClock::fromEnvironment().today();  // KORV_CLOCK, as the programs
   if (argc > 3) options.catches = std::atoll(argv[3]);
   if (argc > 4) options.seed = static_cast<uint32_t>(std::atol(argv[4]));
   korv::DataFiles files;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/records/data_files.h"
+#include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
 #include "common/runtime/cp437.h"
@@ -56,6 +57,25 @@ Rows query(sqlite3* db, const std::string& sql, std::string* error = nullptr) {
   return rows;
 }
 
+// Text key parts whose stored key form is not the one their value gives (a row written with
+// the sqlite3 shell, say): the keys would sort and find those rows wrongly. One line a field.
+std::vector<std::string> keyFormsOutOfStep(sqlite3* db, const Layout& layout) {
+  std::vector<std::string> faults;
+  registerFunctions(db);
+  for (int field : schema::Columns(layout).keyFormFields) {
+    const FieldDesc& f = layout.fields[static_cast<size_t>(field)];
+    const std::string sql = "SELECT COUNT(*) FROM " + quoteIdentifier(layout.prefix) + " WHERE " +
+                            quoteIdentifier(schema::keyFormColumn(f)) + " IS NOT korv_keyform(" + quoteIdentifier(f.name) + ")";
+    const Rows rows = query(db, sql);
+    const int64_t count = rows.first.empty() ? 0 : std::atoll(rows.first[0].c_str());
+    if (count > 0) {
+      faults.push_back(std::string(layout.fileName) + ": " + plural(count, "record", "records") + " whose " + std::string(f.name) +
+                       " key form is out of step with its value (the keys sort and find them wrongly)");
+    }
+  }
+  return faults;
+}
+
 std::string dayText(const std::string& stored) { return formatDate(static_cast<DayNumber>(std::llabs(std::atoll(stored.c_str())))); }
 
 void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent) {
@@ -77,6 +97,7 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
     sqlite3* db = nullptr;
     std::string integrity = "not a data file";
     bool cutShort = false;
+    std::vector<std::string> outOfStep;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);
       std::string error;
@@ -86,6 +107,7 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
       // played back before the file reads as it was; korv does that when it next opens the
       // log, a read-only check cannot.
       cutShort = sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
+      if (integrity == "ok" && !cutShort) outOfStep = keyFormsOutOfStep(db, file->layout());
     }
     sqlite3_close_v2(db);
     if (cutShort) {
@@ -101,7 +123,11 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
       continue;
     }
     const Result opened = file->open(directory);
-    if (opened.code() == ErrorCode::KeyFileMustBeRebuilt) {
+    if (opened && !outOfStep.empty()) {
+      report.files.push_back(name + ": whole, its keys need rebuilding");
+      for (const std::string& fault : outOfStep) report.findings.push_back({fault, true});
+      consistent = false;
+    } else if (opened.code() == ErrorCode::KeyFileMustBeRebuilt) {
       report.files.push_back(name + ": whole, its keys need rebuilding");
       report.findings.push_back({name + ": its keys need rebuilding", true});
       consistent = false;
@@ -163,6 +189,14 @@ void checkConsistency(const fs::path& directory, CheckReport& report) {
                      " whose trip is missing (first: " + r.first[0] + " " + dayText(r.first[1]) + ")";
             });
   }
+  // Two trips at one location and date share their catches, remark and patterns.
+  finding(
+      "SELECT MIN(LOCATION), DATE, COUNT(*) FROM hdrlog.HDR GROUP BY LOCATION_KEYFORM, DATE HAVING COUNT(*) > 1",
+      [](const Rows& r) {
+        return plural(r.count, "location and date", "locations and dates") +
+               " holding more than one trip, which share their catches, remark and patterns (first: " + r.first[0] + " " +
+               dayText(r.first[1]) + ", " + r.first[2] + " trips); delete or move all but one in korv";
+      });
   // The largest fish each trip shows against its catches.
   finding(
       "SELECT h.LOCATION, h.DATE, h.BIGGEST, IFNULL(m.big, 0) FROM hdrlog.HDR h LEFT JOIN "
@@ -243,8 +277,15 @@ std::vector<std::string> repairPlan(const CheckReport& report) {
 std::string repairLog(const fs::path& directory) {
   DataFiles files;
   for (RecordFile* file : files.all()) {
+    bool outOfStep = false;
+    sqlite3* db = nullptr;
+    const fs::path path = directory / std::string(file->fileName());
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      outOfStep = !keyFormsOutOfStep(db, file->layout()).empty();
+    }
+    sqlite3_close_v2(db);
     Result opened = file->open(directory);
-    if (opened.code() == ErrorCode::KeyFileMustBeRebuilt) opened = file->build();
+    if (opened.code() == ErrorCode::KeyFileMustBeRebuilt || (opened && outOfStep)) opened = file->build();
     if (!opened) return std::string(file->fileName()) + ": " + std::string(opened.text());
   }
   // Every trip's largest fish from its catches, as the catch screens keep it: the biggest,

@@ -64,6 +64,58 @@ TEST_F(LogCheckTest, FindsWhatIsWrongAndRepairsWhatItCan) {
   EXPECT_TRUE(found(after, "whose trip is missing"));  // not for the checker to invent a trip
 }
 
+// One trip a place and day, and the largest fish of each from its catches: whatever the seed,
+// the size, or how crowded the years are, a generated log passes the check.
+TEST(GeneratedLogs, PassTheCheck) {
+  struct Case {
+    int64_t catches;
+    uint32_t seed;
+    int firstYear;
+  };
+  for (const Case& c : {Case{50, 1, 1988}, Case{3000, 42, 1988}, Case{3000, 7, 2025}, Case{20000, 9, 2026}}) {
+    SCOPED_TRACE(std::to_string(c.catches) + " catches, seed " + std::to_string(c.seed) + ", from " + std::to_string(c.firstYear));
+    korv::testing::TempDir dir;
+    ASSERT_EQ(createDataFiles(dir.path()), "");
+    {
+      DataFiles files;
+      for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+      ASSERT_EQ(generateFishingLog(files, {.catches = c.catches, .seed = c.seed, .firstYear = c.firstYear}), "");
+      EXPECT_GE(files.DTL.records(), c.catches);
+    }
+    for (const CheckFinding& f : checkLog(dir.path()).findings) ADD_FAILURE() << f.what;
+  }
+}
+
+// Rows written with the sqlite3 shell: an INSERT leaves the key form empty, an UPDATE of a key
+// field keeps the old one. The check names each by file and field (and nothing else about
+// the names), the repair recomputes them.
+TEST_F(LogCheckTest, KeyFormsOutOfStepWithTheirValuesAreFoundAndRecomputed) {
+  sql("FISH.DAT", "INSERT INTO FIS (ABBREV, DESCRIPTION) VALUES ('ZAN', 'Zander')");
+  sql("FISH.DAT", "UPDATE FIS SET ABBREV = 'WALL' WHERE ABBREV = 'WAL'");
+  sql("DTLLOG.DAT", "UPDATE DTL SET AREA = 'Nowhere' WHERE rowid = 1");
+  CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "FISH.DAT: 2 records whose ABBREV key form is out of step with its value"));
+  EXPECT_TRUE(found(report, "DTLLOG.DAT: 1 record whose AREA key form is out of step"));
+  EXPECT_FALSE(found(report, "not in its table"));
+  EXPECT_EQ(repairPlan(report).size(), 2u);
+  ASSERT_EQ(repairLog(dir.path()), "");
+  report = checkLog(dir.path());
+  EXPECT_FALSE(found(report, "key form"));
+  EXPECT_TRUE(found(report, "species used in the log but not in its table (first: WAL)"));  // renamed behind the log's back
+  FishFile fish;
+  ASSERT_TRUE(fish.open(dir.path()));
+  fish.ABBREV = "zan";
+  EXPECT_TRUE(fish.get(fish.ABBREV_KEY));
+}
+
+// Logs from before one trip a day may hold two trips at one location and date.
+TEST_F(LogCheckTest, TwoTripsAtOneLocationAndDateAreReported) {
+  sql("HDRLOG.DAT", "INSERT INTO HDR SELECT * FROM HDR WHERE rowid = (SELECT MIN(rowid) FROM HDR)");
+  const CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "1 location and date holding more than one trip, which share their catches"));
+  EXPECT_TRUE(repairPlan(report).empty());
+}
+
 TEST_F(LogCheckTest, DamagedAndOldFiles) {
   // A file of the first schema: its keys need rebuilding, and the repair rebuilds them.
   sql("FISH.DAT", "DROP INDEX \"FIS:ABBREV_KEY\"");

@@ -1,6 +1,7 @@
 #include "common/runtime/clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace korv {
@@ -30,6 +31,13 @@ std::optional<SystemClock> SystemClock::startingAt(std::string_view start) {
   const std::time_t target = std::mktime(&tm);
   if (target == static_cast<std::time_t>(-1)) return std::nullopt;
   return SystemClock(static_cast<int64_t>(target) - static_cast<int64_t>(std::time(nullptr)));
+}
+
+SystemClock SystemClock::fromEnvironment() {
+  if (const char* start = std::getenv("KORV_CLOCK"); start != nullptr && *start != '\0') {
+    if (auto shifted = startingAt(start)) return *shifted;
+  }
+  return SystemClock();
 }
 
 LocalDateTime SystemClock::now() const {

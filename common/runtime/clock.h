@@ -36,6 +36,8 @@ class SystemClock final : public Clock {
 
   // A clock starting at `start`, or nullopt when the text is not a valid moment.
   static std::optional<SystemClock> startingAt(std::string_view start);
+  // The programs' clock: from KORV_CLOCK when it is set to a valid moment, else real time.
+  static SystemClock fromEnvironment();
 
   LocalDateTime now() const override;
   int64_t ticks() const override;

@@ -15,10 +15,7 @@ namespace korv {
 int runInTerminal(std::string_view programName,
                   const std::function<void(Runtime&, const std::filesystem::path&)>& program) {
   const std::string name(programName);
-  SystemClock clock;
-  if (const char* start = std::getenv("KORV_CLOCK"); start != nullptr && *start != '\0') {
-    if (auto shifted = SystemClock::startingAt(start)) clock = *shifted;
-  }
+  SystemClock clock = SystemClock::fromEnvironment();
   const std::filesystem::path directory = std::filesystem::current_path();
   std::string why;
   std::optional<DirectoryLock> lock = DirectoryLock::take(directory, why);

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <vector>
 
 #include "common/forms/field_editor.h"
 #include "common/forms/screen_text.h"
+#include "common/records/key_form.h"
 #include "common/runtime/text.h"
 
 namespace korv::log {
@@ -82,9 +85,64 @@ Result FIX_DETAIL::moveTrip(std::string_view oldLocation, int32_t oldDate, const
     const FieldValue changes[] = {{PAT::LOCATION, location}, {PAT::DATE, date}, {PAT::SEASON, trip.SEASON.value()}};
     if (Result result = rewrite(f.PAT, "PATTERNS", where, changes); !result) return result;
   }
+  if (keyForm(location) != keyForm(oldLocation)) {
+    if (Result result = carryAreas(oldLocation, oldDate, location); !result) return result;
+  }
   const FieldValue where[] = {{DTL::LOCATION, oldLocation}, {DTL::DATE, oldDate}};
   const FieldValue changes[] = {{DTL::LOCATION, location}, {DTL::DATE, date}, {DTL::MONTH, trip.MONTH.value()}};
   return rewrite(f.DTL, "DTLLOG", where, changes);
+}
+
+// The areas the moved catches were made in, added to the new location where it lacks them:
+// with the old location's detail, waypoint and coordinates of the area (else the catch's own).
+Result FIX_DETAIL::carryAreas(std::string_view oldLocation, int32_t oldDate, std::string_view newLocation) {
+  auto& DTL = program_.files.DTL;
+  auto& ARE = program_.files.ARE;
+  using D = DtlLogFile::F;
+  using A = AreasFile::F;
+  std::vector<std::string> areas;  // the first catch of each area, as a record image
+  std::set<std::string> seen;
+  const FieldValue trip[] = {{D::LOCATION, oldLocation}, {D::DATE, oldDate}};
+  Result result = DTL.scan(DTL.TIME_KEY, trip, [&] {
+    if (!DTL.AREA.empty() && seen.insert(keyForm(DTL.AREA.value())).second) areas.emplace_back(DTL.record().bytes());
+    return true;
+  });
+  if (!result) return result;
+  KeepRecord keepArea(ARE);
+  KeepRecord keepCatch(DTL);
+  int added = 0;
+  for (const std::string& image : areas) {
+    DTL.record().setBytes(image);
+    const std::string area(DTL.AREA.value());
+    bool there = false;
+    const FieldValue atNew[] = {{A::LOCATION, newLocation}, {A::AREA, area}};
+    if (result = ARE.scan(ARE.LOCATION_KEY, atNew, [&] { return !(there = true); }); !result) return result;
+    if (there) continue;
+    ARE.clear();
+    ARE.DETAIL = DTL.AREA_DETAIL.value();
+    ARE.WAYPOINT = DTL.WAYPOINT.value();
+    ARE.COORD1 = DTL.COORD1.value();
+    ARE.COORD2 = DTL.COORD2.value();
+    const FieldValue atOld[] = {{A::LOCATION, oldLocation}, {A::AREA, area}};
+    std::string described;
+    if (result = ARE.scan(ARE.LOCATION_KEY, atOld, [&] {
+          described = std::string(ARE.record().bytes());
+          return false;
+        });
+        !result) {
+      return result;
+    }
+    if (!described.empty()) ARE.record().setBytes(described);
+    ARE.LOCATION = newLocation;
+    ARE.AREA = area;
+    if (result = ARE.add(); !result) return result;
+    ++added;
+  }
+  areasAdded_ = added;
+  if (added > 0) {
+    window_.show(9, 3, fit(std::to_string(added) + (added == 1 ? " area" : " areas") + " added to the new location", 39), kCounts);
+  }
+  return {};
 }
 
 void FIX_DETAIL::waitForCompletion() {

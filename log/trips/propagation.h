@@ -25,20 +25,24 @@ class FIX_DETAIL {
   Result renameLocation(std::string_view oldName, std::string_view newName);
   // Mode 2: the remark, patterns and catches of the old trip get the location and date of
   // the trip header in the buffer, and with the date its month (catches) and season (patterns).
+  // Moved to another location, the catches' areas are added to it where it lacks them.
   Result moveTrip(std::string_view oldLocation, int32_t oldDate, const HdrLogFile& trip);
   // "Operation Complete": waits for Enter; the window closes with the object.
   void waitForCompletion();
 
   int64_t total() const { return total_; }
+  int areasAdded() const { return areasAdded_; }
 
  private:
   Result rewrite(RecordFile& file, std::string_view name, std::span<const FieldValue> where,
                  std::span<const FieldValue> changes);
+  Result carryAreas(std::string_view oldLocation, int32_t oldDate, std::string_view newLocation);
 
   LogProgram& program_;
   HelpTopic help_;
   Window window_;
   int64_t total_ = 0;
+  int areasAdded_ = 0;
 };
 
 // PURGE_DTL: deletes the catches of the trip GLO:LOCATION / -GLO:DATE_ENTRY.

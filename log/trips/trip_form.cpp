@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/forms/form_screen.h"
+#include "common/records/key_form.h"
 #include "common/runtime/text.h"
 #include "common/shell/file_faults.h"
 #include "log/procedures.h"
@@ -138,6 +139,9 @@ class TripForm {
   Result alsoWrite();
   void afterWrite();
   void remarksClash(FormScreen& form);
+  bool movesOrAdds() const;
+  bool anotherTripThatDay();
+  void tripClash();
   void rememberFiled() {
     filedLocation_ = HDR_.LOCATION.str();
     filedDate_ = HDR_.DATE;
@@ -152,6 +156,7 @@ class TripForm {
   std::string filedLocation_;
   int32_t filedDate_ = 0;
   std::unique_ptr<FIX_DETAIL> propagation_;
+  bool tripClashed_ = false;  // the write was refused: another trip has this location and date
 };
 
 FormLayout TripForm::layout() {
@@ -277,7 +282,28 @@ Check TripForm::leaveDate() {
   GLO_.SEASON = SEASON_FUNC(HDR_);
   HDR_.SEASON = GLO_.SEASON.str();
   if (GLO_.ACTION == Request::Add && filedLocation_.empty()) HDR_.MOON = MOON_PHASE(day);
+  if (anotherTripThatDay()) {
+    p_.rt.screen().beep();
+    tripClash();
+    return Check::Stay;
+  }
   return Check::Ok;
+}
+
+// The header in hand is a new trip, or one moving to another location or date.
+bool TripForm::movesOrAdds() const {
+  if (filedLocation_.empty()) return true;
+  return keyForm(HDR_.LOCATION.value()) != keyForm(filedLocation_) || HDR_.DATE.value() != filedDate_;
+}
+
+// A location and date hold one trip: its catches, remark and patterns are found by them, so
+// a second trip there would share them, and lose them with the first delete. Trips already on
+// file together (logs from before) keep working as long as neither moves onto the other.
+bool TripForm::anotherTripThatDay() { return movesOrAdds() && HDR_.duplicate(HDR_.LOCATION_KEY); }
+
+void TripForm::tripClash() {
+  GLO_.MESSAGE = "TRIP ALREADY ON FILE";
+  p_.rt.notify("A trip at this location on this date is on file: change the date");
 }
 
 Check TripForm::inRange(double value, double high) {
@@ -309,12 +335,20 @@ void TripForm::key(FormScreen& form, KeyCode k) {
 
 // Inside the header's transaction: a deleted trip's records go, a moved trip's follow it.
 Result TripForm::alsoWrite() {
+  tripClashed_ = false;
   if (GLO_.ACTION == Request::Delete) {
+    // Of two trips that share a location and date (logs from before one trip a day), the
+    // records go with the last of them.
+    if (HDR_.duplicate(HDR_.LOCATION_KEY)) return {};
     if (Result result = PURGE_DTL(p_); !result) return result;
     return PURGE_REM(p_);
   }
+  if (!movesOrAdds()) return {};
+  if (HDR_.duplicate(HDR_.LOCATION_KEY)) {  // written, and another trip has its place: undone
+    tripClashed_ = true;
+    return ErrorCode::DuplicateKey;
+  }
   if (GLO_.ACTION != Request::Change || filedLocation_.empty()) return {};
-  if (HDR_.LOCATION == filedLocation_ && HDR_.DATE.value() == filedDate_) return {};
   propagation_ = std::make_unique<FIX_DETAIL>(p_);
   Result result = propagation_->moveTrip(filedLocation_, filedDate_, HDR_);
   if (!result) propagation_.reset();
@@ -324,6 +358,11 @@ Result TripForm::alsoWrite() {
 // A trip has one page of remarks: moving a trip with remarks onto the location and date of
 // another trip with remarks is refused whole (the only unique key of the trip files).
 void TripForm::remarksClash(FormScreen& form) {
+  if (tripClashed_) {
+    tripClash();
+    form.moveTo(kDate);
+    return;
+  }
   GLO_.MESSAGE = "BOTH TRIPS HAVE REMARKS";
   p_.rt.notify("The trip you move onto has remarks too: merge or delete one, then move again");
   form.moveTo(HDR_.DATE.value() != filedDate_ ? kDate : kLocation);
@@ -342,7 +381,7 @@ void TripForm::run() {
   FormBehaviour behaviour{
       .file = &HDR_,
       .writeAfterField = kComments,
-      .writesWith = {&p_.files.DTL, &p_.files.REM, &p_.files.PAT},
+      .writesWith = {&p_.files.DTL, &p_.files.REM, &p_.files.PAT, &p_.files.ARE},
       .keyField = kLocation,
       .alerted = {key::F(2), key::F(3), key::F(4), key::alt('P')},
       .onOpen = [this](FormScreen& form) { open(form); },

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 
 #include "common/runtime/text.h"
 #include "log/log_test_fixture.h"
@@ -304,12 +305,15 @@ TEST_F(TripLogTest, MovedTripsCatchesAndPatternsTakeTheNewMonthAndSeason) {
   EXPECT_EQ(seasons, (std::vector<std::string>{"SPRING", "SPRING"}));
 }
 
-// One page of remarks per trip: a move onto another trip's date is refused whole, and the
-// user is told why, with the cursor on the date.
-TEST_F(TripLogTest, MoveOntoATripWithRemarksIsRefusedWithTheReason) {
+// One page of remarks per trip: a move onto a date whose remark is still on file (left by a
+// trip deleted outside the program) is refused whole, and the user is told why, with the
+// cursor on the date.
+TEST_F(TripLogTest, MoveOntoARemarkOnFileIsRefusedWithTheReason) {
   addLocation("Erie");
   addTrip("Erie", kJan11, 1);
   addTrip("Erie", kJun02, 1);
+  readTrip("Erie", kJun02);
+  ASSERT_TRUE(f.HDR.erase());  // its remark, catch and patterns stay behind
   readTrip("Erie", kJan11);
   program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("06/02/94").press(key::CtrlEnter);
@@ -320,9 +324,132 @@ TEST_F(TripLogTest, MoveOntoATripWithRemarksIsRefusedWithTheReason) {
   });
   console.press(key::CtrlEsc);
   TRIP_UPD_FRM(program);
-  EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
+  EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/01/11/94"}));
   EXPECT_EQ(remarks(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
   EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
+}
+
+// A location and date hold one trip: a new trip there, or a trip moved there by its date or
+// by its location, is refused on the form with the reason, and nothing is written.
+TEST_F(TripLogTest, ASecondTripAtALocationAndDateIsRefused) {
+  struct Case {
+    const char* name;
+    Request request;
+    const char* openLocation;  // the other trip, opened to change (none: a new trip)
+    DayNumber openDay;
+    bool toDate;        // the typed text goes into the date, else into the location
+    const char* typed;
+    std::vector<std::string> headersAfter;
+  };
+  const Case cases[] = {
+      {"added", Request::Add, nullptr, 0, true, "01/11/94", {"Erie/01/11/94", "Mille Lacs/01/11/94"}},
+      {"moved by date", Request::Change, "Erie", kJun02, true, "01/11/94",
+       {"Erie/06/02/94", "Erie/01/11/94", "Mille Lacs/01/11/94"}},
+      {"moved by location", Request::Change, "Mille Lacs", kJan11, false, "Erie",
+       {"Erie/06/02/94", "Erie/01/11/94", "Mille Lacs/01/11/94"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (RecordFile* file : f.all()) {
+      file->set();
+      while (file->next()) ASSERT_TRUE(file->erase());
+    }
+    addLocation("Erie");
+    addLocation("Mille Lacs");
+    addTrip("Erie", kJan11, 2);
+    addTrip("Mille Lacs", kJan11, 1);
+    if (c.request == Request::Change) addTrip("Erie", kJun02, 1);
+    f.HDR.clear();
+    f.LOC.clear();
+    if (c.openLocation != nullptr) readTrip(c.openLocation, c.openDay);
+    const int64_t catches = f.DTL.records();
+    program.GLO.ACTION = c.request;
+    if (c.request == Request::Add) console.press(key::Enter);  // Erie, from the location look-up
+    if (c.request == Request::Change && c.toDate) console.press(key::Enter);
+    console.type(c.typed).press(key::CtrlEnter);
+    console.then([&] { EXPECT_TRUE(showing("is on file: change the date")); }).press(key::Enter);
+    console.then([&] {
+      EXPECT_TRUE(showing("TRIP ALREADY ON FILE"));
+      EXPECT_EQ(rt.screen().cursorRow(), 6);  // the date
+    });
+    console.press(key::CtrlEsc);
+    TRIP_UPD_FRM(program);
+    EXPECT_EQ(headers(), c.headersAfter);
+    EXPECT_EQ(f.DTL.records(), catches);
+    EXPECT_EQ(remarks().size(), c.headersAfter.size());
+  }
+}
+
+// Logs from before one trip a day may hold two trips at one location and date: deleting one
+// of them leaves the catches, remark and patterns to the other; the last takes them along.
+TEST_F(TripLogTest, TwoTripsOfOneDayKeepTheirRecordsUntilTheLastIsDeleted) {
+  addLocation("Erie");
+  addTrip("Erie", kJan11, 2, "morning");
+  f.HDR.clear();
+  f.HDR.LOCATION = "Erie";
+  f.HDR.DATE = -kJan11;
+  f.HDR.COMMENTS = "evening";
+  ASSERT_TRUE(f.HDR.add());
+  for (const char* comment : {"morning", "evening"}) {
+    f.HDR.set(f.HDR.LOCATION_KEY);
+    while (f.HDR.next() && f.HDR.COMMENTS != comment) {
+    }
+    ASSERT_EQ(f.HDR.COMMENTS.clip(), comment);
+    program.GLO.ACTION = Request::Delete;
+    console.press(key::Enter);
+    TRIP_UPD_FRM(program);
+    if (std::string_view(comment) == "morning") {
+      EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
+      EXPECT_EQ(catches().size(), 2u);
+      EXPECT_EQ(remarks().size(), 1u);
+      EXPECT_EQ(patterns().size(), 2u);
+    }
+  }
+  EXPECT_EQ(headers(), std::vector<std::string>{});
+  EXPECT_EQ(catches(), std::vector<std::string>{});
+  EXPECT_EQ(remarks(), std::vector<std::string>{});
+  EXPECT_EQ(patterns(), std::vector<std::string>{});
+}
+
+// Catches moved to another location take their areas along: the new location gets each area
+// it lacks, with the waypoint and coordinates the old location gave it, and the user is told.
+TEST_F(TripLogTest, ATripMovedToAnotherLocationTakesItsAreasAlong) {
+  addLocation("Erie");
+  addLocation("Mille Lacs");
+  addTrip("Erie", kJan11, 3);
+  const char* areaOf[] = {"Reef", "reef", "Flats"};  // one area in two spellings, and another
+  int i = 0;
+  f.DTL.set(f.DTL.TIME_KEY);
+  while (f.DTL.next()) {
+    f.DTL.AREA = areaOf[i++];
+    ASSERT_TRUE(f.DTL.put());
+  }
+  struct Area {
+    const char* location;
+    const char* name;
+    int waypoint;
+  };
+  for (const Area& a : {Area{"Erie", "Reef", 7}, Area{"Erie", "Flats", 9}, Area{"Mille Lacs", "Flats", 2}}) {
+    f.ARE.clear();
+    f.ARE.LOCATION = a.location;
+    f.ARE.AREA = a.name;
+    f.ARE.WAYPOINT = a.waypoint;
+    f.ARE.COORD1 = "41 40.5N";
+    ASSERT_TRUE(f.ARE.add());
+  }
+  readTrip("Erie", kJan11);
+  program.GLO.ACTION = Request::Change;
+  console.type("Mille Lacs").press(key::CtrlEnter);
+  console.then([&] { EXPECT_TRUE(showing("1 area added to the new location")); }).press(key::Enter);
+  TRIP_UPD_FRM(program);
+  std::vector<std::string> areas;
+  f.ARE.set(f.ARE.LOCATION_KEY);
+  while (f.ARE.next()) {
+    areas.push_back(std::string(f.ARE.LOCATION.clip()) + "/" + std::string(f.ARE.AREA.clip()) + "/" +
+                    std::to_string(f.ARE.WAYPOINT.value()) + "/" + std::string(f.ARE.COORD1.clip()));
+  }
+  EXPECT_EQ(areas, (std::vector<std::string>{"Erie/Flats/9/41 40.5N", "Erie/Reef/7/41 40.5N", "Mille Lacs/Flats/2/41 40.5N",
+                                             "Mille Lacs/Reef/7/41 40.5N"}));
 }
 
 // A year typed with four digits is the year stored; the field shows it as mm/dd/yy.
