@@ -266,8 +266,13 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
 
   const int catches =
       std::max(0, static_cast<int>(std::round(std::normal_distribution<double>(catchesPerTrip_, catchesPerTrip_ / 2)(rng_))));
-  double biggest = 0;
-  std::string biggestSpecies;
+  // The largest fish as the catch screens keep it: the biggest, the first of equals in time.
+  struct Fish {
+    TimeValue time;
+    double size;
+    std::string species;
+  };
+  std::vector<Fish> fish;
   auto& DTL = f_.DTL;
   for (int i = 0; i < catches; ++i) {
     const BaitKind& bait = pick(kBaits);
@@ -302,12 +307,18 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
     DTL.WATER_COLOR = HDR.WATER_COLOR;
     DTL.PH = HDR.PH.value();
     DTL.BIGGEST = std::round((DTL.AVG_SIZE + uniformReal(0, 8)) * 4) / 4;
-    if (DTL.BIGGEST > biggest) {
-      biggest = DTL.BIGGEST;
-      biggestSpecies = DTL.SPECIES.str();
-    }
+    fish.push_back({DTL.TIME, DTL.BIGGEST, DTL.SPECIES.str()});
     if (failed(DTL, DTL.add())) return;
     ++written_;
+  }
+  std::stable_sort(fish.begin(), fish.end(), [](const Fish& a, const Fish& b) { return a.time < b.time; });
+  double biggest = 0;
+  std::string biggestSpecies;
+  for (const Fish& each : fish) {
+    if (each.size > biggest) {
+      biggest = each.size;
+      biggestSpecies = each.species;
+    }
   }
   HDR.BIGGEST = biggest;
   HDR.BIGGEST_SPECIES = biggestSpecies;

@@ -58,10 +58,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (twoDirectories) {
-    const std::string error = command == "export" ? korv::exportLog(argv[2], argv[3]) : korv::importLog(argv[2], argv[3]);
+    korv::ImportSummary imported;
+    const std::string error = command == "export" ? korv::exportLog(argv[2], argv[3]) : korv::importLog(argv[2], argv[3], &imported);
     if (!error.empty()) {
       std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.c_str());
       return 1;
+    }
+    if (command == "import") {
+      std::printf("Imported %d files: %lld trips, %lld catches", imported.files, static_cast<long long>(imported.trips),
+                  static_cast<long long>(imported.catches));
+      if (imported.largestFishCorrected > 0) {
+        std::printf("; the largest fish of %lld trip(s) set from their catches", static_cast<long long>(imported.largestFishCorrected));
+      }
+      std::printf(".\n");
     }
     return 0;
   }

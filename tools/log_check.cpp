@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
@@ -288,32 +289,13 @@ std::string repairLog(const fs::path& directory) {
     if (opened.code() == ErrorCode::KeyFileMustBeRebuilt || (opened && outOfStep)) opened = file->build();
     if (!opened) return std::string(file->fileName()) + ": " + std::string(opened.text());
   }
-  // Every trip's largest fish from its catches, as the catch screens keep it: the biggest,
-  // the first of equals in the order of time, its species; none gives zero and blank.
-  auto& HDR = files.HDR;
-  auto& DTL = files.DTL;
-  Transaction transaction{&HDR};
+  // Every trip's largest fish from its catches, as the catch screens keep it.
+  Transaction transaction{&files.HDR};
   if (!transaction.status()) return "HDRLOG.DAT: " + std::string(transaction.status().text());
-  HDR.clear();
-  HDR.set(HDR.LOCATION_KEY);
-  for (Result read = HDR.next(); read; read = HDR.next()) {
-    double biggest = 0;
-    std::string species;
-    const FieldValue trip[] = {{DtlLogFile::F::LOCATION, HDR.LOCATION.str()}, {DtlLogFile::F::DATE, HDR.DATE.value()}};
-    const Result scanned = DTL.scan(DTL.TIME_KEY, trip, [&] {
-      if (DTL.BIGGEST > biggest) {
-        biggest = DTL.BIGGEST;
-        species = DTL.SPECIES.str();
-      }
-      return true;
-    });
-    if (!scanned) return "DTLLOG.DAT: " + std::string(scanned.text());
-    if (std::fabs(HDR.BIGGEST - biggest) < 1e-9 && clip(HDR.BIGGEST_SPECIES.value()) == clip(species)) continue;
-    HDR.BIGGEST = biggest;
-    HDR.BIGGEST_SPECIES = species;
-    if (const Result written = HDR.put(); !written) return "HDRLOG.DAT: " + std::string(written.text());
+  int64_t corrected = 0;
+  if (const Result set = setLargestFishOfEveryTrip(files.HDR, files.DTL, corrected); !set) {
+    return "HDRLOG.DAT, DTLLOG.DAT: " + std::string(set.text());
   }
-  if (HDR.lastError().fault()) return "HDRLOG.DAT: " + std::string(HDR.lastError().text());
   if (const Result committed = transaction.commit(); !committed) return "HDRLOG.DAT: " + std::string(committed.text());
   return "";
 }

@@ -2,18 +2,22 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
+#include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
 #include "common/records/transaction.h"
 #include "common/runtime/cp437.h"
 #include "common/runtime/dates.h"
+#include "common/runtime/regular_file.h"
 #include "common/runtime/text.h"
 #include "common/runtime/times.h"
 #include "tools/fishing_log_generator.h"
@@ -106,61 +110,103 @@ std::string exportValue(const RecordBuffer& record, int index) {
 
 // --- Reading
 
-// The rows of an RFC 4180 text; nullopt (and the line) when a quote is left open.
-std::optional<std::vector<std::vector<std::string>>> parseCsv(const std::string& text, int& badLine) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string cell;
-  bool quoted = false;
-  bool any = false;
-  int line = 1;
-  int rowLine = 1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        cell += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        if (c == '\n') ++line;
-        cell += c;
+// The rows of an RFC 4180 file, one at a time, read in blocks: memory stays the size of one
+// row whatever the size of the file.
+class CsvReader {
+ public:
+  explicit CsvReader(RegularFile& file) : file_(file) {}
+
+  // The next row into `row`; false at the end or on a fault (failed() and why() tell).
+  bool next(std::vector<std::string>& row) {
+    row.clear();
+    std::string cell;
+    bool quoted = false;
+    bool any = false;
+    rowLine_ = line_;
+    for (int c; (c = get()) >= 0;) {
+      if (quoted) {
+        if (c == '"' && peek() == '"') {
+          cell += '"';
+          get();
+        } else if (c == '"') {
+          quoted = false;
+        } else {
+          if (c == '\n') ++line_;
+          cell += static_cast<char>(c);
+        }
+        continue;
       }
-      continue;
-    }
-    if (c == '"' && cell.empty()) {
-      quoted = true;
-      any = true;
-    } else if (c == ',') {
-      row.push_back(std::move(cell));
-      cell.clear();
-      any = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (any || !cell.empty()) {
+      if (c == '"' && cell.empty()) {
+        quoted = true;
+        any = true;
+      } else if (c == ',') {
         row.push_back(std::move(cell));
-        rows.push_back(std::move(row));
+        cell.clear();
+        any = true;
+      } else if (c == '\n' || c == '\r') {
+        if (c == '\r' && peek() == '\n') get();
+        ++line_;
+        if (any || !cell.empty()) {
+          row.push_back(std::move(cell));
+          return true;
+        }
+        rowLine_ = line_;  // a blank line
+      } else {
+        cell += static_cast<char>(c);
+        any = true;
       }
-      row.clear();
-      cell.clear();
-      any = false;
-      rowLine = ++line;
-    } else {
-      cell += c;
-      any = true;
     }
+    if (failed_) return false;
+    if (quoted) {
+      why_ = "a quoted value is never closed";
+      failed_ = true;
+      return false;
+    }
+    if (any || !cell.empty()) {
+      row.push_back(std::move(cell));
+      return true;
+    }
+    return false;
   }
-  if (quoted) {
-    badLine = rowLine;
-    return std::nullopt;
+
+  bool failed() const { return failed_; }
+  const std::string& why() const { return why_; }
+  int rowLine() const { return rowLine_; }  // the line the last row began on
+
+ private:
+  int get() {
+    const int c = peek();
+    if (c >= 0) ++at_;
+    return c;
   }
-  if (any || !cell.empty()) {
-    row.push_back(std::move(cell));
-    rows.push_back(std::move(row));
+  int peek() {
+    if (at_ == size_) {
+      if (failed_) return -1;
+      const int64_t got = file_.read(buffer_, sizeof buffer_);
+      if (got < 0) {
+        failed_ = true;
+        why_ = file_.why();
+      }
+      at_ = 0;
+      size_ = got > 0 ? got : 0;
+      if (size_ == 0) return -1;
+      if (first_ && size_ >= 3 && std::string_view(buffer_, 3) == "\xEF\xBB\xBF") at_ = 3;  // a spreadsheet's byte-order mark
+      first_ = false;
+      if (at_ == size_) return peek();
+    }
+    return static_cast<unsigned char>(buffer_[at_]);
   }
-  return rows;
-}
+
+  RegularFile& file_;
+  char buffer_[1 << 16];
+  int64_t at_ = 0;
+  int64_t size_ = 0;
+  bool first_ = true;
+  bool failed_ = false;
+  std::string why_;
+  int line_ = 1;
+  int rowLine_ = 1;
+};
 
 std::optional<int64_t> parseInteger(std::string_view text) {
   int64_t value = 0;
@@ -176,7 +222,14 @@ std::optional<double> parseDecimal(std::string_view text) {
   return value;
 }
 
+// yyyy-mm-dd as the export writes; m/d/yyyy and mm/dd/yy as spreadsheets save dates (a
+// two-digit year as the program reads one typed).
 std::optional<int64_t> parseDay(std::string_view text) {
+  if (text.find('/') != std::string_view::npos) {
+    const std::optional<DayNumber> day = parseDate(text);
+    if (!day || *day == 0) return std::nullopt;
+    return *day;
+  }
   int year = 0, month = 0, day = 0;
   char tail = 0;
   if (std::sscanf(std::string(text).c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || text.size() != 10) return std::nullopt;
@@ -184,15 +237,58 @@ std::optional<int64_t> parseDay(std::string_view text) {
   return dayNumber(year, month, day);
 }
 
+// hh:mm, h:mm, hh:mm:ss (and hundredths, as the export writes them), on the 24-hour clock or
+// followed by AM or PM as spreadsheets save times ("06:30:00 AM").
 std::optional<int64_t> parseTimeOfDay(std::string_view text) {
+  std::string s(trim(text));
+  int halfDay = -1;  // 0 AM, 1 PM
+  if (s.size() >= 2) {
+    const std::string suffix = cp437::upper(s.substr(s.size() - 2));
+    if (suffix == "AM" || suffix == "PM") {
+      halfDay = suffix == "PM" ? 1 : 0;
+      s = std::string(trim(s.substr(0, s.size() - 2)));
+    }
+  }
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
-  const std::string s(text);
-  char tail = 0;
-  int parts = std::sscanf(s.c_str(), "%2d:%2d:%2d.%2d%c", &hours, &minutes, &seconds, &hundredths, &tail);
-  if (parts < 2 || parts > 4 || hours > 23 || minutes > 59 || seconds > 59 || hours < 0 || minutes < 0) return std::nullopt;
-  const std::string again = formatTimeOfDay(timeValue(hours, minutes, seconds, hundredths));
-  if (again != s) return std::nullopt;  // only the forms the export writes
+  int used = 0;
+  const int parts = std::sscanf(s.c_str(), "%2d:%2d%n:%2d%n.%2d%n", &hours, &minutes, &used, &seconds, &used, &hundredths, &used);
+  if (parts < 2 || used != static_cast<int>(s.size())) return std::nullopt;
+  const size_t colon = s.find(':');
+  if (colon < 1 || colon > 2 || s.size() < colon + 3 || !std::isdigit(static_cast<unsigned char>(s[colon + 2]))) return std::nullopt;
+  if (hours < 0 || minutes < 0 || seconds < 0 || hundredths < 0 || minutes > 59 || seconds > 59) return std::nullopt;
+  if (halfDay >= 0) {
+    if (hours < 1 || hours > 12) return std::nullopt;
+    hours = hours % 12 + (halfDay == 1 ? 12 : 0);
+  } else if (hours > 23) {
+    return std::nullopt;
+  }
   return timeValue(hours, minutes, seconds, hundredths);
+}
+
+// Why a text cannot go into the log: the first character the code page lacks, or a byte that
+// is not UTF-8 (a file saved in another encoding); nothing when every character can be kept.
+std::optional<std::string> unkeepableCharacter(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    bool whole = length > 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    char hex[8];
+    if (!whole) {
+      std::snprintf(hex, sizeof hex, "%02X", lead);
+      return "the byte 0x" + std::string(hex) + " is not UTF-8 (save the file as UTF-8)";
+    }
+    const std::string character(text.substr(i, length));
+    const std::string kept = cp437::fromUtf8(character);
+    if (kept.size() != 1 || cp437::toUtf8(kept) != character) {
+      char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+      for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+      return "the character " + character + " (U+" + hex + ") is one the log cannot keep";
+    }
+    i += length;
+  }
+  return std::nullopt;
 }
 
 // Sets field `index` from its text; the reason when the text is no value for it.
@@ -200,8 +296,8 @@ std::optional<std::string> importValue(RecordBuffer& record, int index, const st
   const FieldDesc& field = record.field(index);
   const Shown shown = shownAs(field.name);
   if (field.type == FieldType::String) {
+    if (auto why = unkeepableCharacter(text)) return *why;
     const std::string stored = cp437::fromUtf8(text);
-    if (cp437::toUtf8(stored) != text) return "a character the log cannot keep";
     if (static_cast<int>(stored.size()) > field.digits) return "longer than " + std::to_string(field.digits) + " characters";
     record.setText(index, stored);
     return std::nullopt;
@@ -214,11 +310,11 @@ std::optional<std::string> importValue(RecordBuffer& record, int index, const st
     std::optional<int64_t> value;
     if (shown == Shown::Date) {
       value = parseDay(text);
-      if (!value) return "not a date (yyyy-mm-dd)";
+      if (!value) return "not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)";
       *value = -*value;
     } else if (shown == Shown::Time) {
       value = parseTimeOfDay(text);
-      if (!value) return "not a time of day (hh:mm)";
+      if (!value) return "not a time of day (hh:mm, hh:mm:ss, with or without AM/PM)";
     } else {
       value = parseInteger(text);
       if (!value) return "not a whole number";
@@ -251,30 +347,27 @@ std::string headerOf(const RecordFile& file) {
   return header;
 }
 
-std::string importFile(RecordFile& file, const fs::path& csv) {
+// Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
+std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added) {
   const std::string where = csv.filename().string();
-  std::ifstream in(csv, std::ios::binary);
-  if (!in) return where + ": cannot be read";
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte-order mark from a spreadsheet
-  int badLine = 0;
-  const auto rows = parseCsv(text, badLine);
-  if (!rows) return where + " line " + std::to_string(badLine) + ": a quoted value is never closed";
-  if (rows->empty()) return where + ": no header row";
+  RegularFile in = RegularFile::open(csv);
+  if (!in.isOpen()) return where + ": cannot be read (" + in.why() + ")";
+  CsvReader reader(in);
   const Layout& layout = file.layout();
   std::vector<std::string> names;
   for (const FieldDesc& field : layout.fields) names.emplace_back(field.name);
   if (layout.memo.size > 0) names.emplace_back(layout.memo.name);
-  if ((*rows)[0] != names) return where + " line 1: the header must be " + headerOf(file);
+  std::vector<std::string> row;
+  auto readFault = [&] { return where + " line " + std::to_string(reader.rowLine()) + ": " + reader.why(); };
+  if (!reader.next(row)) return reader.failed() ? readFault() : where + ": no header row";
+  if (row != names) return where + " line 1: the header must be " + headerOf(file);
 
   Transaction transaction{&file};
   if (!transaction.status()) return where + ": " + std::string(transaction.status().text());
   RecordBuffer& record = file.record();
-  for (size_t r = 1; r < rows->size(); ++r) {
-    const std::vector<std::string>& row = (*rows)[r];
-    const std::string line = where + " line " + std::to_string(r + 1);
+  added = 0;
+  while (reader.next(row)) {
+    const std::string line = where + " line " + std::to_string(reader.rowLine());
     if (row.size() != names.size()) {
       return line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(names.size()) + " fields";
     }
@@ -283,19 +376,30 @@ std::string importFile(RecordFile& file, const fs::path& csv) {
       if (auto why = importValue(record, f, row[static_cast<size_t>(f)])) return line + ", " + names[static_cast<size_t>(f)] + ": " + *why;
     }
     if (layout.memo.size > 0) {
+      if (auto why = unkeepableCharacter(row.back())) return line + ", " + names.back() + ": " + *why;
       const std::string memo = cp437::fromUtf8(row.back());
-      if (cp437::toUtf8(memo) != row.back()) return line + ", " + names.back() + ": a character the log cannot keep";
       if (static_cast<int>(memo.size()) > layout.memo.size) return line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters";
       record.setMemo(memo);
     }
-    if (const Result added = file.add(); !added) return line + ": " + std::string(added.text());
+    if (const Result written = file.add(); !written) return line + ": " + std::string(written.text());
+    ++added;
   }
+  if (reader.failed()) return readFault();
   if (const Result committed = transaction.commit(); !committed) return where + ": " + std::string(committed.text());
   return "";
 }
 
+// A directory named with a trailing slash ("NEW/") is the directory itself.
+fs::path directoryPath(const fs::path& path) {
+  fs::path normal = path.lexically_normal();
+  if (normal.has_parent_path() && !normal.has_filename()) normal = normal.parent_path();
+  return normal;
+}
+
 }  // namespace
 
+// Every CSV is written under a staging name first; only when all of them are whole do they
+// take the place of the previous export, so a full disk leaves the previous export as it was.
 std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirectory) {
   DataFiles files;
   for (RecordFile* file : files.all()) {
@@ -304,34 +408,51 @@ std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirector
   std::error_code ec;
   fs::create_directories(outDirectory, ec);
   if (ec) return outDirectory.string() + ": " + ec.message();
+  std::vector<fs::path> staged;
+  auto removeStaged = [&] {
+    std::error_code ignored;
+    for (const fs::path& path : staged) fs::remove(path, ignored);
+  };
   for (RecordFile* file : files.all()) {
-    const fs::path target = outDirectory / csvName(*file);
-    const fs::path staged = outDirectory / ("." + csvName(*file) + ".new");
-    ::unlink(staged.c_str());
-    {
-      std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-      out << headerOf(*file) << "\r\n";
-      file->clear();
-      file->set();  // record-number order: the order the records were written
-      for (Result read = file->next(); read; read = file->next()) {
-        std::string line;
-        for (int f = 0; f < file->record().fieldCount(); ++f) {
-          line += (f == 0 ? "" : ",") + csvQuoted(exportValue(file->record(), f));
-        }
-        if (file->layout().memo.size > 0) line += "," + csvQuoted(cp437::toUtf8(clip(file->record().memo())));
-        out << line << "\r\n";
+    const fs::path path = outDirectory / ("." + csvName(*file) + ".new");
+    ::unlink(path.c_str());
+    staged.push_back(path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << headerOf(*file) << "\r\n";
+    file->clear();
+    file->set();  // record-number order: the order the records were written
+    for (Result read = file->next(); read && out; read = file->next()) {
+      std::string line;
+      for (int f = 0; f < file->record().fieldCount(); ++f) {
+        line += (f == 0 ? "" : ",") + csvQuoted(exportValue(file->record(), f));
       }
-      if (file->lastError().fault()) return std::string(file->fileName()) + ": " + std::string(file->lastError().text());
-      out.flush();
-      if (!out) return staged.string() + ": cannot be written";
+      if (file->layout().memo.size > 0) line += "," + csvQuoted(cp437::toUtf8(clip(file->record().memo())));
+      out << line << "\r\n";
     }
-    fs::rename(staged, target, ec);
-    if (ec) return target.string() + ": " + ec.message();
+    if (file->lastError().fault()) {
+      removeStaged();
+      return std::string(file->fileName()) + ": " + std::string(file->lastError().text());
+    }
+    out.flush();
+    if (out) out.close();
+    if (!out) {
+      const std::string why = std::strerror(errno);
+      removeStaged();
+      return path.string() + ": cannot be written (" + why + ")";
+    }
+  }
+  for (size_t i = 0; i < staged.size(); ++i) {
+    fs::rename(staged[i], outDirectory / csvName(*files.all()[i]), ec);
+    if (ec) {
+      removeStaged();
+      return (outDirectory / csvName(*files.all()[i])).string() + ": " + ec.message();
+    }
   }
   return "";
 }
 
-std::string importLog(const fs::path& csvDirectory, const fs::path& dataDirectory) {
+std::string importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary) {
+  const fs::path dataDirectory = directoryPath(target);
   std::error_code ec;
   if (fs::exists(dataDirectory, ec) && !(fs::is_directory(dataDirectory, ec) && fs::is_empty(dataDirectory, ec))) {
     return dataDirectory.string() + ": already exists and is not empty";
@@ -339,9 +460,9 @@ std::string importLog(const fs::path& csvDirectory, const fs::path& dataDirector
   // Built beside the target and moved into place whole.
   const fs::path staging = dataDirectory.parent_path() / ("." + dataDirectory.filename().string() + ".importing");
   fs::remove_all(staging, ec);
-  if (std::string error = createDataFiles(staging); !error.empty()) return error;
-  std::string error;
-  {
+  std::string error = createDataFiles(staging);
+  ImportSummary counts;
+  if (error.empty()) {
     DataFiles files;
     for (RecordFile* file : files.all()) {
       if (const Result opened = file->open(staging); !opened) {
@@ -351,7 +472,19 @@ std::string importLog(const fs::path& csvDirectory, const fs::path& dataDirector
     }
     for (RecordFile* file : files.all()) {
       if (!error.empty()) break;
-      error = importFile(*file, csvDirectory / csvName(*file));
+      int64_t added = 0;
+      error = importFile(*file, csvDirectory / csvName(*file), added);
+      ++counts.files;
+      if (file == &files.HDR) counts.trips = added;
+      if (file == &files.DTL) counts.catches = added;
+    }
+    // A catch added or changed in a spreadsheet: each trip's largest fish from its catches.
+    if (error.empty()) {
+      Transaction transaction{&files.HDR};
+      Result set = transaction.status();
+      if (set) set = setLargestFishOfEveryTrip(files.HDR, files.DTL, counts.largestFishCorrected);
+      if (set) set = transaction.commit();
+      if (!set) error = "HDRLOG.DAT: " + std::string(set.text());
     }
   }
   if (error.empty()) {
@@ -359,8 +492,12 @@ std::string importLog(const fs::path& csvDirectory, const fs::path& dataDirector
     fs::rename(staging, dataDirectory, ec);
     if (ec) error = dataDirectory.string() + ": " + ec.message();
   }
-  if (!error.empty()) fs::remove_all(staging, ec);
-  return error;
+  if (!error.empty()) {
+    fs::remove_all(staging, ec);
+    return error;
+  }
+  if (summary != nullptr) *summary = counts;
+  return "";
 }
 
 }  // namespace korv

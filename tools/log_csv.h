@@ -3,18 +3,31 @@
 // hh:mm, numbers caught and trip dates positive, the remarks as one field.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace korv {
 
 // Writes FILE.csv for each data file of `dataDirectory` into `outDirectory` (made when
-// missing). Empty on success; else what went wrong.
+// missing), all or nothing: a failure leaves the files of an earlier export as they were.
+// Empty on success; else what went wrong.
 std::string exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory);
+
+// What an import brought in.
+struct ImportSummary {
+  int files = 0;
+  int64_t trips = 0;
+  int64_t catches = 0;
+  int64_t largestFishCorrected = 0;  // trips whose largest fish their catches set anew
+};
 
 // Builds the new data directory `dataDirectory` (which must not exist, or be empty) from
 // the CSV files in `csvDirectory`, all or nothing: on the first bad value nothing is
-// created, and the answer names the file, line, field and reason. Empty on success.
-std::string importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory);
+// created, and the answer names the file, line, field and reason. Rows are read one at a
+// time; only regular files are read. Each trip's largest fish is set from its catches.
+// Empty on success, with what was imported in `summary`.
+std::string importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory,
+                      ImportSummary* summary = nullptr);
 
 }  // namespace korv

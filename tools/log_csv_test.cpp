@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "common/records/data_files.h"
+#include "common/runtime/dates.h"
+#include "common/runtime/times.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"
 
@@ -90,8 +99,8 @@ TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
   const std::string firstDtl = contentsOf(csv / "DTLLOG.csv").substr(contentsOf(csv / "DTLLOG.csv").find("\r\n") + 2, 60);
   const std::string tripDate = firstDtl.substr(firstDtl.find(',') + 1, 10);
   const Case cases[] = {
-      {"DTLLOG.csv", "," + tripDate + ",", ",1994-13-01,", "DTLLOG.csv line 2, DATE: not a date (yyyy-mm-dd)"},
-      {"FISH.csv", "\r\n", "\r\nWAL2,Walleye \xE2\x82\xAC\r\n", "FISH.csv line 2, DESCRIPTION: a character the log cannot keep"},
+      {"DTLLOG.csv", "," + tripDate + ",", ",1994-13-01,", "DTLLOG.csv line 2, DATE: not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)"},
+      {"FISH.csv", "\r\n", "\r\nWAL2,Walleye \xE2\x82\xAC\r\n", "FISH.csv line 2, DESCRIPTION: the character \xE2\x82\xAC (U+20AC) is one the log cannot keep"},
       {"METHODS.csv", "\r\n", "\r\n\"Open quote\r\n", "METHODS.csv line 2: a quoted value is never closed"},
       {"TACKLE.csv", "DESCRIPTION", "DESCRIPTON", "TACKLE.csv line 1: the header must be DESCRIPTION"},
   };
@@ -107,6 +116,127 @@ TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
   }
   // An existing log is never imported over.
   EXPECT_EQ(importLog(csv, log), log.string() + ": already exists and is not empty");
+}
+
+// The log exported, opened in a spreadsheet (LibreOffice Calc, en-US, special numbers
+// detected) with one catch added by hand — date typed 5/25/2012, time 6:30 PM, the trip's
+// biggest fish — and saved as CSV (soffice --headless --convert-to csv): times come back as
+// 07:09:00 AM, new dates as 05/25/12. The import takes it and sets the trip's largest fish.
+TEST(SpreadsheetCsv, ASavedSheetImportsWithItsLargestFishSet) {
+  korv::testing::TempDir dir;
+  ImportSummary summary;
+  ASSERT_EQ(importLog(std::filesystem::path(KORV_SOURCE_DIR) / "tools/testdata/spreadsheet", dir.path() / "log/", &summary), "");
+  EXPECT_EQ(summary.files, 12);
+  EXPECT_EQ(summary.catches, 34);
+  EXPECT_EQ(summary.trips, 7);
+  EXPECT_EQ(summary.largestFishCorrected, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".log.importing"));
+  DataFiles files;
+  for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path() / "log"));
+  files.HDR.LOCATION = "Lake Erie";
+  files.HDR.DATE = -dayNumber(2012, 5, 25);
+  ASSERT_TRUE(files.HDR.get(files.HDR.LOCATION_KEY));
+  EXPECT_DOUBLE_EQ(files.HDR.BIGGEST, 31.5);
+  EXPECT_EQ(files.HDR.BIGGEST_SPECIES.clip(), "WAL");
+  EXPECT_EQ(files.HDR.MAJOR_HI.value(), timeValue(9, 55));  // 09:55:00 AM
+  files.DTL.LOCATION = "Lake Erie";
+  files.DTL.DATE = -dayNumber(2012, 5, 25);
+  files.DTL.TIME = timeValue(18, 30);
+  EXPECT_TRUE(files.DTL.get(files.DTL.TIME_KEY));
+}
+
+// Times and dates in the forms spreadsheets write them, each read into one catch.
+TEST_F(LogCsvTest, SpreadsheetTimesAndDatesAreRead) {
+  ASSERT_EQ(exportLog(log, csv), "");
+  const std::string catches = contentsOf(csv / "DTLLOG.csv");
+  const size_t rowStart = catches.find("\r\n") + 2;
+  std::vector<std::string> cells;
+  {
+    std::istringstream first(catches.substr(rowStart, catches.find("\r\n", rowStart) - rowStart));
+    for (std::string cell; std::getline(first, cell, ',');) cells.push_back(cell);
+  }
+  struct Case {
+    const char* date;
+    const char* time;
+    DayNumber day;  // 0: refused
+    TimeValue stored;
+  };
+  const Case cases[] = {
+      {"2024-05-18", "06:30", dayNumber(2024, 5, 18), timeValue(6, 30)},
+      {"5/18/2024", "6:30", dayNumber(2024, 5, 18), timeValue(6, 30)},
+      {"05/18/24", "06:30:00 AM", dayNumber(2024, 5, 18), timeValue(6, 30)},
+      {"5/18/2024", "06:30:15 PM", dayNumber(2024, 5, 18), timeValue(18, 30, 15)},
+      {"5/18/2024", "12:05:00 AM", dayNumber(2024, 5, 18), timeValue(0, 5)},
+      {"5/18/2024", "12:05 pm", dayNumber(2024, 5, 18), timeValue(12, 5)},
+      {"5/18/2024", "23:59:59.99", dayNumber(2024, 5, 18), timeValue(23, 59, 59, 99)},
+      {"05/18/99", "18:30:00", dayNumber(1999, 5, 18), timeValue(18, 30)},
+      {"2/30/2024", "06:30", 0, 0},
+      {"5/18/2024", "13:30 PM", 0, 0},
+      {"5/18/2024", "6:3", 0, 0},
+      {"5/18/2024", "24:00", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.time);
+    std::vector<std::string> row = cells;
+    row[1] = c.date;
+    row[5] = c.time;
+    std::string line;
+    for (const std::string& cell : row) line += (line.empty() ? "" : ",") + cell;
+    std::ofstream(csv / "DTLLOG.csv", std::ios::binary) << catches.substr(0, rowStart) << line << "\r\n";
+    const std::filesystem::path target = dir.path() / "target";
+    std::filesystem::remove_all(target);
+    const std::string error = importLog(csv, target);
+    if (c.day == 0) {
+      EXPECT_NE(error, "");
+      continue;
+    }
+    ASSERT_EQ(error, "");
+    DtlLogFile dtl;
+    ASSERT_TRUE(dtl.open(target));
+    dtl.set();
+    ASSERT_TRUE(dtl.next());
+    EXPECT_EQ(-dtl.DATE.value(), c.day);
+    EXPECT_EQ(dtl.TIME.value(), c.stored);
+  }
+}
+
+// Only regular files are read: a FIFO would block the import, a device never end.
+TEST_F(LogCsvTest, WhatIsNotARegularFileIsRefused) {
+  ASSERT_EQ(exportLog(log, csv), "");
+  std::filesystem::remove(csv / "FISH.csv");
+  ASSERT_EQ(::mkfifo((csv / "FISH.csv").c_str(), 0600), 0);
+  EXPECT_EQ(importLog(csv, dir.path() / "a"), "FISH.csv: cannot be read (not a regular file)");
+  std::filesystem::remove(csv / "FISH.csv");
+  std::filesystem::create_symlink("/dev/zero", csv / "FISH.csv");
+  EXPECT_EQ(importLog(csv, dir.path() / "b"), "FISH.csv: cannot be read (not a regular file)");
+  for (const char* name : {"a", "b", ".a.importing", ".b.importing"}) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+}
+
+// An export cut short by a full disk (here a file-size limit) leaves the earlier export whole.
+TEST_F(LogCsvTest, AnExportThatFailsLeavesTheEarlierOneAsItWas) {
+  ASSERT_EQ(exportLog(log, csv), "");
+  std::map<std::string, std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(csv)) before[entry.path().filename()] = contentsOf(entry.path());
+  DataFiles files;
+  for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(log));
+  files.REM.set();
+  ASSERT_TRUE(files.REM.next());
+  files.REM.REMARKS = std::string(900, 'x');
+  ASSERT_TRUE(files.REM.put());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(exportLog(log, csv).empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // failed, and said so
+  std::map<std::string, std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(csv)) after[entry.path().filename()] = contentsOf(entry.path());
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/fishing/largest_fish.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
@@ -417,21 +418,11 @@ void CatchForm::duplicateConditions(FormScreen& form) {
 // The trip's largest fish is the biggest of the catches on file, with its species; none
 // left gives zero and blank. Written in the transaction of the catch, so the two never part.
 Result CatchForm::keepLargestFish() {
-  using D = DtlLogFile::F;
   using H = HdrLogFile::F;
-  double biggest = 0;
-  std::string species;
-  const FieldValue trip[] = {{D::LOCATION, DTL_.LOCATION.str()}, {D::DATE, DTL_.DATE.value()}};
-  const Result scanned = DTL_.scan(DTL_.TIME_KEY, trip, [&] {
-    if (DTL_.BIGGEST > biggest) {
-      biggest = DTL_.BIGGEST;
-      species = DTL_.SPECIES.str();
-    }
-    return true;
-  });
-  if (!scanned) return scanned;
+  LargestFish fish;
+  if (Result scanned = largestFishOf(DTL_, DTL_.LOCATION.value(), DTL_.DATE.value(), fish); !scanned) return scanned;
   const FieldValue header[] = {{H::LOCATION, DTL_.LOCATION.str()}, {H::DATE, DTL_.DATE.value()}};
-  const FieldValue largest[] = {{H::BIGGEST, biggest}, {H::BIGGEST_SPECIES, species}};
+  const FieldValue largest[] = {{H::BIGGEST, fish.size}, {H::BIGGEST_SPECIES, fish.species}};
   return HDR_.rewriteWhere(header, largest);
 }
 
