@@ -24,16 +24,12 @@ bool readTrip(AnalysisProgram& program) {
   HDR.clear();
   HDR.DATE = tripDate(program.GLO);
   HDR.LOCATION = program.GLO.LOCATION.str();
-  const Result found = HDR.get(HDR.DATE_KEY);
-  noFault(program.rt, HDR, found);
-  return static_cast<bool>(found);
+  return foundOrStop(program.rt, HDR, HDR.get(HDR.DATE_KEY));
 }
 
 // A reference record by its key fields set in the buffer; the buffer is cleared when not on file.
 void readOrClear(AnalysisProgram& program, RecordFile& file, KeyRef key) {
-  const Result found = file.get(key);
-  noFault(program.rt, file, found);
-  if (!found) file.clear();
+  if (!foundOrStop(program.rt, file, file.get(key))) file.clear();
 }
 
 // Waits at a window's closing stop: Enter closes (true); Esc and Ctrl+Esc close (false);
@@ -178,7 +174,8 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
                      KeepRecord keep(FIS);
                      FIS.clear();
                      FIS.ABBREV = static_cast<DtlLogFile&>(file).SPECIES.value();
-                     return fit(FIS.get(FIS.ABBREV_KEY) ? FIS.DESCRIPTION.value() : std::string_view(), 20);
+                     const bool known = foundOrStop(program.rt, FIS, FIS.get(FIS.ABBREV_KEY));
+                     return fit(known ? FIS.DESCRIPTION.value() : std::string_view(), 20);
                    }},
                   {.col = 27, .text = [](RecordFile& file) { return formatTime12(static_cast<DtlLogFile&>(file).TIME); }},
                   {DtlLogFile::F::AREA, Picture::text(30), 2, 1}},

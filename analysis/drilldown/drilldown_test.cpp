@@ -119,5 +119,22 @@ TEST_F(DrillDownTest, TripHeaderListsItsCatchesAndShowsOne) {
   HDR_FORM(program);
 }
 
+// A species table that cannot be read is a fault, not a species without a description: the
+// catch list stops with the file's name and the error.
+TEST_F(DrillDownTest, AnUnreadableSpeciesTableStopsTheCatchList) {
+  f.FIS.close();
+  korv::testing::damagePage(dir / "FISH.DAT", 2);
+  ASSERT_TRUE(f.FIS.open(dir.path()));
+  console.press(key::Enter);  // the stop: the trip's catches
+  console.then([&] { EXPECT_TRUE(showing("fish: ")); });
+  console.press(key::Enter);  // go on: the list shows its catches, the description blank
+  console.then([&] {
+    EXPECT_FALSE(showing("Program Stop"));
+    EXPECT_TRUE(showing("07:00AM"));
+  });
+  console.press(key::CtrlEsc).press(key::CtrlEsc);
+  HDR_FORM(program);
+}
+
 }  // namespace
 }  // namespace korv::analysis

@@ -267,20 +267,12 @@ TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
 namespace korv {
 namespace {
 
-// Overwrites one page of a closed data file, as a damaged disk would.
-void damagePage(const std::filesystem::path& file, int page) {
-  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-  out.seekp(static_cast<std::streamoff>(page - 1) * 4096);
-  const std::string garbage(4096, '\xA5');
-  out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-}
-
 // A damaged key page is a fault, not the end of the file: the list stops with the file's
 // name and the error instead of showing an empty list and offering to add a method.
 TEST_F(ListScreenTest, ReadFaultStopsWithItsTextInsteadOfAnEmptyList) {
   add({"Casting", "Jigging", "Trolling"});
   MET.close();
-  damagePage(dir / "METHODS.DAT", 3);  // the root page of the method key
+  korv::testing::damagePage(dir / "METHODS.DAT", 3);  // the root page of the method key
   ASSERT_TRUE(MET.open(dir.path()));
   bool formOpened = false;
   form = [&] { formOpened = true; };

@@ -19,4 +19,11 @@ inline bool noFault(Runtime& rt, const RecordFile& file, const Result& result) {
   return false;
 }
 
+// A look-up's answer: true when the record was found; false when it is not on file, or on a
+// fault, which is first reported (never taken for "not on file" in silence).
+inline bool foundOrStop(Runtime& rt, const RecordFile& file, const Result& result) {
+  noFault(rt, file, result);
+  return result.ok();
+}
+
 }  // namespace korv

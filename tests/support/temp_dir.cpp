@@ -36,4 +36,11 @@ std::string contentsOf(const std::filesystem::path& file) {
   return bytes.str();
 }
 
+void damagePage(const std::filesystem::path& file, int page) {
+  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+  out.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+  const std::string garbage(4096, '\xA5');
+  out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
 }  // namespace korv::testing

@@ -29,4 +29,7 @@ class TempDir {
 // Every byte of a file; empty when it cannot be read.
 std::string contentsOf(const std::filesystem::path& file);
 
+// Overwrites one 4096-byte page of a closed data file (numbered from 1), as a damaged disk would.
+void damagePage(const std::filesystem::path& file, int page);
+
 }  // namespace korv::testing
