@@ -4,6 +4,7 @@
 //   korvdata export DIR OUTDIR              the log as one CSV file per data file
 //   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
 //   korvdata check DIR [--repair]           what is wrong with a log; --repair mends what it can
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,7 @@ int checkCommand(const std::filesystem::path& directory, bool repair) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write with its error instead of killing
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "check" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--repair"))) {
     return checkCommand(argv[2], argc == 4);

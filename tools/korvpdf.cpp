@@ -1,6 +1,7 @@
 // korvpdf FILE: sets the print job on its input (code page 437 text with form feeds) as the
 // PDF FILE. The printer setting pdf: runs it, so that only this program loads the drawing
 // and font libraries.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "common/report/pdf_pages.h"
 
 int main(int argc, char** argv) {
+  ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write with its error instead of killing
   if (argc != 2) {
     std::fprintf(stderr, "usage: korvpdf FILE < job\n");
     return 2;

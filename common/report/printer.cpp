@@ -42,6 +42,7 @@ std::optional<std::string> pipeToProgram(const std::vector<std::string>& argumen
     ::dup2(devnull, STDERR_FILENO);
     ::close(input[0]);
     ::close(input[1]);
+    ::signal(SIGXFSZ, SIG_DFL);  // ignored by the programs only
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -6,7 +6,10 @@ namespace korv {
 
 bool printReport(Runtime& rt, const Printer& printer, const Report& report, std::string_view kind) {
   const auto failure = report.sendTo(printer, kind);
-  if (!failure) return true;
+  if (!failure) {
+    rt.flash("Report printed");
+    return true;
+  }
   rt.notify("NOT PRINTED: " + *failure);
   return false;
 }

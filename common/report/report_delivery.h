@@ -11,7 +11,8 @@ namespace korv {
 
 class Runtime;
 
-// True when the printer took the report; otherwise a message window says why.
+// True when the printer took the report ("Report printed" shows a moment); otherwise a
+// message window says why.
 // `kind` names the report where the printer keeps one file a report (a PDF directory).
 bool printReport(Runtime& rt, const Printer& printer, const Report& report, std::string_view kind);
 

@@ -24,6 +24,7 @@ void Screen::forEach(const Rect& area, Visit visit) {
 }
 
 void Screen::show(int row, int col, std::string_view text) {
+  ++changes_;
   for (size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (!contains(row, c)) continue;
@@ -34,6 +35,7 @@ void Screen::show(int row, int col, std::string_view text) {
 }
 
 void Screen::show(int row, int col, std::string_view text, Attr attr) {
+  ++changes_;
   for (size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (contains(row, c)) cell(row, c) = Cell{text[i], attr};
@@ -41,6 +43,7 @@ void Screen::show(int row, int col, std::string_view text, Attr attr) {
 }
 
 void Screen::blank(const Rect& area) {
+  ++changes_;
   forEach(area, [&](Cell& c) {
     c.ch = ' ';
     if (hue_) c.attr = *hue_;
@@ -48,14 +51,17 @@ void Screen::blank(const Rect& area) {
 }
 
 void Screen::fill(const Rect& area, char ch, Attr attr) {
+  ++changes_;
   forEach(area, [&](Cell& c) { c = Cell{ch, attr}; });
 }
 
 void Screen::paint(const Rect& area, Attr attr) {
+  ++changes_;
   forEach(area, [&](Cell& c) { c.attr = attr; });
 }
 
 void Screen::scroll(const Rect& area, int count) {
+  ++changes_;
   if (count == 0 || area.rows <= 0) return;
   const std::vector<Cell> before = save(area);
   const Attr blankAttr = hue_.value_or(before.empty() ? colours(7, 0) : before.front().attr);
@@ -70,11 +76,13 @@ void Screen::scroll(const Rect& area, int count) {
 }
 
 void Screen::clear() {
+  ++changes_;
   const Attr attr = hue_.value_or(colours(7, 0));
   std::fill(cells_.begin(), cells_.end(), Cell{' ', attr});
 }
 
 void Screen::setCursor(int row, int col) {
+  ++changes_;
   cursorRow_ = std::clamp(row, 1, kScreenRows);
   cursorCol_ = std::clamp(col, 1, kScreenCols);
 }
@@ -89,6 +97,7 @@ std::vector<Cell> Screen::save(const Rect& area) const {
 }
 
 void Screen::restore(const Rect& area, const std::vector<Cell>& cells) {
+  ++changes_;
   size_t i = 0;
   for (int r = 0; r < area.rows; ++r) {
     for (int c = 0; c < area.cols; ++c, ++i) {

@@ -67,13 +67,22 @@ class Screen {
   void clear();
 
   void setCursor(int row, int col);
-  void showCursor(bool visible) { cursorVisible_ = visible; }
+  void showCursor(bool visible) {
+    if (visible != cursorVisible_) ++changes_;
+    cursorVisible_ = visible;
+  }
   int cursorRow() const { return cursorRow_; }
   int cursorCol() const { return cursorCol_; }
   bool cursorVisible() const { return cursorVisible_; }
 
-  void beep() { ++beeps_; }
+  void beep() {
+    ++beeps_;
+    ++changes_;
+  }
   int beeps() const { return beeps_; }
+  // Counts every change to the cells, the cursor and the beeps: an unchanged count means
+  // there is nothing new to show.
+  uint64_t changes() const { return changes_; }
 
   // What lies under a rectangle, to put back later (windows).
   std::vector<Cell> save(const Rect& area) const;
@@ -94,6 +103,7 @@ class Screen {
   int cursorCol_ = 1;
   bool cursorVisible_ = true;
   int beeps_ = 0;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace korv

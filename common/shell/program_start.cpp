@@ -1,5 +1,6 @@
 #include "common/shell/program_start.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +16,9 @@ namespace korv {
 int runInTerminal(std::string_view programName,
                   const std::function<void(Runtime&, const std::filesystem::path&)>& program) {
   const std::string name(programName);
+  // A file-size limit reached while writing makes the write fail with its error, handled as a
+  // full disk is (message, nothing half-written, terminal restored), instead of killing us.
+  ::signal(SIGXFSZ, SIG_IGN);
   SystemClock clock = SystemClock::fromEnvironment();
   const std::filesystem::path directory = std::filesystem::current_path();
   std::string why;

@@ -237,8 +237,18 @@ short TerminalConsole::pairFor(int foreground, int background) {
   return pair;
 }
 
+void TerminalConsole::renderSoon(const Screen& screen) {
+  constexpr int64_t kMomentMs = 40;
+  if (active_ && !fullRedraw_ && screen.changes() == renderedChanges_ && last_) return;  // nothing new
+  if (nowMs() - renderedAtMs_ < kMomentMs) return;
+  render(screen);
+}
+
 void TerminalConsole::render(const Screen& screen) {
   if (!active_) return;
+  if (!fullRedraw_ && last_ && screen.changes() == renderedChanges_ && !tooSmall()) return;  // shown as it is
+  renderedChanges_ = screen.changes();
+  renderedAtMs_ = nowMs();
   last_ = screen;
   if (tooSmall()) {
     drawTooSmall();
@@ -312,6 +322,7 @@ bool TerminalConsole::fillDecoder(int timeoutMs) {
 
 std::optional<KeyCode> TerminalConsole::readKey(int timeoutHundredths) {
   const int64_t deadline = nowMs() + static_cast<int64_t>(timeoutHundredths) * 10;
+  bool polled = false;  // a look (no timeout) still reads what the terminal has sent
   for (;;) {
     std::optional<KeyCode> k;
     if (!queued_.empty()) {
@@ -332,8 +343,9 @@ std::optional<KeyCode> TerminalConsole::readKey(int timeoutHundredths) {
       }
       continue;
     }
-    if (left <= 0) return std::nullopt;
-    fillDecoder(static_cast<int>(left));
+    if (left <= 0 && polled) return std::nullopt;
+    polled = true;
+    fillDecoder(static_cast<int>(std::max<int64_t>(left, 0)));
   }
 }
 

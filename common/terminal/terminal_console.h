@@ -30,6 +30,7 @@ class TerminalConsole final : public Console {
   bool start(std::string& error);
 
   void render(const Screen& screen) override;
+  void renderSoon(const Screen& screen) override;
   std::optional<KeyCode> readKey(int timeoutHundredths) override;
   void suspend() override;
   void resume() override;
@@ -51,6 +52,8 @@ class TerminalConsole final : public Console {
   int beepsShown_ = 0;
   std::vector<Cell> shown_;
   std::optional<Screen> last_;
+  uint64_t renderedChanges_ = 0;  // the screen's change count when it was last shown
+  int64_t renderedAtMs_ = 0;
   std::deque<KeyCode> queued_;
   KeyDecoder decoder_;
   std::vector<std::pair<int, short>> pairs_;

@@ -15,6 +15,9 @@ class Console {
 
   // Make the screen visible as it is now.
   virtual void render(const Screen& screen) = 0;
+  // Make it visible unless it was shown a moment ago: a long job looks at the keyboard
+  // often, and showing its progress each time would cost more than the job.
+  virtual void renderSoon(const Screen& screen) { render(screen); }
   // The next key, waiting at most `timeoutHundredths`; nullopt when none came in time.
   virtual std::optional<KeyCode> readKey(int timeoutHundredths) = 0;
   // Hand the device to another program and take it back (RUN).

@@ -36,7 +36,13 @@ void Runtime::runIdleIfDue() {
 void Runtime::display() { console_.render(screen_); }
 
 // Waits for a key at most `limit` hundredths (-1: for ever), running the idle procedure.
+// A look (no wait) takes what is waiting without blocking and shows the screen only now and then.
 std::optional<KeyCode> Runtime::waitForKey(int64_t limit) {
+  if (limit == 0) {
+    runIdleIfDue();
+    console_.renderSoon(screen_);
+    return console_.readKey(0);
+  }
   const int64_t start = clock_.ticks();
   for (;;) {
     runIdleIfDue();
@@ -87,6 +93,19 @@ void Runtime::notify(std::string_view message) {
   inHelp_ = true;
   getKey();
   inHelp_ = wasInHelp;
+  screen_.showCursor(cursor);
+}
+
+void Runtime::flash(std::string_view message, int hundredths) {
+  const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
+  const bool cursor = screen_.cursorVisible();
+  {
+    Window box(screen_, {.rows = 3, .cols = width, .inside = colours(15, 2), .frame = FrameStyle::Double,
+                         .frameAttr = colours(15, 2), .shadow = true});
+    box.show(2, 2, center(message, width - 2));
+    screen_.showCursor(false);
+    peekKey(hundredths).reset();  // a key stays waiting for the screen
+  }
   screen_.showCursor(cursor);
 }
 
@@ -184,6 +203,7 @@ int Runtime::run(const std::string& command) {
   if (child == 0) {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);  // ignored here only
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -52,6 +52,9 @@ class Runtime {
 
   // A small window with a message, until a key is pressed.
   void notify(std::string_view message);
+  // A small window with a message for a moment (a long job that finished); a key pressed
+  // meanwhile ends the moment and goes to the screen.
+  void flash(std::string_view message, int hundredths = 150);
 
   // --- Programs
   // STOP: "Program Stop " with the message; Esc ends the program, Enter returns.

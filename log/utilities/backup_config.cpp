@@ -5,9 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "common/runtime/regular_file.h"
 #include "common/runtime/text.h"
 
 namespace korv::log {
@@ -32,15 +31,15 @@ BackupConfig readBackupConfig(const std::filesystem::path& directory, std::strin
     if (auto failure = writeBackupConfig(directory, {})) problem = "KORV.CFG: " + *failure;
     return {};
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string record = bytes.str();
-  if (!in && !in.eof()) {
+  // Only a regular file of at most one record is read: a FIFO would block, a device never end.
+  RegularFile in = RegularFile::open(file);
+  std::string record;
+  if (!in.isOpen() && in.why() != "not a regular file") {
     problem = "KORV.CFG CANNOT BE READ";
     return {};
   }
-  if (record.size() != static_cast<size_t>(kConfigRecordLength) || !isText(record)) {
+  if (!in.isOpen() || !in.readAll(record, kConfigRecordLength) || record.size() != static_cast<size_t>(kConfigRecordLength) ||
+      !isText(record)) {
     problem = "KORV.CFG IS DAMAGED: NOT USED";
     return {};
   }

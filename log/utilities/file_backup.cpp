@@ -120,7 +120,13 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                         showMessage(GLO, "");
                         form.draw();
                         const auto failure = copyDataFiles(program, form.window(), target);
-                        if (!failure) return Check::Ok;
+                        if (!failure) {
+                          showMessage(GLO, "Backup complete: " + std::to_string(inBackupOrder(program.files).size()) + " files");
+                          form.draw();
+                          rt.display();
+                          rt.peekKey(150).reset();  // a moment to read it; a key pressed is kept
+                          return Check::Ok;
+                        }
                         rt.screen().beep();
                         if (failure->empty()) {
                           showMessage(GLO, "COPY ABORTED.....");
@@ -207,15 +213,18 @@ void RUN_BACK(LogProgram& program) {
   Runtime& rt = program.rt;
   // The data files are closed while the user's program runs, so it copies them whole.
   program.files.closeAll();
+  int status = 0;
   {
     Window blank(rt.screen(), {.row = 1, .col = 1, .rows = 25, .cols = 80, .inside = colours(7, 0), .frame = FrameStyle::None,
                                .shadow = false});
     rt.screen().setCursor(25, 1);
     rt.display();
-    rt.run(std::string(program.GLO.BACKUP_COMMAND.clip()));
+    status = rt.run(std::string(program.GLO.BACKUP_COMMAND.clip()));
   }
   const auto files = program.files.all();
   openFilesOrStop(rt, files, program.dataDirectory);
+  // Its success is the program's own to say; that it ended, and how, is ours.
+  rt.flash(status == 0 ? "Backup program ended" : "Backup program ended with status " + std::to_string(status));
 }
 
 }  // namespace korv::log

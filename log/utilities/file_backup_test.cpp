@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -169,6 +170,20 @@ TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
     EXPECT_EQ(config.path, "");
     EXPECT_EQ(contentsOf(dir.path() / "korv.cfg"), c.bytes);
   }
+  // Neither a FIFO (which would block) nor a link to an endless device is read.
+  for (const char* kind : {"fifo", "device"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove(dir.path() / "korv.cfg");
+    if (std::string_view(kind) == "fifo") {
+      ASSERT_EQ(::mkfifo((dir.path() / "korv.cfg").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir.path() / "korv.cfg");
+    }
+    std::string problem;
+    EXPECT_EQ(readBackupConfig(dir.path(), problem).path, "");
+    EXPECT_EQ(problem, "KORV.CFG IS DAMAGED: NOT USED");
+  }
+  std::filesystem::remove(dir.path() / "korv.cfg");
   ASSERT_EQ(writeBackupConfig(dir.path(), {"/media/usb", "rsync -a . /media/usb"}), std::nullopt);
   std::string problem;
   const BackupConfig back = readBackupConfig(dir.path(), problem);

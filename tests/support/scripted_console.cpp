@@ -59,6 +59,12 @@ std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
     }
   }
   if (script_.empty() && timeoutHundredths == 0) return std::nullopt;  // a look: nothing is waiting
+  // A short wait (a message shown for a moment) passes with nothing; a program that goes on
+  // waiting wants a key the script does not hold.
+  if (script_.empty() && ++idleWaits_ <= kIdleWaits) {
+    clock_.advance(timeoutHundredths);
+    return std::nullopt;
+  }
   if (script_.empty()) {
     // The program wants more than the script holds: cancel its way out, and give up
     // rather than spin if that does not end it.
@@ -69,6 +75,7 @@ std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {
     }
     return key::CtrlEsc;
   }
+  idleWaits_ = 0;
   Step& next = *std::find_if(script_.begin(), script_.end(), [](const Step& s) { return !s.check; });
   if (next.looks > 0 && timeoutHundredths == 0) {
     --next.looks;
