@@ -32,6 +32,11 @@ std::string displayName(const RecordFile& file) {
 
 void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std::filesystem::path& directory) {
   Screen& s = rt.screen();
+  // The notices take the bottom row for a while; the rest of the screen is left as it is
+  // (files reopened under a screen the user is working in).
+  const Rect noticeRow{kNoticeRow, 1, 1, kScreenCols};
+  const std::vector<Cell> under = s.save(noticeRow);
+  const std::optional<Attr> hue = s.hue();
   for (RecordFile* file : files) {
     const std::string name = displayName(*file);
     s.show(kNoticeRow, 1, center("OPENING FILE: " + name, 80));
@@ -43,7 +48,12 @@ void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std:
     }
     if (!opened) rebuildKeys(rt, *file, name);
   }
-  s.clear();
+  s.restore(noticeRow, under);
+  if (hue) {
+    s.setHue(*hue);
+  } else {
+    s.resetHue();
+  }
 }
 
 }  // namespace korv

@@ -202,6 +202,9 @@ void TerminalConsole::suspend() {
 void TerminalConsole::resume() {
   if (!active_) return;
   reset_prog_mode();
+  // Whatever the other program left on the terminal, and whatever ncurses remembers of it,
+  // every cell is drawn again from the screen model.
+  erase();
   enterKeyModes();
   clearok(curscr, TRUE);
   fullRedraw_ = true;

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -79,6 +80,10 @@ void PtyTerminal::start(const std::filesystem::path& program, const std::filesys
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("LC_ALL");
     for (const auto& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+    if (fileSizeLimit_ >= 0) {
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit_), static_cast<rlim_t>(fileSizeLimit_)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     const std::string name = program.filename().string();
     ::execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

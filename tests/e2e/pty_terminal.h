@@ -43,6 +43,8 @@ class PtyTerminal {
   void press(std::string_view bytes);
   // Changes the terminal's size; the program gets SIGWINCH.
   void resize(int rows, int cols);
+  // The program starts under a file-size limit (ulimit -f), in bytes.
+  void limitFileSize(long bytes) { fileSizeLimit_ = bytes; }
   // Answer the kitty keyboard query as a terminal that speaks the protocol would.
   void answerKittyQuery() { answerKitty_ = true; }
   // Reads the program's output until the condition holds or the time is up.
@@ -78,6 +80,7 @@ class PtyTerminal {
   std::string output_;
   std::set<std::string> seen_;
   bool answerKitty_ = false;
+  long fileSizeLimit_ = -1;
 };
 
 }  // namespace korv::testing
