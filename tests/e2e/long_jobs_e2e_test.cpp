@@ -2,7 +2,9 @@
 // user's own program, and a file-size limit met as a clear error with nothing half-written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "common/records/data_files.h"
 #include "common/runtime/text.h"
@@ -86,6 +88,104 @@ TEST_F(LongJobs, TheScreenComesBackWholeAfterTheBackupProgram) {
   for (size_t r = 0; r < before.size(); ++r) EXPECT_EQ(after[r], before[r]) << "row " << r + 1;
   terminal.press("\x1b");
   quit();
+}
+
+// Under a file-size limit (ulimit -f) a write that would pass it fails as a full disk does:
+// the error on the screen, the program still running, nothing half-written, the terminal
+// restored at the end, and no staging left by a backup.
+TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
+  constexpr char kCtrlEsc[] = "\x1b[27;5;27~";
+  const std::filesystem::path backup = dir / "backup";
+  struct Case {
+    const char* name;
+    std::function<void(PtyTerminal&)> keys;   // from the main menu to the failing write
+    std::function<void(PtyTerminal&)> leave;  // from the stop back to the main menu
+    std::vector<const char*> says;             // one of these, when the write fails
+  };
+  const Case cases[] = {
+      {"a catch",
+       [&](PtyTerminal& t) {
+         t.press("f");
+         ASSERT_TRUE(t.waitForText("PREVIOUS TRIPS"));
+         t.press("\r");
+         ASSERT_TRUE(t.waitForText("TRIP INFORMATION FORM"));
+         t.press("\x1bOQ");  // F2: the trip's catches
+         ASSERT_TRUE(t.waitForText("LOCATION DETAIL"));
+         t.press("\x1b[2~");  // Ins
+         ASSERT_TRUE(t.waitForText("TRIP DETAIL INFORMATION"));
+         t.press("15:15\rXX\r\r");  // the time, and an area picked from the look-up
+         for (int i = 0; i < 12; ++i) t.press("\r");
+         // Species, caught, sizes, method, depth, tackle, bait and colour, each unknown name
+         // picked from its look-up.
+         t.press("XX\r\r3\r\r18\rXX\r\r\rXX\r\r12\rXX\r\rXX\r\r\r");
+       },
+       [&](PtyTerminal& t) {
+         t.press(kCtrlEsc);  // the catch form
+         t.press("\x1b");    // the catch list
+         t.press(kCtrlEsc);  // the trip form
+         t.press("\x1b");    // the trip list
+       },
+       {"FILE SYSTEM ERROR", "DISK FULL"}},
+      {"a location rename",
+       [&](PtyTerminal& t) {
+         t.press("t");
+         ASSERT_TRUE(t.waitForText("TRAVEL LOG LOCATIONS"));
+         t.press("\x1bOQ");  // F2: the highlighted location's form
+         ASSERT_TRUE(t.waitForText("LOCATION  INFORMATION"));
+         t.press(std::string("Western Basin") + kCtrlEnter);
+       },
+       [&](PtyTerminal& t) {
+         t.press(kCtrlEsc);
+         t.press("\x1b");
+       },
+       {"FILE SYSTEM ERROR", "DISK FULL"}},
+      {"a backup",
+       [&](PtyTerminal& t) {
+         std::filesystem::create_directory(backup);
+         t.press("u");
+         ASSERT_TRUE(t.waitForText(" File Backup "));
+         t.press("\x1b[B\x1b[B\r");
+         ASSERT_TRUE(t.waitForText("SET BACK-UP DESTINATION"));
+         t.press(backup.string() + "\r");
+       },
+       [&](PtyTerminal& t) {
+         t.press(kCtrlEsc);  // the backup screen
+         t.press("\x1b");    // the utilities menu
+       },
+       {"HDRLOG.DAT: "}},
+  };
+  const std::filesystem::path whole = dir / "whole";
+  std::filesystem::copy(dir.path(), whole);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(whole)) {
+      std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove_all(backup);
+    PtyTerminal t;
+    t.limitFileSize(16384);
+    t.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58"});
+    ASSERT_TRUE(t.waitForText("MAIN MENU"));
+    t.settle();
+    c.keys(t);
+    ASSERT_TRUE(t.waitFor([&] { return std::any_of(c.says.begin(), c.says.end(), [&](const char* s) { return t.everShowed(s); }); }))
+        << t.row(12) << "\n" << t.row(13) << "\n" << t.row(14);
+    t.settle();
+    if (t.shows("Program Stop")) t.press("\r");  // go on
+    c.leave(t);
+    t.settle();
+    EXPECT_TRUE(t.shows("MAIN MENU"));
+    t.send("q");
+    EXPECT_EQ(t.waitForExit(), 0);
+    EXPECT_NE(t.output().rfind("\x1b[?1049l"), std::string::npos);  // the terminal given back
+    for (const CheckFinding& f : checkLog(dir.path()).findings) ADD_FAILURE() << f.what;
+    EXPECT_FALSE(std::filesystem::exists(backup / ".korv-backup"));
+  }
+  LocationFile locations;
+  ASSERT_TRUE(locations.open(dir.path()));
+  locations.NAME = "Western Basin";
+  EXPECT_FALSE(locations.get(locations.NAME_KEY));
 }
 
 }  // namespace
