@@ -164,16 +164,36 @@ TEST_F(BestListsTest, SeasonWindowSetsTheRangeAndEscMeansAll) {
 }
 
 TEST_F(BestListsTest, MonthRangeWindowAndAStartMonthAlone) {
-  // Start June, then the end menu left with Ctrl+Esc: the set stays as the menu shows it.
-  program.GLO.START_MONTH = 3;
-  program.GLO.END_MONTH = 5;
-  program.GLO.MONTH_TEXT = "MAR-MAY";
-  for (int i = 0; i < 3; ++i) console.press(key::Right);
-  console.press(key::Enter).press(key::CtrlEsc);
+  // A start month chosen alone stays, whichever way the window is left, and the month text
+  // names the set it makes: June alone after start-up, June to May after a range ending in May.
+  struct Case {
+    int16_t start, end;
+    const char* text;
+    KeyCode leave;
+    const char* after;
+    int16_t endAfter;
+  };
+  for (const Case& c : {Case{0, 0, "ALL", key::Esc, "JUN-JUN", 0}, Case{0, 0, "ALL", key::CtrlEsc, "JUN-JUN", 0},
+                        Case{3, 5, "MAR-MAY", key::CtrlEsc, "JUN-MAY", 5}}) {
+    SCOPED_TRACE(c.text);
+    program.GLO.START_MONTH = c.start;
+    program.GLO.END_MONTH = c.end;
+    program.GLO.MONTH_TEXT = c.text;
+    program.GLO.SEASON_TEXT = "ALL";
+    const bool fromStart = std::string_view(c.text) == "ALL";
+    for (int i = 0; i < (fromStart ? 5 : 3); ++i) console.press(key::Right);  // MAR + 3 = JUN
+    console.press(key::Enter).press(c.leave);
+    if (c.leave == key::Esc) console.press(key::Esc);  // back to the start menu, then out
+    SET_RANGE(program);
+    EXPECT_EQ(program.GLO.START_MONTH, 6);
+    EXPECT_EQ(program.GLO.END_MONTH, c.endAfter);
+    EXPECT_EQ(program.GLO.MONTH_TEXT.clip(), c.after);
+    EXPECT_EQ(program.GLO.SEASON_TEXT.clip(), "Date Range");
+  }
+  // Left at once, nothing changes.
+  console.press(key::Esc);
   SET_RANGE(program);
-  EXPECT_EQ(program.GLO.START_MONTH, 3);
-  EXPECT_EQ(program.GLO.END_MONTH, 5);
-  EXPECT_EQ(program.GLO.MONTH_TEXT.clip(), "MAR-MAY");
+  EXPECT_EQ(program.GLO.MONTH_TEXT.clip(), "JUN-MAY");
 
   // June to June: that month alone.
   program.GLO.MONTH_TEXT = "ALL";

@@ -104,6 +104,13 @@ void SET_PARAM(AnalysisProgram& program) {
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
 }
 
+// The month text of a set: "ALL", "JUN-AUG", or one month twice ("JUN-JUN") for a start alone.
+std::string monthRangeText(int start, int end) {
+  if (start < 1 || start > 12) return "ALL";
+  const int last = end >= 1 && end <= 12 ? end : start;
+  return std::string(kMonthNames[start - 1]) + "-" + kMonthNames[last - 1];
+}
+
 void SET_RANGE(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   Runtime& rt = program.rt;
@@ -136,13 +143,13 @@ void SET_RANGE(AnalysisProgram& program) {
     }
     return 0;
   };
-  // Left without running, the set stays as the menu shows it: months picked on the way are
-  // taken back, or the analysis would cover months the month text does not name.
-  const int16_t startBefore = GLO.START_MONTH;
-  const int16_t endBefore = GLO.END_MONTH;
+  // Left without running, what was chosen stays, and the month text says exactly which
+  // months the set then holds (a start month alone with the end as it was).
+  bool chose = false;
   auto cancel = [&] {
-    GLO.START_MONTH = startBefore;
-    GLO.END_MONTH = endBefore;
+    if (!chose) return;
+    GLO.MONTH_TEXT = monthRangeText(GLO.START_MONTH, GLO.END_MONTH);
+    GLO.SEASON_TEXT = "Date Range";
   };
   enum Step { kStartMonth, kEndMonth, kRun };
   Step step = kStartMonth;
@@ -168,6 +175,7 @@ void SET_RANGE(AnalysisProgram& program) {
       step = kStartMonth;
       continue;
     }
+    chose = true;
     if (step == kStartMonth) {
       GLO.START_MONTH = static_cast<int16_t>(chosen + 1);
       startName = kMonthNames[chosen];

@@ -137,6 +137,30 @@ TEST_F(AnalysisReportTest, CtrlEscStopsWithoutASummary) {
   EXPECT_TRUE(holds(pages()[0], "   5 WAL        (Unknown"));
 }
 
+// The last hundredth of an hour is in that hour, in the time periods and in the areas by
+// time alike.
+TEST_F(AnalysisReportTest, ACatchAtTheLastHundredthOfAnHourIsInThatHour) {
+  addCatch("Erie", jun02, timeValue(23, 59, 59, 99), "WAL", 7, "Reef");
+  addCatch("Erie", jun02, timeValue(0, 59, 59, 99), "WAL", 3, "Reef");
+  run(TIME_RPT, "S");
+  int lastHour = 0, firstHour = 0;
+  for (const auto& page : pages()) {
+    for (const std::string& line : page) {
+      const bool counted = clip(line).size() > 20;  // a period's row, not a heading over areas
+      if (line.starts_with("11:00PM - 11:59PM")) {
+        ++lastHour;
+        if (counted) EXPECT_EQ(line.substr(35, 4), "   7") << line;
+      }
+      if (line.starts_with("12:00AM - 12:59AM")) {
+        ++firstHour;
+        if (counted) EXPECT_EQ(line.substr(35, 4), "   3") << line;
+      }
+    }
+  }
+  EXPECT_EQ(lastHour, 2);  // the period's row, and its heading over the areas by time
+  EXPECT_EQ(firstHour, 2);
+}
+
 TEST_F(AnalysisReportTest, EscDuringAScreenSummaryCancelsIt) {
   for (int n = 0; n < 3; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1);
   console.press(key::Esc);

@@ -61,7 +61,7 @@ SummaryEntry entryOf(AnalysisProgram& program) {
     case SummaryKind::Time:
       e.value = std::string(DTL.AREA.clip());
       e.time = DTL.TIME;
-      e.hour = static_cast<int>(DTL.TIME / kHundredthsPerHour) + 1;
+      e.hour = hourOfDay(DTL.TIME);
       break;
     case SummaryKind::Area: e.value = std::string(DTL.AREA.clip()); break;
   }

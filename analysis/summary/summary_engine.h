@@ -42,7 +42,7 @@ struct SummaryEntry {
   std::string value;     // area, method or bait (with the time analysis: the area)
   std::string color;     // the bait's colour (bait analysis)
   TimeValue time = 0;    // time analysis
-  int hour = 0;          // 1 to 24: the whole part of the time / 360000, plus 1
+  int hour = 0;          // 1 to 24: hourOfDay() of the time, the period it is counted in
 };
 
 // What the biggest-fish section tells of the catch behind an entry (read back from the files).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/records/packed_decimal.h"
+#include "common/runtime/numbers.h"
 #include "common/runtime/text.h"
 
 namespace korv {
@@ -95,7 +96,7 @@ void RecordBuffer::setNumber(int index, double value) {
   switch (f.type) {
     case FieldType::Real: store(at(index), value); return;
     case FieldType::Decimal:
-      setInteger(index, std::llround(value * static_cast<double>(powerOfTen(f.decimals))));
+      setInteger(index, static_cast<int64_t>(roundScaled(value * static_cast<double>(powerOfTen(f.decimals)))));
       return;
     case FieldType::String: {
       char buf[64];

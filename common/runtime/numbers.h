@@ -19,7 +19,9 @@ constexpr bool inRange(T value, T low, T high) {
   return low <= value && value <= high;
 }
 
-// Rounds half away from zero to `decimals` places.
+// Rounds half away from zero to `decimals` places, as decimal arithmetic does (17.455 -> 17.46).
 double roundTo(double value, int decimals);
+// The whole number nearest a value already scaled by a power of ten, by the same rule.
+double roundScaled(double scaled);
 
 }  // namespace korv

@@ -26,6 +26,14 @@ struct ClockTime {
   int seconds = 0;
 };
 
+// The hour of the day a time falls in, 1 to 24: hour h runs from (h-1):00:00.00 to
+// (h-1):59:59.99, so 23:59:59.99 is in hour 24. No time counts as hour 1.
+constexpr int hourOfDay(TimeValue time) {
+  if (time <= 0) return 1;
+  const int hour = (time - 1) / kHundredthsPerHour + 1;
+  return hour > 24 ? 24 : hour;
+}
+
 // The hours, minutes and seconds of a time value (0:00:00 for no time).
 ClockTime clockTime(TimeValue time);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/records/layouts.h"
 #include "common/runtime/clock.h"
 #include "common/runtime/cp437.h"
 #include "common/runtime/dates.h"
@@ -73,6 +74,19 @@ TEST(Times, HundredthsAfterMidnightPlusOne) {
   EXPECT_EQ(parseTime("12:60"), std::nullopt);
 }
 
+// One rule puts a time in its hour: the hour runs to its last hundredth.
+TEST(Times, TheHourATimeFallsIn) {
+  struct Case {
+    TimeValue time;
+    int hour;
+  };
+  for (const Case& c : {Case{timeValue(0, 0), 1}, Case{timeValue(0, 59, 59, 99), 1}, Case{timeValue(1, 0), 2},
+                        Case{timeValue(11, 59, 59, 99), 12}, Case{timeValue(12, 0), 13}, Case{timeValue(12, 59, 59, 99), 13},
+                        Case{timeValue(23, 0), 24}, Case{timeValue(23, 59, 59, 99), 24}, Case{0, 1}}) {
+    EXPECT_EQ(hourOfDay(c.time), c.hour) << formatTime(c.time) << " (" << c.time << ")";
+  }
+}
+
 TEST(Clock, ManualClockRollsOverMidnight) {
   ManualClock clock({dayNumber(2026, 12, 31), timeValue(23, 59, 59)});
   clock.advance(150);
@@ -92,6 +106,23 @@ TEST(Numbers, IntegerRulesAndDivisionByZero) {
   EXPECT_EQ(intPart(2.7), 2);
   EXPECT_TRUE(inRange(14.0, 0.0, 14.0));
   EXPECT_FALSE(inRange(14.1, 0.0, 14.0));
+}
+
+// Halves round up as they do in decimal arithmetic, though binary cannot hold them exactly.
+TEST(Numbers, ExactHalvesRoundAwayFromZero) {
+  struct Case {
+    double value;
+    int decimals;
+    double rounded;
+  };
+  for (const Case& c : {Case{17.455, 2, 17.46}, Case{29.655, 2, 29.66}, Case{349.1 / 20, 2, 17.46}, Case{1.005, 2, 1.01},
+                        Case{-2.675, 2, -2.68}, Case{0.25, 1, 0.3}, Case{17.454, 2, 17.45}, Case{2.5, 0, 3}}) {
+    EXPECT_DOUBLE_EQ(roundTo(c.value, c.decimals), c.rounded) << c.value;
+  }
+  EXPECT_EQ(Picture::number(6, 2).format(17.455), " 17.46");
+  RecordBuffer catchRecord(layouts::dtllog::layout);
+  catchRecord.setNumber(DtlLogFile::F::AVG_SIZE, 17.455);  // a DECIMAL takes it as 17.46 too
+  EXPECT_EQ(catchRecord.integer(DtlLogFile::F::AVG_SIZE), 1746);
 }
 
 TEST(Text, ClipSubAndPlacement) {
