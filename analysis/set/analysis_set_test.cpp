@@ -231,6 +231,10 @@ TEST_F(BestListsTest, FishWindowPicksOrLeavesAll) {
   console.press(key::Down).press(key::Enter);
   SET_FISH(program);
   EXPECT_EQ(program.GLO.FISH.clip(), "WAL");
+  // Typed letters find the fish, as in every list.
+  console.type("WA").then([&] { EXPECT_TRUE(showing("Find: WA")); }).press(key::Enter);
+  SET_FISH(program);
+  EXPECT_EQ(program.GLO.FISH.clip(), "WAL");
 }
 
 TEST_F(BestListsTest, ParameterWindowShowsTheSetAndOpensItsWindows) {

@@ -245,6 +245,7 @@ void SET_FISH(AnalysisProgram& program) {
       .window = {.rows = 17, .cols = 45, .inside = inside, .frameAttr = inside},
       .texts = {{2, 12, "SELECT FISH for ANALYSIS", colours(14, 1)},
                 {3, 6, fit(" Fish", 12) + fit("Description", 21), colours(1, 7)},
+                {14, 6, "Find: "},
                 {15, 4, enter, colours(14, 1)},
                 {15, 6, " = Selects Fish"},
                 {15, 21, "  <Esc>", colours(14, 1)},
@@ -255,6 +256,9 @@ void SET_FISH(AnalysisProgram& program) {
       .barCol = 6,
       .barWidth = 35,
       .rowAttr = colours(0, 7),
+      // Below the rows: the heading takes the line above them.
+      .locator = LocatorLayout{14, 12, 10},
+      .locatorAttr = colours(14, 1),
       .helpTopic = "setfish",
   };
   FIS.clear();

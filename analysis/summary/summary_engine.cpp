@@ -122,12 +122,18 @@ void SummaryWriter::columnHeading(std::string_view first) {
   }
 }
 
+// A count in a column of `width` digits, or whole when it has more (the line moves right).
+std::string count(int64_t n, int width) {
+  const std::string shown = formatUnsigned(static_cast<double>(n), width);
+  return shown.find('#') == std::string::npos ? shown : std::to_string(n < 0 ? -n : n);
+}
+
 void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelWidth, const Row& row, bool showSingleDate,
                               DayNumber singleDate) {
   PrintLine line;
   line.at(labelCol, fit(label, labelWidth))
-      .at(36, formatUnsigned(static_cast<double>(row.fish), 4))
-      .at(43, formatUnsigned(static_cast<double>(row.occurrences), 4))
+      .column(36, count(row.fish, 4), 4)
+      .column(43, count(row.occurrences, 4), 4)
       .at(50, formatUnsigned(row.fishPerOccurrence(), 5, 1));
   if (showSingleDate && row.occurrences == 1) line.at(55, "*").at(56, formatDate(singleDate));
   line.at(66, formatUnsigned(row.averageSize(), 6, 2)).at(74, formatUnsigned(row.biggest, 6, 2));
@@ -142,7 +148,7 @@ void SummaryWriter::speciesTotals() {
     const std::string& species = entries_[i].species;
     for (; i < entries_.size() && entries_[i].species == species; ++i) run.add(entries_[i], false);
     report_.print({PrintLine()
-                       .at(5, formatUnsigned(static_cast<double>(run.fish), 4))
+                       .column(5, count(run.fish, 4), 4)
                        .at(10, fit(lookups_.describe(species), 20))
                        .at(50, formatUnsigned(run.averageSize(), 6, 2))
                        .at(63, formatUnsigned(run.biggest, 6, 2))
@@ -397,7 +403,7 @@ void SummaryWriter::moonPhases() {
     PrintLine line;
     if (moon != lastMoon) line.at(27, fit(moon, 2));
     lastMoon = moon;
-    report_.print({line.at(33, fit(lookups_.describe(species), 20)).at(55, formatUnsigned(static_cast<double>(caught), 4))});
+    report_.print({line.at(33, fit(lookups_.describe(species), 20)).column(55, count(caught, 4), 4)});
   }
 }
 

@@ -26,7 +26,7 @@ SummaryEntry catchOf(const char* species, int caught, DayNumber date, const char
   e.date = date;
   e.value = value;
   e.time = time;
-  e.hour = static_cast<int>(time / kHundredthsPerHour) + 1;
+  e.hour = hourOfDay(time);
   e.averageSize = 2.5;
   e.biggest = -(3.0 + caught / 10.0);
   e.depth = 18;
@@ -248,6 +248,21 @@ TEST(SummaryEngine, ConditionsWithoutReadings) {
   EXPECT_EQ(clip(lineWith(lines, "Barometer:").substr(56)), "*No Data Available*");
   EXPECT_EQ(clip(lineWith(lines, "Water Color:").substr(56)), "*No Data Available*");
   EXPECT_EQ(lineWith(lines, "Air Temp:").substr(21, 16), " 0.0 ( 0.0- 0.0)");
+}
+
+// A decade of panfish: a total of 10,000 or more is printed whole and the line moves right
+// rather than losing it to an overflow mark.
+TEST(SummaryEngine, TotalsTooWideForTheirColumnArePrintedWhole) {
+  std::vector<SummaryEntry> entries;
+  for (int day = 0; day < 20; ++day) entries.push_back(catchOf("WAL", 618, kJun02 + day, "Reef"));
+  entries.push_back(catchOf("WAL", 3, kJun02 + 20, "Reef"));
+  for (SummaryEntry& e : entries) e.biggest = -9.5;
+  const auto lines = linesOf(writeSummary(SummaryKind::Area, entries, lookups(), false));
+  for (const std::string& l : lines) EXPECT_EQ(l.find("####"), std::string::npos) << l;
+  const std::string reef = lineWith(lines, "              Walleye");  // the row under Reef
+  EXPECT_EQ(reef.substr(34, 6), " 12363");
+  EXPECT_EQ(reef.substr(42, 5), "   21");  // the occurrences, one column further right
+  EXPECT_EQ(lineWith(lines, "Walleye").substr(3, 6), " 12363");
 }
 
 TEST(SummaryEngine, DescribesSpeciesOnFileOrNot) {

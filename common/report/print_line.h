@@ -10,13 +10,17 @@ namespace korv {
 
 class PrintLine {
  public:
-  // The text from `col` on (over whatever was there).
+  // The text from `col` on (over whatever was there), moved right as far as earlier
+  // columns overflowed.
   PrintLine& at(int col, std::string_view text);
+  // A column `width` wide: a longer text is printed whole and moves what follows it right.
+  PrintLine& column(int col, std::string_view text, int width);
   std::string str() const;
   operator std::string() const { return str(); }  // NOLINT: a line is a section's line
 
  private:
   std::string line_;
+  int shift_ = 0;
 };
 
 // A rule of `width` single-line box characters (code 196).
