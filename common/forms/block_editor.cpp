@@ -18,21 +18,34 @@ std::string TextBlock::text() const {
 
 int TextBlock::lineEnd(int row) const { return static_cast<int>(clip(lines_[static_cast<size_t>(row)]).size()); }
 
-// A character fits from `row` on when some line there ends in a blank.
+// The last blank of a line is room to spare only when it separates nothing: the text runs on
+// from line to line, so a line that ends in one blank after a word holds the space between
+// that word and the first word of the next line. Two blanks at the end (a short line), or a
+// blank at the end of the last line, leave room.
+bool TextBlock::hasRoom(int row) const {
+  const std::string& line = lines_[static_cast<size_t>(row)];
+  if (line.back() != ' ') return false;
+  return row + 1 == rows() || cols_ < 2 || line[line.size() - 2] == ' ';
+}
+
+// A character fits from `row` on when some line there has room to spare.
 bool TextBlock::fits(int row) const {
   for (int r = row; r < rows(); ++r) {
-    if (lines_[static_cast<size_t>(r)].back() == ' ') return true;
+    if (hasRoom(r)) return true;
   }
   return false;
 }
 
-bool TextBlock::pushInto(int row, char c) {
+// `c` goes in at `col` of the line; what that pushes off its end goes on into the next line,
+// unless it is room to spare.
+bool TextBlock::shiftIn(int row, int col, char c) {
   if (row >= rows()) return c == ' ';
+  const bool room = hasRoom(row);
   std::string& line = lines_[static_cast<size_t>(row)];
   const char fallsOff = line.back();
   line.pop_back();
-  line.insert(line.begin(), c);
-  return fallsOff == ' ' || pushInto(row + 1, fallsOff);
+  line.insert(line.begin() + col, c);
+  return room || shiftIn(row + 1, 0, fallsOff);
 }
 
 bool TextBlock::insert(int& row, int& col, char c) {
@@ -42,11 +55,7 @@ bool TextBlock::insert(int& row, int& col, char c) {
     col = 0;
   }
   if (!fits(row)) return false;
-  std::string& line = lines_[static_cast<size_t>(row)];
-  const char fallsOff = line.back();
-  line.pop_back();
-  line.insert(line.begin() + col, c);
-  if (fallsOff != ' ') pushInto(row + 1, fallsOff);
+  shiftIn(row, col, c);
   ++col;
   return true;
 }

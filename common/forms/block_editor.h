@@ -44,8 +44,9 @@ class TextBlock {
   int lineEnd(int row) const;   // the column after the last character of the line
 
  private:
-  bool pushInto(int row, char c);  // c goes in at the start of the line, what falls off goes on
-  bool fits(int row) const;        // a character more fits in the lines from `row` on
+  bool shiftIn(int row, int col, char c);  // c goes in at col, what falls off goes on
+  bool hasRoom(int row) const;             // the line's last blank can go without losing text
+  bool fits(int row) const;                // a character more fits in the lines from `row` on
   bool join(int row);              // the line after `row` joins it, when both fit in one
 
   std::vector<std::string> lines_;

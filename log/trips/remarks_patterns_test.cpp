@@ -99,6 +99,48 @@ TEST(TextBlock, TypingNeverLosesText) {
   EXPECT_EQ(clip(lines.line(1)), "");
 }
 
+// The remarks are one text run on from line to line: a blank at the end of a line after a word
+// is the space before the next line's first word, and typing never loses it. Only blanks that
+// separate nothing (a short line's padding, the end of the last line) make room.
+TEST(TextBlock, TypingKeepsEverySpace) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // 10 columns each
+    int row, col;
+    std::string typed;
+    std::vector<std::string> saved;
+  };
+  const Case cases[] = {
+      {"a word ends a line, its space at the end",
+       {"big fishy ", "over fifty", " feet     "}, 0, 0, "X",
+       {"Xbig fishy", " over fift", "y feet    "}},
+      {"several typed mid-line",
+       {"big fishy ", "over fifty", " feet     "}, 0, 4, "old ",
+       {"big old fi", "shy over f", "ifty feet "}},
+      {"a short line keeps its padding",
+       {"hello     ", "world     ", "          "}, 0, 0, "X",
+       {"Xhello    ", "world     ", "          "}},
+      {"two spaces at a line's end leave room",
+       {"end.  Next", "line  here", "          "}, 1, 0, "a",
+       {"end.  Next", "aline  her", "e         "}},
+      {"the last line's last blank separates nothing",
+       {"abcdefghij", "klmnopqrs "}, 0, 0, "X",
+       {"Xabcdefghi", "jklmnopqrs"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (const std::string& line : c.lines) text += line;
+    TextBlock block(text, static_cast<int>(c.lines.size()), 10);
+    int row = c.row;
+    int col = c.col;
+    for (char typed : c.typed) ASSERT_TRUE(block.insert(row, col, typed));
+    std::vector<std::string> saved;
+    for (int r = 0; r < block.rows(); ++r) saved.emplace_back(block.line(r));
+    EXPECT_EQ(saved, c.saved);
+  }
+}
+
 TEST_F(RemarksPatternsTest, PatternsProductiveFirstWithTheTripsSeason) {
   const struct {
     const char* pattern;

@@ -136,6 +136,7 @@ class TripForm {
   Check inRange(double value, double high);
   Check analysisItem(bool blank);
   void key(FormScreen& form, KeyCode k);
+  void openRecordsOnFile(KeyCode k);
   Result alsoWrite();
   void afterWrite();
   void remarksClash(FormScreen& form);
@@ -320,17 +321,35 @@ Check TripForm::analysisItem(bool blank) {
 
 void TripForm::key(FormScreen& form, KeyCode k) {
   if (GLO_.ACTION == Request::Add) return;  // not while a new trip is not yet on file
-  GLO_.LOCATION = HDR_.LOCATION.value();
-  GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
-  {
+  if (k == key::alt('P')) {
+    GLO_.LOCATION = HDR_.LOCATION.value();
+    GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
     RequestScope keep(GLO_);
-    if (k == key::alt('P')) TRIP_RPT(p_);
+    TRIP_RPT(p_);
+  } else {
+    openRecordsOnFile(k);
+  }
+  if (k == key::F(2)) GLO_.ACTION = Request::Change;  // after the catches, the header is rewritten when passed again
+  form.moveTo(kConfirm);
+}
+
+// F2, F3 and F4 open the catches, remark and patterns of the trip as it is on file, even
+// while its location or date is being changed on the form: what is added there belongs to
+// the trip on file, and goes along when the changed header is written.
+void TripForm::openRecordsOnFile(KeyCode k) {
+  const double typedEntry = GLO_.DATE_ENTRY;
+  {
+    KeepRecord typed(HDR_);  // the header as typed comes back afterwards
+    if (!foundOrStop(p_.rt, HDR_, HDR_.get(HDR_.pointer()))) return;
+    GLO_.LOCATION = HDR_.LOCATION.value();
+    GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
+    RequestScope keep(GLO_);
     if (k == key::F(2)) TRIP_DTL_TBL(p_);
     if (k == key::F(3)) TRIP_REM_FRM(p_);
     if (k == key::F(4)) PATT_TBL(p_);
   }
-  if (k == key::F(2)) GLO_.ACTION = Request::Change;  // after the catches, the header is rewritten when passed again
-  form.moveTo(kConfirm);
+  GLO_.DATE_ENTRY = typedEntry;
+  if (movesOrAdds()) GLO_.MESSAGE = "TRIP NOT YET MOVED: SAVE IT";
 }
 
 // Inside the header's transaction: a deleted trip's records go, a moved trip's follow it.

@@ -53,6 +53,29 @@ struct TripLogTest : LogProgramTest {
       ASSERT_TRUE(f.PAT.add());
     }
   }
+  // What a catch at Erie refers to: an area, a species, a method, tackle, a bait and its colour.
+  void addReferences() {
+    f.ARE.clear();
+    f.ARE.LOCATION = "Erie";
+    f.ARE.AREA = "Reef";
+    ASSERT_TRUE(f.ARE.add());
+    f.FIS.clear();
+    f.FIS.ABBREV = "WAL";
+    ASSERT_TRUE(f.FIS.add());
+    f.MET.clear();
+    f.MET.METHOD = "Trolling";
+    ASSERT_TRUE(f.MET.add());
+    f.TAC.clear();
+    f.TAC.DESCRIPTION = "Light";
+    ASSERT_TRUE(f.TAC.add());
+    f.BAI.clear();
+    f.BAI.TYPE = "Jig";
+    ASSERT_TRUE(f.BAI.add());
+    f.COL.clear();
+    f.COL.BAIT = "Jig";
+    f.COL.COLOR = "Pink";
+    ASSERT_TRUE(f.COL.add());
+  }
   // "location/date" of every record of a file, in key order.
   std::vector<std::string> trips(RecordFile& file, KeyRef key, const StringField& location, const LongField* date) {
     std::vector<std::string> seen;
@@ -450,6 +473,71 @@ TEST_F(TripLogTest, ATripMovedToAnotherLocationTakesItsAreasAlong) {
   }
   EXPECT_EQ(areas, (std::vector<std::string>{"Erie/Flats/9/41 40.5N", "Erie/Reef/7/41 40.5N", "Mille Lacs/Flats/2/41 40.5N",
                                              "Mille Lacs/Reef/7/41 40.5N"}));
+}
+
+// F2, F3 and F4 pressed while the trip's date is changed on the form open the records of the
+// trip as it is on file: cancelling the change afterwards leaves no record without its trip,
+// and saving it takes them along.
+TEST_F(TripLogTest, RecordsAddedWhileTheDateIsChangedBelongToTheTripOnFile) {
+  struct Case {
+    const char* name;
+    KeyCode key;
+    std::function<void()> add;  // keys that add one record in the screen the key opens
+    RecordFile* file;
+  };
+  const Case cases[] = {
+      {"a catch", key::F(2),
+       [&] {
+         console.type("16:40").press(key::Enter).type("Reef").press(key::Enter);
+         for (int i = 0; i < 12; ++i) console.press(key::Enter);
+         console.type("WAL").press(key::Enter).type("3").press(key::Enter).press(key::Enter).type("18").press(key::Enter);
+         console.type("Trolling").press(key::Enter).press(key::Enter).type("Light").press(key::Enter).type("12").press(key::Enter);
+         console.type("Jig").press(key::Enter).type("Pink").press(key::Enter).press(key::Enter);
+         console.press(key::Esc);  // the catch list
+       },
+       &f.DTL},
+      {"a remark", key::F(3), [&] { console.type("Windy").press(key::CtrlEnter); }, &f.REM},
+      {"a pattern", key::F(4),
+       [&] {
+         console.type("WAL").press(key::Enter).type("Jig the breaks").press(key::Enter).press(key::Enter).press(key::Enter);
+         console.press(key::Esc);  // the pattern list
+       },
+       &f.PAT},
+  };
+  for (const bool save : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (save ? ", saved" : ", cancelled"));
+      for (RecordFile* file : f.all()) {
+        file->set();
+        while (file->next()) ASSERT_TRUE(file->erase());
+      }
+      addLocation("Erie");
+      addReferences();
+      addTrip("Erie", kJan11, 0);
+      for (RecordFile* file : {static_cast<RecordFile*>(&f.REM), static_cast<RecordFile*>(&f.PAT)}) {
+        file->set();
+        while (file->next()) ASSERT_TRUE(file->erase());
+      }
+      readTrip("Erie", kJan11);
+      program.GLO.ACTION = Request::Change;
+      console.press(key::Enter).type("06/02/94").press(key::Enter);  // the date changed, not yet saved
+      console.press(c.key);
+      c.add();
+      console.then([&] { EXPECT_TRUE(showing("TRIP NOT YET MOVED: SAVE IT")); });
+      if (save) {
+        console.press(key::CtrlEnter);  // the whole form again: the header written, moved
+        console.then([&] { EXPECT_TRUE(showing("Operation Complete")); }).press(key::Enter);
+      } else {
+        console.press(key::CtrlEsc);
+      }
+      TRIP_UPD_FRM(program);
+      const std::string trip = save ? "Erie/06/02/94" : "Erie/01/11/94";
+      EXPECT_EQ(headers(), std::vector<std::string>{trip});
+      EXPECT_EQ(c.file->records(), 1);
+      const std::vector<std::string> under = c.file == &f.DTL ? catches() : c.file == &f.REM ? remarks() : patterns();
+      EXPECT_EQ(under, std::vector<std::string>{trip});
+    }
+  }
 }
 
 // A year typed with four digits is the year stored; the field shows it as mm/dd/yy.
