@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "analysis/analysis_test_fixture.h"
@@ -121,17 +125,17 @@ TEST_F(ShowFileTest, SearchesForwardAgainAndBack) {
 TEST_F(ShowFileTest, ScrollsSideways) {
   {
     std::ofstream out(dir.path() / "wide.txt");
-    out << std::string(150, 'x') << "END\n";
+    out << std::string(150, 'x') << "END\r\n";  // a printed line ends in a carriage return
   }
   console.press(key::Right);
   console.then([&] { EXPECT_EQ(columnShown(), 11); });
   console.press(key::CtrlRight);
   console.then([&] {
-    EXPECT_EQ(columnShown(), 75);  // 153 characters and the line feed, 80 shown
-    EXPECT_NE(row(1).find("END"), std::string::npos);
+    EXPECT_EQ(columnShown(), 74);  // 153 characters, 80 shown: END in the last columns
+    EXPECT_EQ(rt.screen().rowText(1).substr(77, 3), "END");
   });
   console.press(key::Left);
-  console.then([&] { EXPECT_EQ(columnShown(), 65); });
+  console.then([&] { EXPECT_EQ(columnShown(), 64); });
   console.press(key::CtrlLeft);
   console.then([&] { EXPECT_EQ(columnShown(), 1); });
   console.press(key::Esc);
@@ -182,6 +186,38 @@ TEST(TextViewer, AFileLongerThanItTakesIsShownUpToThePrematureEnd) {
   block.currentLine = 1;
   ASSERT_EQ(viewer.call(block, screen), std::nullopt);
   EXPECT_EQ(viewer.foundLine(), 0);
+}
+
+// A report of one enormous line is shown with memory for the window, not for the line:
+// under a limit on the program's data far below the line's size it is shown whole.
+TEST(TextViewer, OneEnormousLineTakesNoMoreMemoryThanTheWindow) {
+  korv::testing::TempDir dir;
+  {
+    std::ofstream out(dir.path() / "one.txt", std::ios::binary);
+    const std::string chunk(1 << 20, 'x');
+    for (int mb = 0; mb < 96; ++mb) out << chunk;
+    out << "END\r\n";
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{32 << 20, 32 << 20};
+    ::setrlimit(RLIMIT_DATA, &limit);
+    Screen screen;
+    TextViewer viewer(dir.path());
+    ViewBlock block = initialViewBlock();
+    block.topRow = 1, block.leftCol = 1, block.rows = 23, block.cols = 80;
+    block.textForeground = 0, block.textBackground = 7;
+    setBlockText(block.fileName, "one.txt");
+    block.command = view::kOpen;
+    if (viewer.call(block, screen)) ::_exit(2);
+    block.command = view::kTenRight;
+    if (viewer.call(block, screen)) ::_exit(3);
+    ::_exit(clip(screen.rowText(1)) == std::string(80, 'x') ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(TextViewer, RefusesABadBlock) {

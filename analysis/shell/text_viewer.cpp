@@ -19,13 +19,22 @@ namespace {
 
 constexpr int64_t kIndexStep = 64;
 
-std::string withoutReturns(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c != '\r') out += c;
+// The columns a line takes on screen: carriage returns take none.
+size_t visibleWidth(std::string_view text) { return text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r')); }
+
+// Columns [from, from + width) of a line, carriage returns left out: only the part shown is
+// read, so a line of any length costs no more than the window.
+std::string visibleColumns(std::string_view line, size_t from, size_t width) {
+  std::string shown;
+  shown.reserve(width);
+  size_t column = 0;
+  for (char c : line) {
+    if (c == '\r') continue;
+    if (column++ < from) continue;
+    shown += c;
+    if (shown.size() == width) break;
   }
-  return out;
+  return shown;
 }
 
 // Letter case aside: bytes compared by their upper-case form in code page 437.
@@ -131,8 +140,11 @@ std::optional<std::string> TextViewer::open(ViewBlock& block) {
     }
     if (lines_ % kIndexStep == 0) every64th_.push_back(at);
     const void* end = std::memchr(data_ + at, '\n', size_ - at);
-    const size_t next = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_) + 1;
-    longest_ = std::max(longest_, static_cast<int>(std::min<size_t>(next - at, 100000)));
+    const size_t stop = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_);
+    const size_t next = end == nullptr ? size_ : stop + 1;
+    if (stop - at > static_cast<size_t>(longest_)) {  // only a line that may be longer is counted
+      longest_ = std::max(longest_, static_cast<int>(std::min<size_t>(visibleWidth({data_ + at, stop - at}), 100000)));
+    }
     ++lines_;
     at = next;
   }
@@ -199,7 +211,7 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
   if (!hit) return false;
   found_ = lineAt(*hit);
   const size_t start = lineStart(found_);
-  foundColumn_ = withoutReturns(std::string_view(data_ + start, *hit - start)).size();
+  foundColumn_ = visibleWidth(std::string_view(data_ + start, *hit - start));
   foundLength_ = length;
   // The line found comes into the window, and so does the text on it.
   if (found_ < block.currentLine || found_ > block.currentLine + block.rows - 2) block.currentLine = static_cast<int32_t>(found_);
@@ -228,8 +240,7 @@ void TextViewer::draw(const ViewBlock& block, Screen& screen) const {
     const int64_t number = block.currentLine + r;
     std::string shown;
     if (number <= lines_) {
-      const std::string clean = withoutReturns(line(number));
-      shown = fit(from < clean.size() ? std::string_view(clean).substr(from) : std::string_view(), static_cast<int>(width));
+      shown = fit(visibleColumns(line(number), from, width), static_cast<int>(width));
     } else if (number == lines_ + 1) {
       shown = center(blockText(premature_ ? block.prematureText : block.endText), static_cast<int>(width));
     } else {

@@ -18,7 +18,7 @@ constexpr char kHandedOver[] = "KORV_LOCK_FD";
 
 bool sameFile(int fd, const std::filesystem::path& file) {
   struct stat open {}, named {};
-  return ::fstat(fd, &open) == 0 && ::stat(file.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+  return ::fstat(fd, &open) == 0 && ::lstat(file.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
 }
 
@@ -47,9 +47,18 @@ std::optional<DirectoryLock> DirectoryLock::take(const std::filesystem::path& di
   const std::filesystem::path file = directory / kFileName;
   if (const int fd = handedOverLock(file); fd >= 0) return DirectoryLock(fd);
 
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link planted under the name (it would truncate whatever it points at),
+  // and only a regular file.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
-    why = "cannot open " + file.string() + ": " + std::strerror(errno);
+    why = errno == ELOOP ? file.string() + " is a symbolic link, not the log's lock file: remove it"
+                         : "cannot open " + file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = file.string() + " is not a regular file: remove it";
+    ::close(fd);
     return std::nullopt;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

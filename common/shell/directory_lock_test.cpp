@@ -1,7 +1,11 @@
 #include "common/shell/directory_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <functional>
 
 #include "tests/support/temp_dir.h"
 
@@ -30,6 +34,36 @@ TEST(DirectoryLock, OneHolderAtATimeAndTheLockGoesAlongAtTheHandOver) {
   // Once its holder is gone, the log is free.
   successor.reset();
   EXPECT_TRUE(DirectoryLock::take(dir.path(), why)) << why;
+}
+
+// A link planted under the lock's name is never followed: its target is neither truncated nor
+// made, and the run is refused with the reason; nor is anything but a regular file taken.
+TEST(DirectoryLock, APlantedLinkOrOddFileIsRefusedUntouched) {
+  testing::TempDir dir;
+  testing::TempDir elsewhere;
+  const std::filesystem::path victim = elsewhere / "victim";
+  dir.write("dummy");
+  std::ofstream(victim) << "precious";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a link to a file", [&] { std::filesystem::create_symlink(victim, dir / "korv.lck"); }, "is a symbolic link"},
+      {"a dangling link", [&] { std::filesystem::create_symlink(elsewhere / "made", dir / "korv.lck"); }, "is a symbolic link"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo((dir / "korv.lck").c_str(), 0600), 0); }, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "korv.lck");
+    c.plant();
+    std::string why;
+    EXPECT_FALSE(DirectoryLock::take(dir.path(), why));
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_EQ(testing::contentsOf(victim), "precious");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "made"));
+  }
 }
 
 }  // namespace
