@@ -825,9 +825,9 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
     fs::remove(staging, ignored);  // only when empty
   };
   removeStaged();  // what a copy cut short left there
-  fs::create_directory(staging, ec);
-  if (ec) {
-    outcome.why = ec.message();
+  // Private while it is written: the copy takes the file's own permissions only when whole.
+  if (::mkdir(staging.c_str(), 0700) != 0 && errno != EEXIST) {
+    outcome.why = std::strerror(errno);
     return outcome;
   }
 
@@ -867,10 +867,14 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
       why = "the copy does not hold every record";
     }
   }
-  // Flushed, then put in place in one step; the directory entry flushed too.
+  // Given the data file's own permissions (a private log stays private in its backup),
+  // flushed, then put in place in one step; the directory entry flushed too.
   if (why.empty() && !outcome.abandoned) {
+    struct stat source {};
     const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0 || ::fsync(fd) != 0) why = std::strerror(errno);
+    if (fd < 0 || ::stat(path_.c_str(), &source) != 0 || ::fchmod(fd, source.st_mode & 07777) != 0 || ::fsync(fd) != 0) {
+      why = std::strerror(errno);
+    }
     if (fd >= 0) ::close(fd);
   }
   if (why.empty() && !outcome.abandoned) {

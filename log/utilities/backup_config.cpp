@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "common/runtime/cp437.h"
 #include "common/runtime/regular_file.h"
 #include "common/runtime/text.h"
 
@@ -19,6 +21,15 @@ bool isText(std::string_view bytes) {
     if (c < 32 || c == 127) return false;
   }
   return true;
+}
+
+// korv writes the file in the screen's code page, as the record always was; a field typed into
+// it with a UTF-8 editor (valid UTF-8 with letters beyond ASCII) is read as UTF-8.
+std::string screenText(std::string_view field) {
+  const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(field);
+  const std::string decoded = cp437::fromUtf8(field);
+  return cp437::toUtf8(decoded) == field ? decoded : std::string(field);
 }
 
 }  // namespace
@@ -43,8 +54,8 @@ BackupConfig readBackupConfig(const std::filesystem::path& directory, std::strin
     problem = "KORV.CFG IS DAMAGED: NOT USED";
     return {};
   }
-  return {std::string(clip(std::string_view(record).substr(0, kConfigFieldLength))),
-          std::string(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))};
+  return {screenText(clip(std::string_view(record).substr(0, kConfigFieldLength))),
+          screenText(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))};
 }
 
 std::optional<std::string> writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {

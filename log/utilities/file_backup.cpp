@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/forms/form_screen.h"
+#include "common/runtime/cp437.h"
 #include "common/runtime/text.h"
 #include "common/shell/open_files.h"
 #include "log/procedures.h"
@@ -52,9 +53,16 @@ std::optional<std::string> copyDataFiles(LogProgram& program, Window& window, co
   return std::nullopt;
 }
 
-// Whether the destination can take the backup; why not.
+// Whether the destination can take the backup; why not. A destination that is not there yet
+// is made when the directory it would be in exists (the one offered at first, say); a path
+// whose parent is missing as well is more likely mistyped, and is refused.
 std::optional<std::string> destinationProblem(const std::filesystem::path& destination, const std::filesystem::path& data) {
   std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(destination, ec)) && !destination.empty() &&
+      std::filesystem::is_directory(destination.parent_path().empty() ? "." : destination.parent_path(), ec)) {
+    std::filesystem::create_directory(destination, ec);
+    if (ec) return ec.message();
+  }
   if (!std::filesystem::is_directory(destination, ec)) {
     return ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message();
   }
@@ -87,7 +95,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
     destination = GLO.BACKUP_PATH.clip();
   } else {
     std::error_code ec;
-    std::string start = std::filesystem::current_path(ec).string();
+    std::string start = cp437::fromUtf8(std::filesystem::current_path(ec).string());  // the screen's characters
     if (!start.ends_with('/')) start += '/';
     destination = start + "BACKUP";
   }
@@ -111,10 +119,11 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                   .capacity = 128,
                   .check =
                       [&](FormScreen& form) {
-                        const std::filesystem::path target(std::string(destination.clip()));
+                        // The screen's characters are code page 437; the system's paths UTF-8.
+                        const std::filesystem::path target(cp437::toUtf8(destination.clip()));
                         if (auto problem = destinationProblem(target, program.dataDirectory)) {
                           rt.screen().beep();
-                          showMessage(GLO, *problem);
+                          showMessage(GLO, cp437::fromUtf8(*problem));
                           return Check::Stay;
                         }
                         showMessage(GLO, "");
@@ -219,7 +228,7 @@ void RUN_BACK(LogProgram& program) {
                                .shadow = false});
     rt.screen().setCursor(25, 1);
     rt.display();
-    status = rt.run(std::string(program.GLO.BACKUP_COMMAND.clip()));
+    status = rt.run(cp437::toUtf8(program.GLO.BACKUP_COMMAND.clip()));  // in the system's characters
   }
   const auto files = program.files.all();
   openFilesOrStop(rt, files, program.dataDirectory);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/runtime/cp437.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
 #include "log/utilities/backup_config.h"
@@ -45,6 +46,9 @@ struct FileBackupTest : LogProgramTest {
 
 TEST_F(FileBackupTest, CopiesEveryFileAsAGoodCopyAndLeavesTheCurrentDirectory) {
   const std::filesystem::path before = std::filesystem::current_path();
+  // A private log stays private in its backup: each copy has its file's permissions.
+  ::chmod((dir / "HDRLOG.DAT").c_str(), 0600);
+  ::chmod((dir / "DTLLOG.DAT").c_str(), 0640);
   console.then([&] {
     EXPECT_TRUE(showing("SET BACK-UP DESTINATION"));
     EXPECT_TRUE(showing("/BACKUP"));  // the current directory and BACKUP, offered
@@ -59,12 +63,18 @@ TEST_F(FileBackupTest, CopiesEveryFileAsAGoodCopyAndLeavesTheCurrentDirectory) {
   EXPECT_EQ(recordsIn<LocationFile>(destination), 2);
   EXPECT_FALSE(std::filesystem::exists(destination / ".korv-backup"));  // nothing staged is left
   EXPECT_TRUE(f.DTL.isOpen());
+  for (const char* name : {"HDRLOG.DAT", "DTLLOG.DAT", "FISH.DAT"}) {
+    struct stat original {}, copy {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &original), 0);
+    ASSERT_EQ(::stat((destination / name).c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 0777, original.st_mode & 0777) << name;
+  }
   // korv.cfg was made, with blanks.
   EXPECT_EQ(contentsOf(dir.path() / "korv.cfg"), std::string(80, ' '));
 }
 
 TEST_F(FileBackupTest, ADestinationThatIsNotThereIsSaidAndNotMade) {
-  backUpTo(dir.path() / "nowhere");
+  backUpTo(dir.path() / "nowhere" / "deeper");  // not even the directory it would be in
   console.then([&] {
     EXPECT_TRUE(showing("No such file or directory"));
     EXPECT_TRUE(showing("SET BACK-UP DESTINATION"));
@@ -74,6 +84,24 @@ TEST_F(FileBackupTest, ADestinationThatIsNotThereIsSaidAndNotMade) {
   console.press(key::CtrlEsc);
   FILE_BACKUP(program);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+}
+
+// The destination offered at first (or typed) that is not there yet, in a directory that is,
+// is made; a destination typed with letters beyond ASCII is the directory of that name.
+TEST_F(FileBackupTest, ANewDestinationInAnExistingDirectoryIsMadeWhateverItsLetters) {
+  const std::filesystem::path made = dir.path() / "b\xC3\xA4" "ck";  // "bäck" as the system names it
+  console.type(cp437::fromUtf8(made.string())).press(key::Enter);
+  FILE_BACKUP(program);
+  EXPECT_TRUE(std::filesystem::is_directory(made));
+  EXPECT_EQ(recordsIn<DtlLogFile>(made), 30);
+  EXPECT_TRUE(console.rendered("Backup complete: 12 files"));
+
+  // korv.cfg written by an editor in UTF-8 is read as the same letters.
+  std::ofstream(dir.path() / "korv.cfg", std::ios::binary) << fit(made.string(), 41) << std::string(80 - 41, ' ');
+  std::string problem;
+  const BackupConfig config = readBackupConfig(dir.path(), problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(config.path, cp437::fromUtf8(made.string()));
 }
 
 TEST_F(FileBackupTest, EscBeforeTheFifthFileKeepsFourAndTheEarlierBackup) {
