@@ -22,7 +22,9 @@ namespace {
 int checkCommand(const std::filesystem::path& directory, bool repair) {
   korv::CheckReport report = korv::checkLog(directory);
   for (const std::string& line : report.files) std::printf("%s\n", line.c_str());
-  for (const korv::CheckFinding& finding : report.findings) std::printf("- %s\n", finding.what.c_str());
+  for (const korv::CheckFinding& finding : report.findings) {
+    std::printf(finding.information ? "- note: %s\n" : "- %s\n", finding.what.c_str());
+  }
   if (!report.readable) return 2;
   if (repair) {
     const std::vector<std::string> plan = korv::repairPlan(report);
@@ -36,11 +38,13 @@ int checkCommand(const std::filesystem::path& directory, bool repair) {
         return 1;
       }
       report = korv::checkLog(directory);
-      for (const korv::CheckFinding& finding : report.findings) std::printf("- still: %s\n", finding.what.c_str());
+      for (const korv::CheckFinding& finding : report.findings) {
+        if (!finding.information) std::printf("- still: %s\n", finding.what.c_str());
+      }
     }
   }
-  std::printf(report.findings.empty() ? "The log is whole.\n" : "%zu problem(s) found.\n", report.findings.size());
-  return report.findings.empty() ? 0 : 1;
+  std::printf(report.problems() == 0 ? "The log is whole.\n" : "%zu problem(s) found.\n", report.problems());
+  return report.problems() == 0 ? 0 : 1;
 }
 
 }  // namespace

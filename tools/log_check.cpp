@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -161,7 +162,8 @@ void checkConsistency(const fs::path& directory, CheckReport& report) {
     paths[schemaOf(*file)] = path;
   }
   // Each question attaches the files it names (SQLite attaches ten at most), read-only.
-  auto finding = [&](const std::string& sql, const std::function<std::string(const Rows&)>& say, bool repairable = false) {
+  auto finding = [&](const std::string& sql, const std::function<std::string(const Rows&)>& say, bool repairable = false,
+                     bool information = false) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) return;
     registerFunctions(db);
@@ -179,7 +181,7 @@ void checkConsistency(const fs::path& directory, CheckReport& report) {
     const Rows rows = query(db, sql, &error);
     sqlite3_close_v2(db);
     if (!error.empty()) report.findings.push_back({"could not be checked: " + error});
-    if (rows.count > 0) report.findings.push_back({say(rows), repairable});
+    if (rows.count > 0) report.findings.push_back({say(rows), repairable, information});
   };
   // Records of a trip whose header is gone.
   for (auto [schema, table, things] : {std::tuple{"dtllog", "DTL", "catch"}, {"remlog", "REM", "remark"}, {"patterns", "PAT", "pattern"}}) {
@@ -232,12 +234,17 @@ void checkConsistency(const fs::path& directory, CheckReport& report) {
        "SELECT DISTINCT BAIT || ' ' || BAIT_COLOR FROM dtllog.DTL d WHERE BAIT_KEYFORM <> '' AND korv_keyform(BAIT_COLOR) <> '' "
        "AND NOT EXISTS (SELECT 1 FROM colors.COL c WHERE c.BAIT_KEYFORM = d.BAIT_KEYFORM AND c.COLOR_KEYFORM = korv_keyform(d.BAIT_COLOR))"},
   };
+  // korv lets these go while catches still name them (it says how many first): worth
+  // knowing, not a fault of the log.
   for (const auto& [kind, sql] : names) {
-    finding(sql, [kind](const Rows& r) {
-      return plural(r.count, std::string(kind) == "species" ? "species" : std::string(kind).substr(0, std::string(kind).size() - 1),
-                    kind) +
-             " used in the log but not in its table (first: " + r.first[0] + ")";
-    });
+    finding(
+        sql,
+        [kind](const Rows& r) {
+          return plural(r.count, std::string(kind) == "species" ? "species" : std::string(kind).substr(0, std::string(kind).size() - 1),
+                        kind) +
+                 " used in the log but not in its table (first: " + r.first[0] + ")";
+        },
+        false, true);
   }
   std::error_code ec;
   fs::remove_all(scratch, ec);
@@ -261,6 +268,10 @@ CheckReport checkLog(const fs::path& directory) {
     report.findings.push_back({"the log's consistency is not checked until every file is whole with its keys"});
   }
   return report;
+}
+
+size_t CheckReport::problems() const {
+  return static_cast<size_t>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return !f.information; }));
 }
 
 std::vector<std::string> repairPlan(const CheckReport& report) {

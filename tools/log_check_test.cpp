@@ -54,6 +54,9 @@ TEST_F(LogCheckTest, FindsWhatIsWrongAndRepairsWhatItCan) {
   EXPECT_TRUE(found(report, "1 trip whose largest fish disagrees with the catches"));
   EXPECT_TRUE(found(report, "1 species used in the log but not in its table (first: ZAN)"));
   EXPECT_TRUE(found(report, "1 method used in the log but not in its table (first: Dapping)"));
+  for (const CheckFinding& f : report.findings) {
+    EXPECT_EQ(f.information, f.what.find("not in its table") != std::string::npos) << f.what;  // korv allows those
+  }
   EXPECT_TRUE(found(report, "not in its table (first:"));
   EXPECT_FALSE(found(report, "could not be checked"));
   EXPECT_EQ(repairPlan(report).size(), 1u);

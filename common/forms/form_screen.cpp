@@ -334,6 +334,10 @@ void FormScreen::confirmDelete() {
   const FormField& last = layout_.fields.back();
   const int row = layout_.deleteRow > 0 ? layout_.deleteRow : last.row;
   const int col = layout_.deleteRow > 0 ? layout_.deleteCol : last.col + last.width;
+  if (behaviour_.inUse) {
+    draw();
+    if (const std::string use = behaviour_.inUse(); !use.empty()) rt_.notify(use);
+  }
   while (!closed_ && !cancelled_) {
     draw();
     const EditResult r = waitAtStop(rt_, *window_, row, col, {});

@@ -121,6 +121,9 @@ struct FormBehaviour {
   std::function<Result(FormScreen&)> alsoWrite;
   // Follow-up steps once the write is on disk (messages, confirmation stops, second pages).
   std::function<void(FormScreen&)> afterWrite;
+  // Before a delete is confirmed: what in the log still uses the record, in words, shown to
+  // the user first ("" when nothing does).
+  std::function<std::string()> inUse;
   // A write refused for a duplicate key (nothing was written): says why and puts the cursor
   // where the user can mend it. By default the record layer's text and the key field.
   std::function<void(FormScreen&)> onDuplicate;

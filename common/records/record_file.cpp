@@ -778,6 +778,15 @@ Result RecordFile::deleteWhere(std::span<const FieldValue> where, int64_t* count
   return finish({});
 }
 
+Result RecordFile::countWhere(std::span<const FieldValue> where, int64_t& count) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  Route& r = route();
+  const Selection selection = select(layout(), where, 1);
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  count = 0;
+  return finish(runCounted(r.db, "SELECT COUNT(*) FROM " + table + selection.where, selection.parameters, &count));
+}
+
 Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   const SavedState saved = saveState();

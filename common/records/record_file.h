@@ -157,6 +157,9 @@ class RecordFile {
   Result rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
                       RewriteCounts* counts = nullptr, OnClash clash = OnClash::Fail);
   Result deleteWhere(std::span<const FieldValue> where, int64_t* count = nullptr);
+  // How many records are selected (no index needed: a rare question, such as how much of the
+  // log uses a name about to be deleted).
+  Result countWhere(std::span<const FieldValue> where, int64_t& count);
   // Reads, in the order of `key`, every record whose first key fields equal `leading` (in
   // key order); each is in the buffer while `visit` runs, which returns false to stop early.
   // The buffer and the position are as they were before, afterwards.

@@ -1,5 +1,7 @@
 #include "common/terminal/key_decoder.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <vector>
 
@@ -221,6 +223,11 @@ KeyDecoder::Result KeyDecoder::decodeUtf8(bool quiet) {
   const auto lead = static_cast<unsigned char>(buffer_[0]);
   const size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
   if (length == 1) return {Parse::Skip, key::None, 1};
+  // A sequence cut short by a byte that cannot continue it is dropped alone: that byte (an
+  // Esc, a letter) begins the next key.
+  for (size_t i = 1; i < std::min(length, buffer_.size()); ++i) {
+    if ((static_cast<unsigned char>(buffer_[i]) & 0xC0) != 0x80) return {Parse::Skip, key::None, i};
+  }
   if (buffer_.size() < length) return quiet ? Result{Parse::Skip, key::None, buffer_.size()} : Result{Parse::NeedMore};
   const std::string byte = cp437::fromUtf8(std::string_view(buffer_).substr(0, length));
   if (byte.empty() || static_cast<unsigned char>(byte[0]) < 32 || static_cast<unsigned char>(byte[0]) == 255) {

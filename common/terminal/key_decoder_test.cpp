@@ -94,6 +94,26 @@ TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
   EXPECT_TRUE(decoder.sawDeviceAttributes());
 }
 
+// A UTF-8 sequence broken off by a byte that cannot continue it is dropped alone; the keys
+// after it arrive whole.
+TEST(KeyDecoder, ABrokenCharacterTakesNoKeyAfterIt) {
+  struct BrokenCase {
+    const char* bytes;
+    std::vector<KeyCode> keys;
+  };
+  const BrokenCase cases[] = {
+      {"Ab\xcb\x1b[DZ", {'A', 'b', key::Left, 'Z'}},
+      {"\xe2\x82Z", {'Z'}},
+      {"\xe2" "a\xc3\xa9", {'a', 0x82}},
+      {"\xf0\x9f\x1b", {key::Esc}},
+      {"\xcb\xcb\xa9", {}},  // the second lead begins a sequence of its own (not in the code page)
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(decodeAll(c.bytes), c.keys);
+  }
+}
+
 TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   KeyDecoder decoder;
   decoder.feed("\x1b[2");

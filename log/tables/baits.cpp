@@ -3,6 +3,7 @@
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
+#include "log/tables/usage.h"
 
 namespace korv::log {
 namespace {
@@ -148,6 +149,10 @@ void BAIT_FRM(LogProgram& program) {
             }
             form.confirmAt(kTypeChanged);
           },
+      .inUse =
+          [&] {
+            return usedBy(program, {{program.files.DTL, {{DtlLogFile::F::BAIT, BAI.TYPE.str()}}, "catch", "catches"}}, "bait");
+          },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
 }
@@ -191,7 +196,18 @@ void COLOR_FORM(LogProgram& program) {
                  {.id = kColor, .row = 7, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::COLOR)}},
       .helpTopic = "clrfrm",
   };
-  FormBehaviour behaviour{.file = &f.COL, .uniqueKey = f.COL.BAIT_KEY, .keyField = kColor};
+  FormBehaviour behaviour{
+      .file = &f.COL,
+      .uniqueKey = f.COL.BAIT_KEY,
+      .keyField = kColor,
+      .inUse =
+          [&program, &f] {
+            return usedBy(program,
+                          {{f.DTL, {{DtlLogFile::F::BAIT, f.COL.BAIT.str()}, {DtlLogFile::F::BAIT_COLOR, f.COL.COLOR.str()}}, "catch",
+                            "catches"}},
+                          "colour");
+          },
+  };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
 }
 

@@ -3,6 +3,7 @@
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
+#include "log/tables/usage.h"
 
 namespace korv::log {
 namespace {
@@ -119,6 +120,13 @@ void UPD_FISH_FRM(LogProgram& program) {
       .alsoWrite =
           [&](FormScreen&) {
             return renamed ? renameSpecies(program, oldAbbrev, FIS.ABBREV.str()) : Result();
+          },
+      .inUse =
+          [&] {
+            return usedBy(program,
+                          {{program.files.DTL, {{DtlLogFile::F::SPECIES, FIS.ABBREV.str()}}, "catch", "catches"},
+                           {program.files.PAT, {{PatternsFile::F::SPECIES, FIS.ABBREV.str()}}, "pattern", "patterns"}},
+                          "species");
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();

@@ -3,6 +3,7 @@
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
+#include "log/tables/usage.h"
 
 namespace korv::log {
 namespace {
@@ -69,8 +70,11 @@ const ListLayout& tackleListLayout() {
 enum OneField { kDescription };
 
 // A one-field form whose field is the unique key.
-void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout) {
-  FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = kDescription}).run();
+void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout,
+                     std::function<std::string()> inUse) {
+  FormScreen(program.rt, program.GLO, layout,
+             {.file = &file, .uniqueKey = key, .keyField = kDescription, .inUse = std::move(inUse)})
+      .run();
 }
 
 }  // namespace
@@ -91,7 +95,11 @@ void METHOD_FRM(LogProgram& program) {
                    .messageCol = 4,
                    .messageAttr = colours(11 + 16, 0),
                    .fields = {{.id = kDescription, .row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
-                   .helpTopic = "methfrm"});
+                   .helpTopic = "methfrm"},
+                  [&program, &MET] {
+                    return usedBy(program, {{program.files.DTL, {{DtlLogFile::F::METHOD, MET.METHOD.str()}}, "catch", "catches"}},
+                                  "method");
+                  });
 }
 
 void TACKLE_TABLE(LogProgram& program) {
@@ -110,7 +118,11 @@ void TACKLE_FORM(LogProgram& program) {
                    .messageCol = 11,
                    .messageAttr = colours(14 + 16, 1),
                    .fields = {{.id = kDescription, .row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
-                   .helpTopic = "tackfrm"});
+                   .helpTopic = "tackfrm"},
+                  [&program, &TAC] {
+                    return usedBy(program, {{program.files.DTL, {{DtlLogFile::F::TACKLE, TAC.DESCRIPTION.str()}}, "catch", "catches"}},
+                                  "tackle");
+                  });
 }
 
 }  // namespace korv::log

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "common/runtime/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
@@ -43,6 +45,40 @@ TEST_F(ReferenceTablesTest, RenamedSpeciesIsRewrittenInEveryTripRecordThatHeldIt
   EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), (std::vector<std::string>{"SAUG", "SAUG", "WALL", "PIKE"}));
   EXPECT_EQ(column(f.PAT, f.PAT.SPECIES), (std::vector<std::string>{"SAUG", ""}));
   EXPECT_EQ(column(f.FIS, f.FIS.ABBREV), (std::vector<std::string>{"SAUG", "PIKE"}));
+}
+
+// Deleting an entry the log still uses is allowed (the records keep its name), but the user
+// is told first how many records use it; an entry nothing uses is deleted without a word.
+TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
+  add(f.FIS, [](auto& r) { r.ABBREV = "WAL"; });
+  add(f.FIS, [](auto& r) { r.ABBREV = "PIKE"; });
+  add(f.MET, [](auto& r) { r.METHOD = "Trolling"; });
+  for (const char* species : {"WAL", "wal"}) add(f.DTL, [&](auto& r) { r.SPECIES = species, r.METHOD = "Trolling"; });
+  add(f.PAT, [](auto& r) { r.SPECIES = "WAL"; });
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    const char* says;  // "" when nothing uses it
+  };
+  const Case cases[] = {
+      {"a species", [&] { f.FIS.ABBREV = "WAL"; ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY)); UPD_FISH_FRM(program); },
+       "2 catches and 1 pattern use this species: they keep its name"},
+      {"a method", [&] { f.MET.METHOD = "Trolling"; ASSERT_TRUE(f.MET.get(f.MET.METHOD_KEY)); METHOD_FRM(program); },
+       "2 catches use this method: they keep its name"},
+      {"a species nothing uses", [&] { f.FIS.ABBREV = "PIKE"; ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY)); UPD_FISH_FRM(program); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.says != '\0') {
+      console.then([&] { EXPECT_TRUE(showing(c.says)); }).press(key::Enter);  // the notice
+    }
+    console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press(key::Enter);
+    program.GLO.ACTION = Request::Delete;
+    c.open();
+    EXPECT_EQ(program.GLO.ACTION, Request::None);
+  }
+  EXPECT_EQ(f.FIS.records(), 0);
+  EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), (std::vector<std::string>{"WAL", "wal"}));  // the catches keep it
 }
 
 TEST_F(ReferenceTablesTest, ChangingOnlyTheDescriptionStartsNoScan) {

@@ -3,6 +3,7 @@
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
+#include "log/tables/usage.h"
 
 namespace korv::log {
 namespace {
@@ -96,6 +97,15 @@ void AREA_FORM(LogProgram& program) {
             form.window().show(4, 16, center(ARE.LOCATION.value(), 30));
             form.window().show(13, 10, latLong ? "Latitude " : "     TD 1");
             form.window().show(14, 10, latLong ? "Longitude" : "     TD 2");
+          },
+      .inUse =
+          [&] {
+            return usedBy(program,
+                          {{program.files.DTL,
+                            {{DtlLogFile::F::LOCATION, ARE.LOCATION.str()}, {DtlLogFile::F::AREA, ARE.AREA.str()}},
+                            "catch",
+                            "catches"}},
+                          "area");
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();

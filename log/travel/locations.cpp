@@ -6,6 +6,7 @@
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "log/procedures.h"
+#include "log/tables/usage.h"
 #include "log/trips/propagation.h"
 
 namespace korv::log {
@@ -232,6 +233,14 @@ void LOC_UPD_FRM(LogProgram& program) {
             // Page 2 cancelled: the record exists, so page 1 again rewrites it.
             GLO.ACTION = Request::Change;
             form.stayOpenAt(kPageTwoStop);
+          },
+      .inUse =
+          [&] {
+            return usedBy(program,
+                          {{f.HDR, {{HdrLogFile::F::LOCATION, LOC.NAME.str()}}, "trip", "trips"},
+                           {f.ARE, {{AreasFile::F::LOCATION, LOC.NAME.str()}}, "area", "areas"},
+                           {f.HOT, {{HotelsFile::F::LOCATION, LOC.NAME.str()}}, "place to stay", "places to stay"}},
+                          "location");
           },
   };
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
