@@ -113,6 +113,17 @@ std::vector<std::string> findingsOf(const fs::path& dir) {
   return all;
 }
 
+// A write is open on the log while a rollback journal (or the super-journal of a write across
+// files) stands beside the data files.
+bool writing(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("-journal") || name.find("-mj") != std::string::npos) return true;
+  }
+  return false;
+}
+
 void killNow(PtyTerminal& terminal) {
   ::kill(terminal.pid(), SIGKILL);
   terminal.waitForExit(5000);
@@ -179,7 +190,9 @@ CrashOutcome crashDuring(const fs::path& korv, const fs::path& dir, CrashOperati
       if (!terminal.waitForText("FISH TYPE")) return stuck("FISH TYPE");
       terminal.press(newSpecies);
       lastKey = kCtrlEnter;
-      done = [&] { return !terminal.shows("FISH TYPE"); };
+      // The form gone and the rename's own notice with it: the notice covers the form from
+      // the rename's start, so the form's going alone says nothing about its end.
+      done = [&] { return !terminal.shows("FISH TYPE") && !terminal.shows("FISH NAME CHANGED!"); };
       break;
     case CrashOperation::TripMove:
     case CrashOperation::TripDelete: {
@@ -223,13 +236,26 @@ CrashOutcome crashDuring(const fs::path& korv, const fs::path& dir, CrashOperati
   terminal.send(lastKey);
   if (delayMs >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    ::kill(terminal.pid(), SIGSTOP);  // held where it is while the screen is read
+    ::kill(terminal.pid(), SIGSTOP);  // held where it is while the screen and files are read
+    outcome.inTransaction = writing(dir);
     outcome.finished = terminal.waitFor(done, 20);
     killNow(terminal);
   } else {
-    outcome.finished = terminal.waitFor(done, 60000);
-    outcome.writeMs = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count());
+    // The write's real start and end: when the files' journal appears and goes.
+    auto since = [&] {
+      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count());
+    };
+    while (since() < 60000) {
+      if (writing(dir)) {
+        if (outcome.writeStartMs < 0) outcome.writeStartMs = since();
+        outcome.writeEndMs = since();
+      }
+      if (terminal.waitFor(done, 1)) {
+        outcome.finished = true;
+        if (!writing(dir)) break;
+      }
+    }
+    outcome.writeMs = since();
     killNow(terminal);
   }
 

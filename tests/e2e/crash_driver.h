@@ -17,6 +17,11 @@ struct CrashOutcome {
   bool reached = false;   // the program got as far as starting the write
   bool finished = false;  // the write was seen done before the kill
   int writeMs = 0;        // with no kill: how long the write took, from its key to its end
+  // With no kill: when the files were first and last seen being written (a rollback journal
+  // beside them), in ms after the key; -1 when never.
+  int writeStartMs = -1;
+  int writeEndMs = -1;
+  bool inTransaction = false;  // the kill came while a write was open on the files
   std::string split;      // what the log shows half done or broken; empty when whole
 };
 
