@@ -11,6 +11,7 @@
 #include "analysis/summary/summary_engine.h"
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
+#include "common/report/report.h"
 #include "common/shell/globals.h"
 #include "common/ui/runtime.h"
 
@@ -63,6 +64,9 @@ struct AnalysisProgram {
   std::vector<SummaryEntry> collected;
   // The last key taken while a report ran: Esc there cancels a summary for the screen.
   KeyCode lastKey = key::None;
+  // A printed detail report waiting for its summary: the two go to the printer as one job.
+  Report* detailJob = nullptr;
+  std::string detailKind;
 
   // The temporary report file, in the data directory.
   std::filesystem::path reportFile() const { return dataDirectory / std::string(GLO.RPT_FILE.clip()); }

@@ -256,13 +256,28 @@ void DetailReportRun::run() {
     }
   }
   if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
+  if (GLO_.ANAL_STEP.empty()) {  // no catch in the set: nothing to sum up
+    if (report) {
+      report->close();
+      printReport(p_.rt, p_.printer, *report, detail_.fileKind);
+    }
+    return;
+  }
+  GLO_.ANAL_STEP = "2";
+  // Printed, the summary follows the detail report in its job.
+  struct Handing {
+    AnalysisProgram& program;
+    ~Handing() { program.detailJob = nullptr; }
+  } handing{p_};
   if (report) {
+    p_.detailJob = &*report;
+    p_.detailKind = detail_.fileKind;
+  }
+  SUMMARY_ANAL(p_);
+  if (report && p_.detailJob != nullptr) {  // no summary came to take it along: printed alone
     report->close();
     printReport(p_.rt, p_.printer, *report, detail_.fileKind);
   }
-  if (GLO_.ANAL_STEP.empty()) return;  // no catch in the set: nothing to sum up
-  GLO_.ANAL_STEP = "2";
-  SUMMARY_ANAL(p_);
 }
 
 std::string wind(const DtlLogFile& d) { return d.WIND_SPEED.str(); }

@@ -79,6 +79,29 @@ TEST_F(AnalysisReportTest, ShortFormsThirteenToAPageAndTheSummaryOnAFreshOne) {
   EXPECT_TRUE(holds(p[2], "  27 WAL        (Unknown"));
 }
 
+// The detail report and the summary under its last header go to the printer as one job, and
+// that job ends with the summary, not with an empty page.
+TEST_F(AnalysisReportTest, TheDetailsAndTheirSummaryAreOneJob) {
+  const std::filesystem::path jobs = dir.path() / "jobs.txt";
+  program.printer = Printer("raw:cat >> " + printed.string() + " && echo job >> " + jobs.string());
+  for (int n = 0; n < 14; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1);
+  for (const char* mode : {"P", "D", "S"}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(printed);
+    std::filesystem::remove(jobs);
+    run(TIME_RPT, mode);
+    std::ifstream in(jobs);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) ++count;
+    EXPECT_EQ(count, 1);
+    const auto p = pages();
+    int summaries = 0;
+    for (const auto& page : p) summaries += holds(page, "S U M M A R Y   A N A L Y S I S") ? 1 : 0;
+    EXPECT_EQ(summaries, 1);
+    EXPECT_TRUE(holds(p[p.size() - 2], "S U M M A R Y   A N A L Y S I S"));  // the last page before the final eject
+  }
+}
+
 TEST_F(AnalysisReportTest, LongFormsSixToAPageNumberedThroughTheReport) {
   for (int n = 0; n < 8; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 2);
   run(TIME_RPT, "D");

@@ -124,6 +124,15 @@ void writeAndDeliver(AnalysisProgram& program) {
       .biggestFish = [&program](const SummaryEntry& entry) { return biggestFishStory(program, entry); },
   };
   const Report summary = writeSummary(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]), program.collected, lookups, printed);
+  if (printed && program.detailJob != nullptr) {
+    // Under the detail report's last page header, in the same job.
+    Report& job = *program.detailJob;
+    job.close();
+    job.append(summary);
+    program.detailJob = nullptr;  // delivered
+    printReport(program.rt, program.printer, job, program.detailKind);
+    return;
+  }
   if (printed) {
     printReport(program.rt, program.printer, summary, "summary-analysis");  // the device LPT1 is the printer
     return;

@@ -80,8 +80,8 @@ struct Row {
 
 class SummaryWriter {
  public:
-  SummaryWriter(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups)
-      : kind_(kind), entries_(entries), lookups_(lookups), report_({.pageLength = kPageLength, .header = [this](int) { return header(); }}) {}
+  SummaryWriter(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool printed)
+      : kind_(kind), entries_(entries), lookups_(lookups), report_({.pageLength = kPageLength, .header = [this](int) { return header(); }, .ejectBetweenPages = printed}) {}
 
   Report write(bool ejectAtEnd);
 
@@ -416,7 +416,7 @@ void SummaryWriter::biggestFish() {
   if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(formatUnsigned(story.trollingSpeed, 5, 1)));
   std::string wind(clip(story.windDirection));
   if (!clip(story.windSpeed).empty()) wind += " @ " + std::string(clip(story.windSpeed));
-  report_.print({"",
+  ReportSection block{"",
                  PrintLine().at(19, "* * * * *  Biggest Fish Information * * * * *"),
                  PrintLine()
                      .at(1, formatUnsigned(-best.biggest, 6, 2))
@@ -445,15 +445,16 @@ void SummaryWriter::biggestFish() {
                      .at(43, story.waterColor)
                      .at(65, "pH:")
                      .at(69, formatUnsigned(story.ph, 4, 1)),
-                 ""});
+                 ""};
   if (story.waypoint > 0 || !clip(story.coord1).empty() || !clip(story.coord2).empty()) {
-    report_.print({PrintLine()
-                       .at(9, "Loran Info:")
-                       .at(21, fit(story.coord1, 10))
-                       .at(34, "WP:")
-                       .at(38, story.waypoint == 0 ? std::string("   ") : formatUnsigned(static_cast<double>(story.waypoint), 3)),
-                   PrintLine().at(21, fit(story.coord2, 10))});
+    block.push_back(PrintLine()
+                        .at(9, "Loran Info:")
+                        .at(21, fit(story.coord1, 10))
+                        .at(34, "WP:")
+                        .at(38, story.waypoint == 0 ? std::string("   ") : formatUnsigned(static_cast<double>(story.waypoint), 3)));
+    block.push_back(PrintLine().at(21, fit(story.coord2, 10)));
   }
+  report_.print(block);  // one section: the fish and its LORAN lines are never parted by a page
 }
 
 Report SummaryWriter::write(bool ejectAtEnd) {
@@ -487,7 +488,7 @@ std::string describeSpecies(std::string_view abbreviation, bool onFile, std::str
 }
 
 Report writeSummary(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool ejectAtEnd) {
-  return SummaryWriter(kind, entries, lookups).write(ejectAtEnd);
+  return SummaryWriter(kind, entries, lookups, ejectAtEnd).write(ejectAtEnd);
 }
 
 }  // namespace korv::analysis

@@ -82,7 +82,7 @@ struct SummaryLookups {
 std::string describeSpecies(std::string_view abbreviation, bool onFile, std::string_view description);
 
 // The summary report of the entries (58 lines a page after the header, the header on every
-// page). With `ejectAtEnd`, the page-eject section closes it (printed output).
+// page). With `ejectAtEnd` (printed output) each page ends with the page-eject section.
 Report writeSummary(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool ejectAtEnd);
 
 }  // namespace korv::analysis

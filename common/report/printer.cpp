@@ -7,10 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <vector>
+
+#include "common/runtime/clock.h"
+#include "common/runtime/cp437.h"
 
 namespace korv {
 namespace {
@@ -91,11 +94,13 @@ std::string pdfWriter() {
 std::filesystem::path pdfFileFor(const std::string& target, std::string_view kind) {
   std::error_code ec;
   if (!std::filesystem::is_directory(target, ec)) return target;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // The time the programs show (KORV_CLOCK when set), not the system's own.
+  const LocalDateTime now = SystemClock::fromEnvironment().now();
+  const CivilDate date = civilDate(now.day);
+  const ClockTime time = clockTime(now.time);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", date.year, date.month, date.day, time.hours, time.minutes,
+                time.seconds);
   const std::string base = std::string(kind) + "-" + stamp;
   std::filesystem::path file = std::filesystem::path(target) / (base + ".pdf");
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(file, ec)); ++n) {
@@ -106,19 +111,41 @@ std::filesystem::path pdfFileFor(const std::string& target, std::string_view kin
 
 }  // namespace
 
+std::string spoolerText(std::string_view job) {
+  std::string text;
+  text.reserve(job.size() + job.size() / 8);
+  for (char c : job) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == '\r') continue;  // a Unix spooler ends a line with the line feed alone
+    if (byte < 0x20 || byte == 0x7F) {
+      text += c;  // line feeds and form feeds as they are
+    } else if (byte < 0x80) {
+      text += c;
+    } else {
+      cp437::appendUtf8(text, cp437::toUnicode(byte));  // box drawing, shading, accented letters
+    }
+  }
+  return text;
+}
+
 Printer Printer::fromEnvironment() {
   const char* setting = std::getenv("KORV_PRINTER");
   return Printer(setting != nullptr && *setting != '\0' ? setting : "lp");
 }
 
 std::optional<std::string> Printer::deliver(std::string_view job, std::string_view kind) const {
-  if (target_.rfind(">>", 0) == 0) return appendToFile(target_.substr(2), job);
   if (target_.rfind("pdf:", 0) == 0) {
     const std::filesystem::path file = pdfFileFor(target_.substr(4), kind);
     if (pipeToProgram({pdfWriter(), file.string()}, job)) return "PDF NOT WRITTEN: " + file.string();
     return std::nullopt;
   }
-  return pipeToCommand(target_, job);
+  // raw: the code-page-437 bytes and line ends as the reports make them, for a printer that
+  // wants them; otherwise UTF-8 text as the spooler and any Unix tool reads it.
+  const bool raw = target_.rfind("raw:", 0) == 0;
+  const std::string destination = raw ? target_.substr(4) : target_;
+  const std::string text = raw ? std::string(job) : spoolerText(job);
+  if (destination.rfind(">>", 0) == 0) return appendToFile(destination.substr(2), text);
+  return pipeToCommand(destination, text);
 }
 
 }  // namespace korv

@@ -4,6 +4,9 @@
 //   KORV_PRINTER='command ...'    runs the command (through /bin/sh) with the job on its input
 //   KORV_PRINTER='pdf:/path/file.pdf'  writes each job as a PDF, replacing the file
 //   KORV_PRINTER='pdf:/path/dir'   a PDF a job in that directory, named by the report and the time
+//   KORV_PRINTER='raw:…'          the spooler, a command or >>file given the job's own bytes
+// Jobs are made in code page 437 with carriage returns; what goes to the spooler, a command or
+// a file is UTF-8 with line feeds alone (form feeds kept), unless raw: asks for the bytes.
 #pragma once
 
 #include <optional>
@@ -26,5 +29,9 @@ class Printer {
  private:
   std::string target_;
 };
+
+// A job as Unix text: UTF-8 (box drawing and accented letters as their Unicode characters),
+// lines ended by a line feed, form feeds kept.
+std::string spoolerText(std::string_view job);
 
 }  // namespace korv

@@ -43,6 +43,7 @@ void Report::print(const ReportSection& section) {
       for (auto& text : layout_.footer(page_)) footer.push_back(std::move(text));
     }
     write(footer);
+    if (layout_.ejectBetweenPages) eject();
     ++page_;
     startPage();
   }

@@ -4,9 +4,10 @@
 // Bytes: inside a section lines are separated by LF CR; every section ends with CR LF CR.
 // Open: page 0, line 1, then the header is printed (page 1). Print: when the page length
 // is not 0 and the lines printed on the page after its header plus the section's exceed
-// it, the footer is printed (padded with blank lines to the page end) and then the header
-// (page + 1, line = header lines + 1). Close: the footer, then the device gets the job.
-// Page ejects come only from sections that hold a form feed.
+// it, the footer is printed (padded with blank lines to the page end), the page is ejected
+// (a printed report: every page header starts a sheet) and then the header follows (page + 1,
+// line = header lines + 1). A section never splits across pages. Close: the footer, then the
+// device gets the job.
 #pragma once
 
 #include <filesystem>
@@ -27,6 +28,9 @@ class Report {
     int pageLength = 0;  // 0: no paging
     std::function<ReportSection(int page)> header;
     std::function<ReportSection(int page)> footer;
+    // Each page that a new page header follows ends with the page-eject section: on paper a
+    // header always starts a sheet. Off for text shown on the screen.
+    bool ejectBetweenPages = true;
   };
 
   explicit Report(Layout layout) : layout_(std::move(layout)) {}
@@ -38,6 +42,8 @@ class Report {
   void eject() { bytes_ += kPageEject; }
   void ejectPage();
   void close();
+  // Another report's bytes after this one's, in one job (a summary under a detail report).
+  void append(const Report& other) { bytes_ += other.bytes_; }
 
   // The page-eject section: carriage return, line feed, carriage return, form feed, carriage return.
   static constexpr std::string_view kPageEject = "\r\n\r\f\r";

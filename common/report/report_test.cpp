@@ -39,10 +39,18 @@ TEST(Report, PagesBreakWhenTheSectionWouldPassThePageLength) {
   report.print({"c", "d"});  // 2 + 2 > 3: footer after one blank line, then page 2
   report.print({"e"});
   report.close();
-  EXPECT_EQ(report.bytes(), "H1\r\n\ra\n\rb\r\n\r\n\rF1\r\n\rH2\r\n\rc\n\rd\r\n\re\r\n\rF2\r\n\r");
+  // The page the next header follows is ejected: on paper every header starts a sheet.
+  EXPECT_EQ(report.bytes(), "H1\r\n\ra\n\rb\r\n\r\n\rF1\r\n\r\r\n\r\f\rH2\r\n\rc\n\rd\r\n\re\r\n\rF2\r\n\r");
   EXPECT_EQ(report.page(), 2);
   EXPECT_EQ(report.line(), 5);
-  EXPECT_EQ(report.bytes().find('\f'), std::string::npos);
+
+  // Text for the screen has its headers and no ejects.
+  Report shown({.pageLength = 3, .header = [](int page) { return ReportSection{"H" + std::to_string(page)}; },
+                .ejectBetweenPages = false});
+  shown.open();
+  shown.print({"a", "b"});
+  shown.print({"c", "d"});
+  EXPECT_EQ(shown.bytes(), "H1\r\n\ra\n\rb\r\n\r\r\n\rH2\r\n\rc\n\rd\r\n\r");
 }
 
 TEST(Report, NoPagingWithPageLengthZeroAndNoFooterWithoutOne) {
@@ -59,7 +67,7 @@ TEST(Printer, SettingAppendsToAFileOrPipesToACommand) {
   const Printer toFile(">>" + (dir / "printed.txt").string());
   EXPECT_EQ(toFile.deliver("first\r\n"), std::nullopt);
   EXPECT_EQ(toFile.deliver("second\r\n"), std::nullopt);
-  EXPECT_EQ(readAll(dir / "printed.txt"), "first\r\nsecond\r\n");
+  EXPECT_EQ(readAll(dir / "printed.txt"), "first\nsecond\n");
 
   const Printer command("cat > " + (dir / "piped.txt").string());
   EXPECT_EQ(command.deliver("job"), std::nullopt);
@@ -69,6 +77,32 @@ TEST(Printer, SettingAppendsToAFileOrPipesToACommand) {
   EXPECT_EQ(Printer("no-such-printer-command-here").deliver("job"), "PRINTER COMMAND NOT FOUND");
   EXPECT_EQ(Printer(">>" + (dir / "missing" / "x.txt").string()).deliver("job").value_or("").rfind("CANNOT OPEN", 0), 0u);
   EXPECT_EQ(Printer("true").deliver(std::string(1 << 20, 'x')).value_or("").empty(), false);  // took none of it
+}
+
+// What reaches the spooler, a command or a file reads as UTF-8 text on any Unix system: rules
+// and frames as box-drawing characters, accented letters as themselves, a line feed alone at
+// each line's end, form feeds kept. raw: keeps the job's code-page-437 bytes for a printer
+// that wants them.
+TEST(Printer, JobsGoOutAsUnixTextUnlessRawIsAsked) {
+  testing::TempDir dir;
+  const std::string job = "\xC9\xCD\xBB Walleye \x82t\x82\n\r\xC4\xC4\r\n\r\f\xB0next page\r\n\r";
+  const std::string text = "\u2554\u2550\u2557 Walleye \u00e9t\u00e9\n\u2500\u2500\n\f\u2591next page\n";
+  struct Case {
+    std::string setting;
+    std::filesystem::path file;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {">>" + (dir / "a.txt").string(), dir / "a.txt", text},
+      {"cat > " + (dir / "b.txt").string(), dir / "b.txt", text},
+      {"raw:>>" + (dir / "c.txt").string(), dir / "c.txt", job},
+      {"raw:cat > " + (dir / "d.txt").string(), dir / "d.txt", job},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    EXPECT_EQ(Printer(c.setting).deliver(job), std::nullopt);
+    EXPECT_EQ(readAll(c.file), c.expected);
+  }
 }
 
 }  // namespace

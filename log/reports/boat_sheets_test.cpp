@@ -121,7 +121,7 @@ TEST_F(BoatSheetsTest, BlankForms) {
 
 TEST_F(BoatSheetsTest, HowManyPagesAskedThenPrinted) {
   const std::filesystem::path printed = dir.path() / "printed.txt";
-  program.printer = Printer(">>" + printed.string());
+  program.printer = Printer("raw:>>" + printed.string());  // the job's own bytes
   console.press(key::CtrlEsc);  // cancelled: nothing printed
   BLANK_FORMS(program);
   EXPECT_FALSE(std::filesystem::exists(printed));
