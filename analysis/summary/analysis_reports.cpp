@@ -43,7 +43,7 @@ struct DetailReport {
   KeyRef key;
   std::string title;
   int titleCol;
-  int pageCol;  // "Page" (the number follows five columns on)
+  int pageCol;  // "Page" (the number stands at 78 in every report)
   int pageLength;
   int shortBreak;  // details to a page in the short form
   bool readsArea;
@@ -112,7 +112,7 @@ ReportSection DetailReportRun::header(int page) const {
               .at(10, GLO_.MONTH_TEXT.str())
               .at(detail_.titleCol, detail_.title)
               .at(detail_.pageCol, "Page")
-              .at(detail_.pageCol + 5, formatUnsigned(page, 3)),
+              .at(78, formatUnsigned(page, 3)),  // at 78 in every report, whichever column "Page" takes
           PrintLine().at(1, "Species:").at(10, GLO_.FISH.str()).at(27, center(location_, 30)).at(72, formatDate(p_.rt.today())),
           PrintLine().at(1, "Print Mode:").at(13, fit(mode, 25)),
           ""};
@@ -281,6 +281,12 @@ void DetailReportRun::run() {
 }
 
 std::string wind(const DtlLogFile& d) { return d.WIND_SPEED.str(); }
+// The area report's long form leaves a calm (a speed of 0, or none) blank.
+std::string windUnlessCalm(const DtlLogFile& d) {
+  const std::string_view speed = d.WIND_SPEED.clip();
+  const bool calm = speed.find_first_not_of("0 ") == std::string_view::npos;
+  return calm ? std::string(2, ' ') : wind(d);
+}
 
 const DetailReport& timeReport() {
   static const DetailReport report{
@@ -481,7 +487,7 @@ const DetailReport& areaReport() {
                     .at(31, "Wind:")
                     .at(37, d.WIND_DIR.str())
                     .at(41, "@")
-                    .at(43, d.WIND_SPEED.empty() ? std::string("  ") : wind(d))
+                    .at(43, windUnlessCalm(d))
                     .at(48, "Moon:")
                     .at(54, h.MOON.str())
                     .at(59, "Barometer:")

@@ -102,6 +102,30 @@ TEST_F(AnalysisReportTest, TheDetailsAndTheirSummaryAreOneJob) {
   }
 }
 
+// The page number stands at column 78 in every report (the bait report's "Page" one column
+// further left), and the area report's long form leaves a calm wind blank.
+TEST_F(AnalysisReportTest, PageNumbersAndACalmWind) {
+  addCatch("Erie", jun02, at(6, 0), "WAL", 2, "Reef");
+  f.DTL.WIND_DIR = "SW";
+  f.DTL.WIND_SPEED = "0";
+  ASSERT_TRUE(f.DTL.put());
+  for (auto report : {TIME_RPT, METH_RPT, BAIT_RPT, AREA_RPT}) {
+    std::filesystem::remove(printed);
+    run(report, "D");
+    const std::string first = pages()[0][0];
+    ASSERT_GE(first.size(), 80u) << first;
+    EXPECT_EQ(first.substr(77, 3), "  1") << first;
+    EXPECT_EQ(first.substr(report == BAIT_RPT ? 71 : 72, 4), "Page") << first;
+  }
+  std::filesystem::remove(printed);
+  run(AREA_RPT, "D");
+  const auto areaPages = pages();
+  for (const std::string& line : areaPages[0]) {
+    if (line.find("Wind:") == std::string::npos) continue;
+    EXPECT_EQ((line + std::string(80, ' ')).substr(36, 8), "SW  @   ") << line;  // direction, "@", no speed
+  }
+}
+
 TEST_F(AnalysisReportTest, LongFormsSixToAPageNumberedThroughTheReport) {
   for (int n = 0; n < 8; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 2);
   run(TIME_RPT, "D");

@@ -96,7 +96,7 @@ void Runtime::notify(std::string_view message) {
   screen_.showCursor(cursor);
 }
 
-void Runtime::flash(std::string_view message, int hundredths) {
+void Runtime::flash(std::string_view message) {
   const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
   const bool cursor = screen_.cursorVisible();
   {
@@ -104,7 +104,8 @@ void Runtime::flash(std::string_view message, int hundredths) {
                          .frameAttr = colours(15, 2), .shadow = true});
     box.show(2, 2, center(message, width - 2));
     screen_.showCursor(false);
-    peekKey(hundredths).reset();  // a key stays waiting for the screen
+    display();
+    peekKey(flashMoment_).reset();  // a key stays waiting for the screen
   }
   screen_.showCursor(cursor);
 }

@@ -54,7 +54,9 @@ class Runtime {
   void notify(std::string_view message);
   // A small window with a message for a moment (a long job that finished); a key pressed
   // meanwhile ends the moment and goes to the screen.
-  void flash(std::string_view message, int hundredths = 150);
+  void flash(std::string_view message);
+  // How long a flashed message stays (tests that run without waiting set 0).
+  void setFlashMoment(int hundredths) { flashMoment_ = hundredths; }
 
   // --- Programs
   // STOP: "Program Stop " with the message; Esc ends the program, Enter returns.
@@ -88,6 +90,7 @@ class Runtime {
   std::vector<std::function<void()>> haltHooks_;
   std::vector<std::function<void(bool)>> chainHooks_;
   bool inHelp_ = false;
+  int flashMoment_ = 150;
 };
 
 // Names a screen's help topic for as long as the screen is open.

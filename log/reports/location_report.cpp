@@ -59,7 +59,8 @@ ReportSection locationSection(const LocationFile& LOC) {
           PrintLine().at(22, fit(label2, 10)).at(33, LOC.RESET_COORD2.str()),
           "",
           PrintLine().at(1, "Accommodations:"),
-          PrintLine().at(5, "    Name/Address                         Telephone               .... Rates ....")};
+          // Each heading over its column: the name at 5, the telephone at 42, the two rates ending at 80.
+          PrintLine().at(5, "Name/Address").at(42, "Telephone").at(66, ".... Rates ....")};
 }
 
 ReportSection accommodationBlock(const HotelsFile& HOT) {

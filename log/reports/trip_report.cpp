@@ -164,7 +164,8 @@ ReportSection TripReportWriter::conditionChanges() const {
   }
   if (DTL.WATER_COLOR.clip() != HDR.WATER_COLOR.clip()) pairs.emplace_back("Water Color:", DTL.WATER_COLOR.str());
   if (DTL.WATER_TEMP.clip() != HDR.WATER_TEMP.clip()) pairs.emplace_back("Water Temp:", DTL.WATER_TEMP.str());
-  if (DTL.PH.scaled() != HDR.PH.scaled()) pairs.emplace_back("Water pH:", formatUnsigned(DTL.PH, 4, 1));
+  // A catch's pH left blank (0) is no reading, so no change.
+  if (DTL.PH.scaled() != 0 && DTL.PH.scaled() != HDR.PH.scaled()) pairs.emplace_back("Water pH:", formatUnsigned(DTL.PH, 4, 1));
   ReportSection lines;
   if (pairs.empty()) return lines;
   lines.push_back("    Condition Changes:");

@@ -134,6 +134,20 @@ TEST_F(TripReportTest, RadioLoranWaypointsConditionChangesAndRemarks) {
   expectGolden(report("Lake Erie"), "trip_full.txt");
 }
 
+// A catch whose pH was left blank has no pH reading: it is no change from the trip's.
+TEST_F(TripReportTest, ABlankPhIsNoConditionChange) {
+  location("Mille Lacs", "", 0, "", "");
+  trip("Mille Lacs", "");
+  catchAt("Mille Lacs", timeValue(7, 45), 2, [](DtlLogFile& d) { d.PH = 0; });
+  catchAt("Mille Lacs", timeValue(8, 45), 1, [](DtlLogFile& d) { d.PH = 8.1; });
+  const std::string printed = report("Mille Lacs");
+  EXPECT_EQ(printed.find("Water pH:       0.0"), std::string::npos);
+  EXPECT_NE(printed.find("Water pH:       8.1"), std::string::npos);
+  size_t changes = 0;
+  for (size_t at = printed.find("Condition Changes:"); at != std::string::npos; at = printed.find("Condition Changes:", at + 1)) ++changes;
+  EXPECT_EQ(changes, 1u);
+}
+
 // VHF, no reset, time differences as LORAN labels, and enough catches for a second page
 // with the page header again.
 TEST_F(TripReportTest, LongTripRunsOntoASecondPageWithItsHeader) {

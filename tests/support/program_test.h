@@ -17,6 +17,7 @@ template <typename Program>
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    rt.setFlashMoment(0);  // a finished job's message is rendered, and the script goes on
     dir.createDataFiles();
     for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path())) << file->fileName();
   }
