@@ -125,6 +125,19 @@ TEST_F(BestListsTest, AreaMethodAndBaitListsShowTheirColumns) {
   BST_BAIT_TBL(program);
 }
 
+// Each list's headings and key line stand inside its frame, every key readable to "=Return".
+TEST_F(BestListsTest, HeadingsAndKeysStayInsideTheFrame) {
+  for (auto list : {BST_TIME_TBL, BST_METH_TBL, BST_BAIT_TBL, BST_AREA_TBL}) {
+    console.then([&] {
+      for (int row : {4, 23}) EXPECT_EQ(rt.screen().text(row, 80, 1), "\xBA") << rt.screen().rowText(row);
+      EXPECT_NE(rt.screen().rowText(23).find("<Esc>=Return"), std::string::npos) << rt.screen().rowText(23);
+      EXPECT_NE(rt.screen().rowText(4).find("BigFish"), std::string::npos);
+    });
+    console.press(key::Esc);
+    list(program);
+  }
+}
+
 // A set with nothing in it: "No Information Available!" for three seconds, and the list closes.
 TEST_F(BestListsTest, EmptySetShowsNoInformationAndCloses) {
   program.GLO.START_MONTH = 12;
@@ -225,6 +238,15 @@ TEST_F(BestListsTest, FishWindowPicksOrLeavesAll) {
     ASSERT_TRUE(f.FIS.add());
   }
   program.GLO.FISH = "SMB";
+  console.then([&] {  // each heading over its column
+    int row = 0;
+    for (int r = 1; r <= kScreenRows; ++r) row = rt.screen().rowText(r).find("Description") != std::string::npos ? r : row;
+    ASSERT_GT(row, 0);
+    const size_t headingCol = rt.screen().rowText(row).find("Description");
+    const size_t valueCol = rt.screen().rowText(row + 1).find("Smallmouth");
+    EXPECT_EQ(headingCol, valueCol);
+    EXPECT_EQ(rt.screen().rowText(row).find("Fish"), rt.screen().rowText(row + 1).find("SMB"));
+  });
   console.press(key::Esc);
   SET_FISH(program);
   EXPECT_EQ(program.GLO.FISH.clip(), "ALL");

@@ -2,6 +2,7 @@
 // each month and each time of day, method, bait or area, the catches with the most fish
 // first; and the set's patterns, newest trip first. From a row the user opens the trip behind
 // it, asks for the summary analysis on the screen, or prints the list's report.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -45,20 +46,26 @@ struct BestList {
   void (*report)(AnalysisProgram&);
 };
 
-// The keys of a list, along row 23; the bait and area lists name Alt-P before Alt-S.
+// The keys of a list, along row 23 inside the frame (columns 2 to 79), spread evenly; the
+// bait and area lists name Alt-P before Alt-S.
 std::vector<ScreenText> footer(bool printFirst) {
   const std::pair<const char*, const char*> summary{"<Alt-S>", "=Summary Analysis"};
   const std::pair<const char*, const char*> prints{"<Alt-P>", "=Prints"};
   const std::pair<const char*, const char*> keys[] = {{"<F2>", "=Detail"}, {"<F3>", "=Remarks"},
                                                       printFirst ? prints : summary, printFirst ? summary : prints,
                                                       {"<Esc>", "=Return"}};
+  constexpr int kInsideWidth = 78;
+  int used = 0;
+  for (auto [name, meaning] : keys) used += static_cast<int>(std::string_view(name).size() + std::string_view(meaning).size());
+  const int gaps = static_cast<int>(std::size(keys)) - 1;
+  const int gap = std::max((kInsideWidth - used) / gaps, 1);
   std::vector<ScreenText> texts;
-  int col = 3;
+  int col = 2 + (kInsideWidth - used - gap * gaps) / 2;
   for (auto [name, meaning] : keys) {
     texts.push_back({23, col, name, kKeys});
     col += static_cast<int>(std::string_view(name).size());
     texts.push_back({23, col, meaning});
-    col += static_cast<int>(std::string_view(meaning).size()) + 2;
+    col += static_cast<int>(std::string_view(meaning).size()) + gap;
   }
   return texts;
 }
@@ -154,7 +161,7 @@ void BST_TIME_TBL(AnalysisProgram& program) {
                .titles = {{2, 22, "TIME Analysis", kKeys}, {2, 35, " by Month ", kKeys}, {2, 45, "for ", kKeys},
                           {2, 50, std::string(GLO.LOCATION.clip()), kKeys}},
                .headings = {{4, 2, "Times"}, {4, 10, "# Fish"}, {4, 25, "Date"}, {4, 34, "Area"}, {4, 65, "AveSize"},
-                            {4, 74, "BigFish"}},
+                            {4, 73, "BigFish"}},
                .columns = {{.col = 2, .text = timeOfDay},
                            {.col = 10, .text = caught},
                            {DtlLogFile::F::SPECIES, Picture::text(10), 14},
@@ -170,7 +177,7 @@ void BST_METH_TBL(AnalysisProgram& program) {
   runBestList(program,
               {.key = program.files.DTL.METHOD_KEY,
                .titles = titled("METHOD Analysis for ", 28, 49, program.GLO),
-               .headings = {{4, 2, "Method"}, {4, 22, "# Fish"}, {4, 37, "Area"}, {4, 65, "Date"}, {4, 74, "BigFish"}},
+               .headings = {{4, 2, "Method"}, {4, 22, "# Fish"}, {4, 37, "Area"}, {4, 65, "Date"}, {4, 73, "BigFish"}},
                .columns = {{DtlLogFile::F::METHOD, Picture::text(20), 2},
                            {.col = 22, .text = caught},
                            {DtlLogFile::F::SPECIES, Picture::text(10), 26},

@@ -244,7 +244,7 @@ void SET_FISH(AnalysisProgram& program) {
   static const ListLayout layout{
       .window = {.rows = 17, .cols = 45, .inside = inside, .frameAttr = inside},
       .texts = {{2, 12, "SELECT FISH for ANALYSIS", colours(14, 1)},
-                {3, 6, fit(" Fish", 12) + fit("Description", 21), colours(1, 7)},
+                {3, 6, fit(" Fish", 13) + fit("Description", 20), colours(1, 7)},  // over their columns, 7 and 19
                 {14, 6, "Find: "},
                 {15, 4, enter, colours(14, 1)},
                 {15, 6, " = Selects Fish"},

@@ -51,7 +51,7 @@ bool GET_JUMP(AnalysisProgram& program, int32_t& line) {
   const FormLayout layout{
       .window = {.rows = 5, .cols = 24, .inside = inside, .frame = FrameStyle::Single, .frameAttr = inside},
       .texts = {{3, 4, "Jump to:"}},
-      .fields = {{.id = kLine, .row = 3, .col = 13, .width = 7, .binding = bindNumber(typed, Picture::number(7)),
+      .fields = {{.id = kLine, .row = 3, .col = 13, .width = 6, .binding = bindNumber(typed, Picture::number(6)),
                   .digitsOnly = true, .allowed = "-"}},
       .helpTopic = "GET_JUMP",
   };

@@ -115,6 +115,7 @@ void ACC_UPD_FRM(LogProgram& program) {
                  rate(13, 40, bindRecordField(r, F::OTHER_RATE, Picture::number(6, 2))),
                  entry(16, 4, 70, bindRecordField(r, F::NOTES1)),
                  entry(17, 4, 70, bindRecordField(r, F::NOTES2))},
+      .fieldAttr = colours(14, 1),  // entries yellow on blue, labels light grey
       .helpTopic = "accupfrm",
   };
   FormBehaviour behaviour{

@@ -62,7 +62,11 @@ TEST_F(AccommodationsTest, ListShowsOneLocationAndKeepsItsStays) {
 
 TEST_F(AccommodationsTest, AnEmptyListOpensTheFormAndACancelLeavesIt) {
   choose("Mille Lacs");
-  console.then([&] { EXPECT_TRUE(showing("ACCOMMODATION INFORMATION")); });
+  console.then([&] {
+    EXPECT_TRUE(showing("ACCOMMODATION INFORMATION"));
+    EXPECT_EQ(rt.screen().at(11, 14).attr, colours(14, 1));  // the address entry: yellow on blue
+    EXPECT_EQ(rt.screen().at(11, 5).attr, colours(7, 1));    // its label: light grey
+  });
   console.press(key::Esc);  // the form, then the list close
   ACCOM_TBL(program);
   EXPECT_EQ(f.HOT.records(), 0);
