@@ -78,9 +78,18 @@ std::vector<std::string> wrapLine(std::string_view line, int width) {
 void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& text) {
   constexpr int kRows = 21;
   constexpr int kCols = kHelpTextWidth + 4;
+  constexpr char kDoubleLine = '\xCD';
+  // A topic begins with the title of its screen and a blank line: the title goes in the
+  // frame, where the topic's name would say nothing to the user.
+  std::string title(topic);
+  size_t first = 0;
+  if (!text.empty() && !trim(text[0]).empty() && (text.size() == 1 || trim(text[1]).empty())) {
+    title = std::string(trim(text[0]));
+    first = std::min<size_t>(2, text.size());
+  }
   std::vector<std::string> lines;
-  for (const std::string& line : text) {
-    for (std::string& part : wrapLine(line, kHelpTextWidth)) lines.push_back(std::move(part));
+  for (size_t i = first; i < text.size(); ++i) {
+    for (std::string& part : wrapLine(text[i], kHelpTextWidth)) lines.push_back(std::move(part));
   }
   constexpr int kVisible = kRows - 2;
   Screen& screen = rt.screen();
@@ -89,8 +98,8 @@ void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::
   screen.resetHue();
   Window window(screen, {.rows = kRows, .cols = kCols, .inside = colours(0, 3), .frame = FrameStyle::Double,
                          .frameAttr = colours(15, 3), .shadow = true});
-  const std::string title = " Help: " + std::string(topic) + " ";
-  window.show(1, (kCols - static_cast<int>(title.size())) / 2 + 1, title, colours(15, 3));
+  const std::string framed = " Help: " + title.substr(0, kCols - 14) + " ";
+  window.show(1, (kCols - static_cast<int>(framed.size())) / 2 + 1, framed, colours(15, 3));
   window.show(kRows, 3, " Esc=Return \x18\x19 PgUp PgDn ", colours(15, 3));
   screen.showCursor(false);
 
@@ -101,6 +110,9 @@ void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::
       const size_t index = static_cast<size_t>(top + i);
       window.show(2 + i, 3, fit(index < lines.size() ? lines[index] : std::string(), kHelpTextWidth));
     }
+    // Text above or below the window is said on its frame.
+    window.show(kRows, kCols - 11, top < last ? " more \x19 " : std::string(8, kDoubleLine), colours(15, 3));
+    window.show(1, kCols - 11, top > 0 ? " more \x18 " : std::string(8, kDoubleLine), colours(15, 3));
     const KeyCode k = rt.getKey();
     if (k == key::Esc || k == key::Enter || k == key::CtrlEsc || k == key::CtrlEnter) break;
     if (k == key::Down) top = std::min(top + 1, last);

@@ -71,8 +71,10 @@ TEST_F(RuntimeTest, HelpMessagesForMissingTopicFileAndEntry) {
   }
 }
 
+// The screen's title (the topic's first line) heads the window; text beyond it is said on
+// the frame ("more" and the arrow) until the user scrolls to it.
 TEST_F(RuntimeTest, HelpWindowShowsTheTopicAndScrolls) {
-  std::string text = "[fish]\nSpecies you catch.\n";
+  std::string text = "[fish]\nAVAILABLE FISH\n\nSpecies you catch.\n";
   for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
   text += "[other]\nnot this\n";
   dir.write("korv.hlp", text);
@@ -81,12 +83,19 @@ TEST_F(RuntimeTest, HelpWindowShowsTheTopicAndScrolls) {
   console.press(key::F1)
       .then([&] {
         EXPECT_TRUE(screenShows("Species you catch."));
-        EXPECT_TRUE(screenShows("Help: fish"));
+        EXPECT_TRUE(screenShows("Help: AVAILABLE FISH"));
+        EXPECT_FALSE(screenShows("Help: fish"));
+        EXPECT_TRUE(screenShows(" more \x19 "));
+        EXPECT_FALSE(screenShows(" more \x18 "));
         EXPECT_FALSE(screenShows("line 19"));
         EXPECT_FALSE(screenShows("not this"));
       })
       .press(key::PgDn)
-      .then([&] { EXPECT_TRUE(screenShows("line 30")); })
+      .then([&] {
+        EXPECT_TRUE(screenShows("line 30"));
+        EXPECT_FALSE(screenShows(" more \x19 "));
+        EXPECT_TRUE(screenShows(" more \x18 "));
+      })
       .press(key::Esc)
       .press(key::Enter);
   EXPECT_EQ(rt.getKey(), key::Enter);

@@ -212,9 +212,9 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   expectCell(top + 4, 24, "W", 0, 7);
 
   press("\x1bOP");  // F1
-  ASSERT_TRUE(terminal.shows("Help: findfish"));
+  ASSERT_TRUE(terminal.shows("Help: AVAILABLE FISH"));
   press("\x1b");
-  ASSERT_FALSE(terminal.shows("Help: findfish"));
+  ASSERT_FALSE(terminal.shows("Help: AVAILABLE FISH"));
   ASSERT_TRUE(terminal.shows("AVAILABLE FISH"));
   press("\x1b");  // leave the list
   ASSERT_FALSE(terminal.shows("AVAILABLE FISH"));
