@@ -218,6 +218,10 @@ EditResult FormScreen::edit(int index) {
     if (result.end == EditEnd::Cancel || f.binding.store(text)) return result;
     if (result.end == EditEnd::Previous) return result;  // going back drops what could not be taken
     rt_.screen().beep();  // not a valid value: stay on the field
+    if (!f.refused.empty() && layout_.messageRow > 0) {
+      GLO_.MESSAGE = f.refused;
+      window_->show(layout_.messageRow, layout_.messageCol, center(GLO_.MESSAGE.clip(), kMessageWidth), layout_.messageAttr);
+    }
   }
 }
 
@@ -240,6 +244,8 @@ bool FormScreen::advanceFrom(int index) {
       (GLO_.ACTION == Request::Add || GLO_.ACTION == Request::Change)) {
     const Request request = GLO_.ACTION;
     if (!write()) return false;
+    // What the message line said would happen has happened.
+    GLO_.MESSAGE = request == Request::Add ? "Record ADDED" : "Record CHANGED";
     if (request == Request::Add) GLO_.ACTION = Request::None;  // a rewrite keeps its request
   }
   if (cancelled_) return false;

@@ -79,6 +79,7 @@ struct FormField {
   std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
   std::optional<Attr> attr;
   std::string prompt;  // Stop: shown at the stop while the cursor waits there
+  std::string refused;  // Entry: said on the message line when what was typed is no value for it
 };
 
 struct FormLayout {

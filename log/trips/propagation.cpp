@@ -179,7 +179,7 @@ void WARNING_DISP(LogProgram& program) {
                               {4, 4, "Leaving this entry blank may"},
                               {5, 4, "cause the Analysis functions"},
                               {6, 4, "to "},
-                              {6, 7, "be inacurrate."},
+                              {6, 7, "be inaccurate."},
                               {8, 4, "Press "},
                               {8, 12, kEnterGlyph},
                               {8, 17, "to Continue"},

@@ -106,6 +106,7 @@ FormField entry(int id, int row, int col, int width, FieldBinding binding, bool 
 FormField dateEntry(int id, int row, int col, FieldBinding binding) {
   FormField field = entry(id, row, col, 8, std::move(binding), true);
   field.capacity = 10;
+  field.refused = "NOT A VALID DATE";
   return field;
 }
 

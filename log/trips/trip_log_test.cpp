@@ -540,6 +540,32 @@ TEST_F(TripLogTest, RecordsAddedWhileTheDateIsChangedBelongToTheTripOnFile) {
   }
 }
 
+// The message line says what is wrong with a date, and what was done once the trip is saved.
+TEST_F(TripLogTest, TheMessageLineSaysWhatHappened) {
+  addLocation("Erie");
+  f.HDR.clear();
+  f.LOC.clear();
+  program.GLO.ACTION = Request::Add;
+  console.press(key::Enter);  // Erie
+  console.type("02/30/24").press(key::Enter);
+  console.then([&] {
+    EXPECT_TRUE(showing("NOT A VALID DATE"));
+    EXPECT_FALSE(showing("A TRIP DATE IS REQUIRED"));
+  });
+  for (int i = 0; i < 8; ++i) console.press(key::Backspace);
+  console.type("02/28/24").press(key::Enter);
+  // Through every field to the confirmation stop: 23 fields, four warnings for items left blank.
+  for (int i = 0; i < 23 + 4; ++i) console.press(key::Enter);
+  console.then([&] {
+    EXPECT_TRUE(showing("Select"));
+    EXPECT_TRUE(showing("Record ADDED"));
+    EXPECT_FALSE(showing("Record will be ADDED"));
+  });
+  console.press(key::Enter);
+  TRIP_UPD_FRM(program);
+  EXPECT_EQ(headers(), std::vector<std::string>{"Erie/02/28/24"});
+}
+
 // A year typed with four digits is the year stored; the field shows it as mm/dd/yy.
 TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
   addLocation("Erie");

@@ -22,6 +22,14 @@ std::vector<RecordFile*> inBackupOrder(DataFiles& f) {
 
 void showMessage(SharedGlobals& GLO, std::string_view text) { GLO.MESSAGE = center(text, 30); }
 
+// A message the 30-column line cannot hold whole (a system's error text with a file name) is
+// shown whole in a window first; the line keeps a short word for it.
+void showWhole(LogProgram& program, std::string_view text, std::string_view inShort) {
+  if (text.size() <= 30) return showMessage(program.GLO, text);
+  program.rt.notify(text);
+  showMessage(program.GLO, inShort);
+}
+
 bool abortKeyPressed(Runtime& rt) { return rt.stopKeyWaiting({key::Esc, key::CtrlEsc}); }
 
 // The copy itself, file after file, with the name of each shown while it is copied. Empty
@@ -123,7 +131,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                         const std::filesystem::path target(cp437::toUtf8(destination.clip()));
                         if (auto problem = destinationProblem(target, program.dataDirectory)) {
                           rt.screen().beep();
-                          showMessage(GLO, cp437::fromUtf8(*problem));
+                          showWhole(program, cp437::fromUtf8(*problem), "NOT A DESTINATION");
                           return Check::Stay;
                         }
                         showMessage(GLO, "");
@@ -143,7 +151,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                           rt.display();
                           rt.peekKey(150).reset();  // a moment to read it; a key pressed is kept
                         }
-                        showMessage(GLO, *failure);
+                        showWhole(program, cp437::fromUtf8(*failure), "COPY FAILED");
                         return Check::Stay;
                       },
                   .attr = colours(4, 7)}},

@@ -79,6 +79,11 @@ TEST_F(FileBackupTest, ADestinationThatIsNotThereIsSaidAndNotMade) {
     EXPECT_TRUE(showing("No such file or directory"));
     EXPECT_TRUE(showing("SET BACK-UP DESTINATION"));
   });
+  // A reason longer than the message line is shown whole first.
+  std::filesystem::create_symlink(dir.path() / "loop", dir.path() / "loop");
+  backUpTo(dir.path() / "loop");
+  console.then([&] { EXPECT_TRUE(showing("Too many levels of symbolic links")); }).press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("NOT A DESTINATION")); });
   backUpTo(dir.path());  // the log itself: refused too
   console.then([&] { EXPECT_TRUE(showing("That is the log itself")); });
   console.press(key::CtrlEsc);
