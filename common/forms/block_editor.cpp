@@ -48,11 +48,34 @@ bool TextBlock::shiftIn(int row, int col, char c) {
   return room || shiftIn(row + 1, 0, fallsOff);
 }
 
+// The word that runs to the end of `row` goes to the start of the next line, as an editor
+// wraps text, and the cursor with it. False (nothing changed) for a word as long as the line,
+// or when the lines below have no room for it.
+bool TextBlock::wrapWord(int& row, int& col) {
+  const std::string line = lines_[static_cast<size_t>(row)];
+  const size_t blank = line.find_last_of(' ');
+  if (line.back() == ' ' || blank == std::string::npos) return false;
+  const std::string word = line.substr(blank + 1);
+  const std::vector<std::string> before = lines_;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (!fits(row + 1) || !shiftIn(row + 1, static_cast<int>(i), word[i])) {
+      lines_ = before;
+      return false;
+    }
+  }
+  lines_[static_cast<size_t>(row)].replace(blank + 1, word.size(), word.size(), ' ');
+  ++row;
+  col = static_cast<int>(word.size());
+  return true;
+}
+
 bool TextBlock::insert(int& row, int& col, char c) {
-  if (col >= cols_) {  // typing at the end of a line goes on on the next
+  if (col >= cols_) {  // typing at the end of a line goes on on the next, the word with it
     if (row + 1 >= rows()) return false;
-    ++row;
-    col = 0;
+    if (c == ' ' || !wrapWord(row, col)) {
+      ++row;
+      col = 0;
+    }
   }
   if (!fits(row)) return false;
   shiftIn(row, col, c);

@@ -3,7 +3,7 @@
 //
 // Keys: the arrows, Home/End (start and end of the line), PgUp/PgDn (first and last line),
 // Backspace and Del, Ins (insert or overwrite). Enter goes to the start of the next line;
-// typing at the end of a line goes on at the start of the next. Nothing typed or already
+// typing at the end of a line goes on at the start of the next, the word being typed with it. Nothing typed or already
 // there is ever dropped without the user deleting it: a character pushed out of a full line
 // moves to the start of the next, a line joins the one before it only when both fit, and
 // when the block is full the key beeps. Editing ends with Ctrl+Enter (the form is accepted),
@@ -45,6 +45,7 @@ class TextBlock {
 
  private:
   bool shiftIn(int row, int col, char c);  // c goes in at col, what falls off goes on
+  bool wrapWord(int& row, int& col);       // the word at the end of `row` moves down
   bool hasRoom(int row) const;             // the line's last blank can go without losing text
   bool fits(int row) const;                // a character more fits in the lines from `row` on
   bool join(int row);              // the line after `row` joins it, when both fit in one

@@ -118,7 +118,9 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
   const size_t width = static_cast<size_t>(field.width);
   const size_t capacity = static_cast<size_t>(std::max(field.capacity, field.width));
   std::string value = fit(text, static_cast<int>(capacity));  // always the capacity, blank-padded
-  size_t cursor = clip(value).size();                         // 0 .. capacity
+  // After the text (on its last character when it fills the field, so that it shows whole).
+  size_t cursor = clip(value).size();  // 0 .. capacity
+  if (cursor == width && width < capacity) cursor = width - 1;
   size_t offset = 0;                                          // the first character shown
   bool insert = true;
   bool untouched = true;  // the first character typed replaces the whole text

@@ -34,6 +34,7 @@ std::string name(KeyCode k) {
     case CtrlEnd: return "Ctrl+End";
     case CtrlEnter: return "Ctrl+Enter";
     case CtrlEsc: return "Ctrl+Esc";
+    case Unkeepable: return "a character the code page lacks";
     default: return "key " + std::to_string(k);
   }
 }

@@ -34,6 +34,9 @@ inline constexpr KeyCode CtrlHome = 275;
 inline constexpr KeyCode CtrlEnd = 276;
 inline constexpr KeyCode CtrlEnter = 277;
 inline constexpr KeyCode CtrlEsc = 278;
+// A character typed that the code page has no place for (an em dash, a check mark): the
+// runtime beeps at it, no screen takes it.
+inline constexpr KeyCode Unkeepable = 279;
 
 // F1 .. F12
 constexpr KeyCode F(int n) { return 300 + n; }

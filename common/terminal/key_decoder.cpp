@@ -230,7 +230,8 @@ KeyDecoder::Result KeyDecoder::decodeUtf8(bool quiet) {
   }
   if (buffer_.size() < length) return quiet ? Result{Parse::Skip, key::None, buffer_.size()} : Result{Parse::NeedMore};
   const std::string byte = cp437::fromUtf8(std::string_view(buffer_).substr(0, length));
-  if (byte.empty() || static_cast<unsigned char>(byte[0]) < 32 || static_cast<unsigned char>(byte[0]) == 255) {
+  if (byte.empty()) return {Parse::Key, key::Unkeepable, length};  // a character, but none of ours
+  if (static_cast<unsigned char>(byte[0]) < 32 || static_cast<unsigned char>(byte[0]) == 255) {
     return {Parse::Skip, key::None, length};
   }
   return {Parse::Key, static_cast<unsigned char>(byte[0]), length};

@@ -84,7 +84,7 @@ TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
   EXPECT_EQ(decodeAll("\x1b[1;2;3;4Xb"), std::vector<KeyCode>{'b'});
   EXPECT_EQ(decodeAll("\x1b[>0;1;2cc"), std::vector<KeyCode>{'c'});
   EXPECT_EQ(decodeAll("\x1b[24;80Rd"), std::vector<KeyCode>{'d'});
-  EXPECT_EQ(decodeAll("\xe2\x9c\x93" "e"), std::vector<KeyCode>{'e'});  // ✓ is not in the code page
+  EXPECT_EQ(decodeAll("\xe2\x9c\x93" "e"), (std::vector<KeyCode>{key::Unkeepable, 'e'}));  // ✓ is not in the code page
   EXPECT_EQ(decodeAll("\x1b[200~"), std::vector<KeyCode>{});
 
   KeyDecoder decoder;
@@ -106,7 +106,7 @@ TEST(KeyDecoder, ABrokenCharacterTakesNoKeyAfterIt) {
       {"\xe2\x82Z", {'Z'}},
       {"\xe2" "a\xc3\xa9", {'a', 0x82}},
       {"\xf0\x9f\x1b", {key::Esc}},
-      {"\xcb\xcb\xa9", {}},  // the second lead begins a sequence of its own (not in the code page)
+      {"\xcb\xcb\xa9", {key::Unkeepable}},  // the second lead begins a character of its own (not in the code page)
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));

@@ -59,6 +59,10 @@ KeyCode Runtime::getKey() {
   for (;;) {
     KeyCode k = waiting_ ? *waiting_ : *waitForKey(-1);
     waiting_.reset();
+    if (k == key::Unkeepable) {  // typed, but nothing can keep it: said with a beep, not dropped in silence
+      screen_.beep();
+      continue;
+    }
     if (k == key::F1 && !inHelp_) {
       showHelp();
       continue;

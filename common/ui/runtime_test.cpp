@@ -71,6 +71,13 @@ TEST_F(RuntimeTest, HelpMessagesForMissingTopicFileAndEntry) {
   }
 }
 
+// A character the code page cannot keep is not dropped in silence: a beep, and the next key.
+TEST_F(RuntimeTest, ACharacterThatCannotBeKeptBeeps) {
+  console.press(key::Unkeepable).press('a');
+  EXPECT_EQ(rt.getKey(), 'a');
+  EXPECT_EQ(rt.screen().beeps(), 1);
+}
+
 // The screen's title (the topic's first line) heads the window; text beyond it is said on
 // the frame ("more" and the arrow) until the user scrolls to it.
 TEST_F(RuntimeTest, HelpWindowShowsTheTopicAndScrolls) {

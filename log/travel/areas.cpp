@@ -44,8 +44,15 @@ const ListLayout& areaListLayout() {
 void AREA_TABLE(LogProgram& program) {
   auto& f = program.files;
   const std::string location = f.DTL.LOCATION.str();
+  // Opened to look up an area typed on a catch that is not on file: an area added here starts
+  // with the name typed.
+  const std::string typed = program.GLO.ACTION == Request::LookUp ? f.DTL.AREA.str() : std::string();
   ListBehaviour behaviour{
-      .form = [&program] { AREA_FORM(program); },
+      .form =
+          [&program, &f, typed] {
+            if (program.GLO.ACTION == Request::Add && f.ARE.AREA.empty()) f.ARE.AREA = typed;
+            AREA_FORM(program);
+          },
       .scopeParts = 1,
       .onOpen =
           [&f, location](ListScreen& list) {

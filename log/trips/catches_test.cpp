@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -217,6 +218,25 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
     }
   }
   EXPECT_FALSE(console.exhausted());
+}
+
+// An area typed on a catch and not on file: added from its look-up, it starts with the name
+// typed, and the catch takes it.
+TEST_F(CatchesTest, AnAreaAddedFromTheLookUpStartsWithTheNameTyped) {
+  console.type("16:00").press(key::Enter).type("Nowhere").press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("AVAILABLE AREAS")); }).press(key::Ins);
+  console.then([&] {
+    EXPECT_TRUE(showing("AREA INFORMATION FORM"));
+    EXPECT_TRUE(showing("Nowhere"));
+  });
+  console.press(key::CtrlEnter);  // the area added
+  console.press(key::Enter);      // and picked from the list
+  console.press(key::CtrlEsc);    // the catch itself is not wanted
+  addCatch();
+  f.ARE.set(f.ARE.LOCATION_KEY);
+  std::vector<std::string> areas;
+  while (f.ARE.next()) areas.emplace_back(f.ARE.AREA.clip());
+  EXPECT_NE(std::find(areas.begin(), areas.end(), "Nowhere"), areas.end());
 }
 
 // Ctrl+D, offered once a catch was added, copies the last catch's conditions into the fields

@@ -87,8 +87,14 @@ bool locate(HdrLogFile& HDR, KeyRef key, std::string_view typed) {
   } else if (key.index == HDR.MONTH_KEY.index) {
     HDR.MONTH = std::atoi(std::string(trim(typed)).c_str());
   } else {
-    if (typed.size() < 8) return false;  // only a whole mm/dd/yy searches
-    const auto day = parseDate(typed);
+    // Only a whole date searches: mm/dd/yy (or a four-digit year), or its digits alone as the
+    // date fields take them (070424, 07042024); a year still being typed does not.
+    const std::string_view text = trim(typed);
+    const bool digitsOnly = text.find_first_not_of("0123456789") == std::string_view::npos;
+    const size_t yearStart = text.rfind('/');
+    const size_t yearDigits = yearStart == std::string_view::npos ? 0 : text.size() - yearStart - 1;
+    if (digitsOnly ? text.size() != 6 && text.size() != 8 : yearDigits != 2 && yearDigits != 4) return false;
+    const auto day = parseDate(text);
     if (!day || *day == 0) return false;
     HDR.DATE = -*day;  // the most recent trip on or before that date
   }

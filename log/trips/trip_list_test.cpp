@@ -72,6 +72,8 @@ TEST_F(TripListTest, ThreeOrdersEachWithItsLocator) {
   expectPage("*08/01/96 Mille Lacs,07/04/95 Erie,05/05/94 Green Bay,01/11/94 Erie,01/09/94 Mille Lacs,07/20/93 Erie");
   console.type("4");
   expectPage("08/01/96 Mille Lacs,07/04/95 Erie,05/05/94 Green Bay,*01/11/94 Erie,01/09/94 Mille Lacs,07/20/93 Erie");
+  console.press(key::Home, 100).type("070495");  // the digits alone, as the date fields take them
+  expectPage("08/01/96 Mille Lacs,*07/04/95 Erie,05/05/94 Green Bay,01/11/94 Erie,01/09/94 Mille Lacs,07/20/93 Erie");
 
   console.press(key::F(2), 100);  // by month
   expectPage("*01/11/94 Erie,01/09/94 Mille Lacs,05/05/94 Green Bay,07/04/95 Erie,07/20/93 Erie,08/01/96 Mille Lacs");

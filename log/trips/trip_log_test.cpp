@@ -572,7 +572,9 @@ TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
   addTrip("Erie", kJan11, 0);
   readTrip("Erie", kJan11);
   program.GLO.ACTION = Request::Change;
-  console.press(key::Enter).type("07/04/1995").press(key::Enter);
+  console.press(key::Enter);
+  console.then([&] { EXPECT_EQ(rt.screen().text(6, 8, 8), "01/11/94"); });  // a full date shows whole as it is entered
+  console.type("07/04/1995").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().text(6, 8, 8), "07/04/95"); });
   console.press(key::CtrlEnter).press(key::Enter);  // "Operation Complete"
   TRIP_UPD_FRM(program);
