@@ -118,16 +118,17 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
   const size_t width = static_cast<size_t>(field.width);
   const size_t capacity = static_cast<size_t>(std::max(field.capacity, field.width));
   std::string value = fit(text, static_cast<int>(capacity));  // always the capacity, blank-padded
-  // After the text (on its last character when it fills the field, so that it shows whole).
   size_t cursor = clip(value).size();  // 0 .. capacity
-  if (cursor == width && width < capacity) cursor = width - 1;
   size_t offset = 0;                                          // the first character shown
   bool insert = true;
   bool untouched = true;  // the first character typed replaces the whole text
   for (;;) {
     const size_t shownCursor = std::min(cursor, capacity - 1);
     if (shownCursor < offset) offset = shownCursor;
-    if (shownCursor >= offset + width) offset = shownCursor - width + 1;
+    // A text that fills the field exactly shows whole with the cursor after it (drawn on its
+    // last cell); the field scrolls only once there is more to show.
+    const bool justAfterAFullField = shownCursor == width && offset == 0 && value[shownCursor] == ' ';
+    if (shownCursor >= offset + width && !justAfterAFullField) offset = shownCursor - width + 1;
     window.show(field.row, field.col, value.substr(offset, width), field.attr);
     window.setCursor(field.row, field.col + static_cast<int>(std::min(shownCursor - offset, width - 1)));
     screen.showCursor(true);
