@@ -1,5 +1,6 @@
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
+#include "common/ui/help_file.h"
 #include "log/log_program.h"
 
 namespace korv::log {
@@ -8,7 +9,7 @@ void KORV(LogProgram& program) {
   Screen& screen = program.rt.screen();
   screen.setHue(7, 0);
   screen.clear();
-  program.rt.setHelpFile(program.dataDirectory / "korv.hlp");
+  program.rt.setHelpFile(helpFileFor(program.dataDirectory));
   G_OPENFILES(program);
   screen.resetHue();
   SPLASH_SCRN(program);

@@ -7,6 +7,7 @@
 #include "common/runtime/text.h"
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
+#include "common/ui/help_file.h"
 #include "analysis/procedures.h"
 
 namespace korv::analysis {
@@ -39,7 +40,7 @@ void KORVAN(AnalysisProgram& program) {
   Screen& screen = rt.screen();
   screen.setHue(7, 0);
   screen.clear();
-  rt.setHelpFile(program.dataDirectory / "korv.hlp");
+  rt.setHelpFile(helpFileFor(program.dataDirectory));
   G_OPENFILES(program);
   screen.resetHue();
   drawSplashScreen(rt, "");

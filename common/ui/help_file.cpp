@@ -75,6 +75,18 @@ std::vector<std::string> wrapLine(std::string_view line, int width) {
   return lines;
 }
 
+std::filesystem::path helpFileFor(const std::filesystem::path& dataDirectory) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path own = dataDirectory / "korv.hlp";
+  if (fs::is_regular_file(own, ec)) return own;
+  const fs::path programs = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (const fs::path& candidate : {programs / "korv.hlp", programs.parent_path() / "share" / "korv" / "korv.hlp"}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return own;  // none: F1 says the help file cannot be found
+}
+
 void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& text) {
   constexpr int kRows = 21;
   constexpr int kCols = kHelpTextWidth + 4;

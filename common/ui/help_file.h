@@ -34,6 +34,10 @@ class HelpFile {
 // keep the line's indentation (a word longer than the width is cut).
 std::vector<std::string> wrapLine(std::string_view line, int width);
 
+// Where the help file is: the data directory's own korv.hlp when it has one, else the one that
+// came with the program (beside it where it was built, in ../share/korv where it is installed).
+std::filesystem::path helpFileFor(const std::filesystem::path& dataDirectory);
+
 // The help window: the topic's text (lines too wide wrapped), scrolled with the arrow and
 // page keys, closed with Esc or Enter.
 void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& lines);

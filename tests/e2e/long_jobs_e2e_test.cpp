@@ -54,6 +54,29 @@ struct LongJobs : ::testing::Test {
   PtyTerminal terminal;
 };
 
+// A log made by korvdata has no help file of its own: F1 shows the one that came with korv;
+// a data directory's own korv.hlp is the one shown when there is one.
+TEST_F(LongJobs, HelpComesWithTheProgramWhenTheLogHasNone) {
+  ASSERT_FALSE(std::filesystem::exists(dir / "korv.hlp"));
+  startKorv();
+  terminal.press("\x1bOP");  // F1
+  EXPECT_TRUE(terminal.waitForText("Help: MAIN MENU")) << terminal.row(3);
+  EXPECT_FALSE(terminal.everShowed("Help file cannot be found"));
+  terminal.press("\x1b");
+  quit();
+
+  std::ofstream(dir / "korv.hlp") << "[main_men]\nTHE LOG'S OWN HELP\n\nWritten for this log.\n";
+  PtyTerminal own;
+  own.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58"});
+  ASSERT_TRUE(own.waitForText("MAIN MENU"));
+  own.settle();
+  own.press("\x1bOP");
+  EXPECT_TRUE(own.waitForText("Help: THE LOG'S OWN HELP"));
+  own.press("\x1b");
+  own.send("q");
+  EXPECT_EQ(own.waitForExit(), 0);
+}
+
 // Esc typed with the Enter that starts the copy is heard before the first file.
 TEST_F(LongJobs, EscDuringTheCopyAbortsIt) {
   const std::filesystem::path backup = dir / "backup";
