@@ -6,8 +6,8 @@
 #include "common/shell/program_start.h"
 #include "common/ui/runtime.h"
 
-int main() {
-  return korv::runInTerminal("korvan", [](korv::Runtime& rt, const std::filesystem::path& directory) {
+int main(int argc, char** argv) {
+  return korv::runInTerminal("korvan", argc, argv, [](korv::Runtime& rt, const std::filesystem::path& directory) {
     korv::analysis::AnalysisProgram program(rt, directory, korv::Printer::fromEnvironment());
     rt.atHalt([&program] { program.files.closeAll(); });
     korv::analysis::KORVAN(program);

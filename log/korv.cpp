@@ -1,15 +1,53 @@
+#include "common/forms/screen_text.h"
+#include "common/records/data_files.h"
+#include "common/runtime/cp437.h"
+#include "common/runtime/text.h"
+#include "common/screen/window.h"
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
 #include "common/ui/help_file.h"
 #include "log/log_program.h"
 
 namespace korv::log {
+namespace {
+
+// korv started where there is no log at all (none of the twelve files): not a damaged log but
+// none, so the user is asked whether to start one here. True when one was made.
+bool startsANewLog(LogProgram& program) {
+  Runtime& rt = program.rt;
+  const std::string place = cp437::fromUtf8(program.dataDirectory.string());
+  Window window(rt.screen(), {.rows = 8, .cols = 70, .inside = colours(15, 1), .frameAttr = colours(14, 1)});
+  window.show(2, 3, fit("There is no fishing log in", 64));
+  window.show(3, 3, fit(place.size() > 64 ? "..." + place.substr(place.size() - 61) : place, 64), colours(14, 1));
+  window.show(5, 3, "Press " + std::string(kEnterGlyph) + " to start a new log here, Esc to leave.");
+  rt.screen().showCursor(false);
+  for (;;) {
+    const KeyCode k = rt.getKey();
+    if (k == key::Esc || k == key::CtrlEsc) return false;
+    if (k == key::Enter || k == key::CtrlEnter) break;
+    rt.screen().beep();
+  }
+  if (const std::string failure = createDataFiles(program.dataDirectory); !failure.empty()) {
+    rt.stop(cp437::fromUtf8(failure));
+    return false;
+  }
+  // The help file goes with the new log, as it does with the logs korvdata makes.
+  std::error_code ec;
+  const std::filesystem::path help = helpFileFor(program.dataDirectory);
+  if (help.parent_path() != program.dataDirectory) {
+    std::filesystem::copy_file(help, program.dataDirectory / "korv.hlp", ec);
+  }
+  return true;
+}
+
+}  // namespace
 
 void KORV(LogProgram& program) {
   Screen& screen = program.rt.screen();
   screen.setHue(7, 0);
   screen.clear();
   program.rt.setHelpFile(helpFileFor(program.dataDirectory));
+  if (holdsNoLog(program.dataDirectory) && !startsANewLog(program)) return;
   G_OPENFILES(program);
   screen.resetHue();
   SPLASH_SCRN(program);

@@ -4,8 +4,8 @@
 #include "common/ui/runtime.h"
 #include "log/log_program.h"
 
-int main() {
-  return korv::runInTerminal("korv", [](korv::Runtime& rt, const std::filesystem::path& directory) {
+int main(int argc, char** argv) {
+  return korv::runInTerminal("korv", argc, argv, [](korv::Runtime& rt, const std::filesystem::path& directory) {
     korv::log::LogProgram program(rt, directory, korv::Printer::fromEnvironment());
     rt.atHalt([&program] { program.files.closeAll(); });
     korv::log::KORV(program);

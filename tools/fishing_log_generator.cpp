@@ -387,21 +387,6 @@ std::string Writer::run() {
 
 }  // namespace
 
-std::string createDataFiles(const std::filesystem::path& directory) {
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) return directory.string() + ": " + error.message();
-  DataFiles files;
-  for (RecordFile* file : files.all()) {
-    const std::filesystem::path path = directory / std::string(file->fileName());
-    if (std::filesystem::exists(path)) continue;
-    std::ofstream(path, std::ios::binary).flush();
-    if (Result opened = file->open(directory); !opened) return path.string() + ": " + std::string(opened.text());
-    file->close();
-  }
-  return {};
-}
-
 std::string generateFishingLog(DataFiles& files, const GeneratorOptions& options) {
   return Writer(files, options).run();
 }

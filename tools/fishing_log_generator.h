@@ -9,9 +9,9 @@
 
 #include "common/runtime/dates.h"
 
-namespace korv {
+#include "common/records/data_files.h"  // createDataFiles, for the generator's callers
 
-struct DataFiles;
+namespace korv {
 
 struct GeneratorOptions {
   int64_t catches = 1000;    // trip details (DTLLOG records) to write, about
@@ -20,10 +20,6 @@ struct GeneratorOptions {
   int lastYear = 2026;
   DayNumber today = dayNumber(2026, 12, 16);  // no trip is generated after this day
 };
-
-// Creates any of the twelve data files missing in `directory` (empty, ready to open).
-// Existing files are left as they are. Empty text on success, else what went wrong.
-std::string createDataFiles(const std::filesystem::path& directory);
 
 // Fills open data files; empty text on success, else the failing file and error.
 std::string generateFishingLog(DataFiles& files, const GeneratorOptions& options);

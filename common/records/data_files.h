@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <string>
 
 #include "common/records/layouts.h"
 
@@ -31,5 +33,13 @@ struct DataFiles {
     for (RecordFile* file : all()) file->close();
   }
 };
+
+// Creates any of the twelve data files missing in `directory` (empty, ready to open), and
+// the directory when it is not there. Existing files are left as they are. Empty text on
+// success, else what went wrong.
+std::string createDataFiles(const std::filesystem::path& directory);
+
+// The directory holds none of the twelve data files: no log at all (not a damaged one).
+bool holdsNoLog(const std::filesystem::path& directory);
 
 }  // namespace korv

@@ -1,11 +1,16 @@
 #include "common/shell/program_start.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "common/records/data_files.h"
 #include "common/runtime/clock.h"
 #include "common/shell/directory_lock.h"
 #include "common/terminal/terminal_console.h"
@@ -13,15 +18,62 @@
 
 namespace korv {
 
-int runInTerminal(std::string_view programName,
+namespace {
+
+void printUsage(const std::string& name) {
+  std::printf(
+      "usage: %s [-d DIR]\n"
+      "%s\n\n"
+      "  -d, --data DIR  the fishing log in DIR (default: $KORV_DATA, else the current directory)\n"
+      "  --help          this text\n"
+      "  --version       the program's version\n\n"
+      "Settings: KORV_PRINTER (where reports go: lp, lp -d QUEUE, >>FILE, pdf:DIR, raw:...),\n"
+      "KORV_CLOCK (start the clock at YYYY-MM-DD HH:MM). See man %s.\n",
+      name.c_str(),
+      name == "korvan" ? "Analyses one location of a fishing log (started from korv's Summary Analysis)."
+                       : "Keeps a fishing log: trips, catches, remarks and patterns, and the tables they use.",
+      name.c_str());
+}
+
+}  // namespace
+
+int runInTerminal(std::string_view programName, int argc, char** argv,
                   const std::function<void(Runtime&, const std::filesystem::path&)>& program) {
   const std::string name(programName);
+  std::string data;
+  if (const char* fromEnvironment = std::getenv("KORV_DATA"); fromEnvironment != nullptr) data = fromEnvironment;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      printUsage(name);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("%s %s (Version %s)\n", name.c_str(), KORV_VERSION, name == "korvan" ? "3.0" : "3.0a");
+      return 0;
+    }
+    if ((argument == "-d" || argument == "--data") && i + 1 < argc) {
+      data = argv[++i];
+    } else if (argument.rfind("--data=", 0) == 0) {
+      data = argument.substr(7);
+    } else {
+      std::fprintf(stderr, "%s: %s: not an option here (try %s --help)\n", name.c_str(), argument.c_str(), name.c_str());
+      return 2;
+    }
+  }
+  if (!data.empty() && ::chdir(data.c_str()) != 0) {
+    std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), data.c_str(), std::strerror(errno));
+    return 2;
+  }
   // A file-size limit reached while writing makes the write fail with its error, handled as a
   // full disk is (message, nothing half-written, terminal restored), instead of killing us.
   ::signal(SIGXFSZ, SIG_IGN);
   SystemClock clock = SystemClock::fromEnvironment();
   const std::filesystem::path directory = std::filesystem::current_path();
   std::string why;
+  std::error_code ec;
+  const std::filesystem::path lockFile = directory / DirectoryLock::kFileName;
+  const bool lockWasThere = std::filesystem::exists(std::filesystem::symlink_status(lockFile, ec));
   std::optional<DirectoryLock> lock = DirectoryLock::take(directory, why);
   if (!lock) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
@@ -42,6 +94,8 @@ int runInTerminal(std::string_view programName,
   });
   program(rt, directory);
   console.shutdown();
+  // Left where there was no log and none was started: nothing of ours stays behind.
+  if (!lockWasThere && holdsNoLog(directory)) ::unlink(lockFile.c_str());
   return 0;
 }
 

@@ -11,9 +11,12 @@ namespace korv {
 
 class Runtime;
 
-// Runs `program` and returns the process's exit status: 0 after a normal end, 2 when the
-// terminal cannot be used, 3 when another run has the data directory.
-int runInTerminal(std::string_view programName,
+// Reads the command line (--help, --version, -d DIR; KORV_DATA names the data directory when
+// -d does not), makes the data directory the current one, runs `program` and returns the
+// process's exit status: 0 after a normal end (and after --help or --version), 2 for a
+// command line not understood or a terminal that cannot be used, 3 when another run has the
+// data directory.
+int runInTerminal(std::string_view programName, int argc, char** argv,
                   const std::function<void(Runtime&, const std::filesystem::path& dataDirectory)>& program);
 
 }  // namespace korv

@@ -1,8 +1,10 @@
 // Long jobs in the real korv: the keyboard heard while they run, the screen whole after the
 // user's own program, and a file-size limit met as a clear error with nothing half-written.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -75,6 +77,66 @@ TEST_F(LongJobs, HelpComesWithTheProgramWhenTheLogHasNone) {
   own.press("\x1b");
   own.send("q");
   EXPECT_EQ(own.waitForExit(), 0);
+}
+
+// The command line: --help and --version answer and end; anything else is one line of error
+// and exit code 2, before the terminal is touched.
+TEST(CommandLine, HelpVersionAndWhatIsNotAnOption) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  const std::filesystem::path korvan = kKorv.parent_path() / "korvan";
+  for (const Case& c : {Case{"--help", 0, "usage: korv [-d DIR]"}, Case{"--version", 0, "(Version 3.0a)"},
+                        Case{"--bogus", 2, "korv: --bogus: not an option here (try korv --help)"},
+                        Case{"-d /no/such/place", 2, "korv: /no/such/place: No such file or directory"}}) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = kKorv.string() + " " + c.arguments + " 2>&1 </dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+    const int status = ::pclose(out);
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    if (c.status == 2) EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  }
+  FILE* out = ::popen((korvan.string() + " --version").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[128] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  ::pclose(out);
+  EXPECT_NE(std::string(line).find("korvan " KORV_VERSION " (Version 3.0)"), std::string::npos) << line;
+}
+
+// Started where there is no log at all, korv offers to start one: Esc leaves nothing behind,
+// Enter makes the twelve files and the help file and goes on to the menu. -d names the place.
+TEST(FirstRun, NoLogIsOfferedANewOne) {
+  TempDir home;
+  const std::filesystem::path place = home / "new log";
+  std::filesystem::create_directory(place);
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "Enter" : "Esc");
+    PtyTerminal run;
+    run.startWithArguments(kKorv, home.path(), {"-d", place.string()}, {"KORV_CLOCK=2026-12-16 10:41:58"});
+    ASSERT_TRUE(run.waitForText("There is no fishing log in"));
+    EXPECT_TRUE(run.waitForText("new log"));
+    run.press(accept ? "\r" : "\x1b");
+    if (!accept) {
+      EXPECT_EQ(run.waitForExit(), 0);
+      EXPECT_TRUE(std::filesystem::is_empty(place));
+      continue;
+    }
+    ASSERT_TRUE(run.waitForText("MAIN MENU"));
+    run.settle();
+    run.send("q");
+    EXPECT_EQ(run.waitForExit(), 0);
+    for (const char* name : {"HDRLOG.DAT", "DTLLOG.DAT", "COLORS.DAT", "korv.hlp"}) {
+      EXPECT_TRUE(std::filesystem::exists(place / name)) << name;
+    }
+  }
 }
 
 // Esc typed with the Enter that starts the copy is heard before the first file.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "common/runtime/cp437.h"
 
@@ -69,6 +70,11 @@ int PtyTerminal::onDamage(int startRow, int endRow, void* user) {
 
 void PtyTerminal::start(const std::filesystem::path& program, const std::filesystem::path& directory,
                         const std::vector<std::string>& environment) {
+  startWithArguments(program, directory, {}, environment);
+}
+
+void PtyTerminal::startWithArguments(const std::filesystem::path& program, const std::filesystem::path& directory,
+                                     const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(cols_);
@@ -85,7 +91,10 @@ void PtyTerminal::start(const std::filesystem::path& program, const std::filesys
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     const std::string name = program.filename().string();
-    ::execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
 }

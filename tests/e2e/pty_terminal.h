@@ -37,6 +37,9 @@ class PtyTerminal {
   // extra environment given ("NAME=value").
   void start(const std::filesystem::path& program, const std::filesystem::path& directory,
              const std::vector<std::string>& environment = {});
+  // The same, with arguments on the program's command line.
+  void startWithArguments(const std::filesystem::path& program, const std::filesystem::path& directory,
+                          const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 
   void send(std::string_view bytes);
   // Keys, then the screen once the program has answered and finished drawing.
