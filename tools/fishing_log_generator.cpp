@@ -379,6 +379,7 @@ std::string Writer::run() {
       } while (!fished_.insert(static_cast<int64_t>(day) * 64 + static_cast<int64_t>(place)).second);
       writeTrip(kPlaces[place], day);
       if (!failure_.empty()) return failure_;
+      if (options_.progress) options_.progress(written_);
     }
     if (Result committed = tx.commit(); !committed) return "commit: " + std::string(committed.text());
   }

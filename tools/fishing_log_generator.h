@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/runtime/dates.h"
@@ -19,6 +20,7 @@ struct GeneratorOptions {
   int firstYear = 1988;
   int lastYear = 2026;
   DayNumber today = dayNumber(2026, 12, 16);  // no trip is generated after this day
+  std::function<void(int64_t catchesWritten)> progress;  // now and then, when given
 };
 
 // Fills open data files; empty text on success, else the failing file and error.

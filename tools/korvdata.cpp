@@ -1,4 +1,5 @@
-// korvdata: prepares data directories for korv.
+// korvdata: prepares data directories for korv. Long work shows its progress on standard
+// error when that is a terminal (--quiet: none).
 //   korvdata init DIR                       the twelve data files, empty (existing ones are kept)
 //   korvdata generate DIR [CATCHES] [SEED]  a synthetic fishing log of about CATCHES catches
 //   korvdata export DIR OUTDIR              the log as one CSV file per data file
@@ -8,19 +9,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/records/data_files.h"
 #include "common/runtime/clock.h"
 #include "tools/fishing_log_generator.h"
 #include "tools/log_check.h"
 #include "tools/log_csv.h"
+#include "tools/progress.h"
 
 namespace {
 
 // Says what the checker found; with `repair`, what it will mend, then mends it and checks again.
 // 0: the log is whole; 1: problems remain; 2: it could not be checked.
-int checkCommand(const std::filesystem::path& directory, bool repair) {
-  korv::CheckReport report = korv::checkLog(directory);
+int checkCommand(const std::filesystem::path& directory, bool repair, bool quiet) {
+  korv::CheckReport report;
+  {
+    korv::Progress progress("checking", "steps", 0, quiet);
+    report = korv::checkLog(directory, [&](int64_t done, int64_t total) {
+      progress.setTotal(total);
+      progress.set(done);
+    });
+  }
   for (const std::string& line : report.files) std::printf("%s\n", line.c_str());
   for (const korv::CheckFinding& finding : report.findings) {
     std::printf(finding.information ? "- note: %s\n" : "- %s\n", finding.what.c_str());
@@ -47,50 +57,20 @@ int checkCommand(const std::filesystem::path& directory, bool repair) {
   return report.problems() == 0 ? 0 : 1;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write with its error instead of killing
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "check" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--repair"))) {
-    return checkCommand(argv[2], argc == 4);
-  }
-  const bool twoDirectories = command == "export" || command == "import";
-  if (argc < 3 || (command != "init" && command != "generate" && !twoDirectories) || (twoDirectories && argc != 4)) {
-    std::fprintf(stderr,
-                 "usage: korvdata init DIR\n       korvdata generate DIR [CATCHES] [SEED]\n"
-                 "       korvdata export DIR OUTDIR\n       korvdata import CSVDIR DIR\n"
-                 "       korvdata check DIR [--repair]\n");
-    return 2;
-  }
-  if (twoDirectories) {
-    korv::ImportSummary imported;
-    const std::string error = command == "export" ? korv::exportLog(argv[2], argv[3]) : korv::importLog(argv[2], argv[3], &imported);
-    if (!error.empty()) {
-      std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.c_str());
-      return 1;
-    }
-    if (command == "import") {
-      std::printf("Imported %d files: %lld trips, %lld catches", imported.files, static_cast<long long>(imported.trips),
-                  static_cast<long long>(imported.catches));
-      if (imported.largestFishCorrected > 0) {
-        std::printf("; the largest fish of %lld trip(s) set from their catches", static_cast<long long>(imported.largestFishCorrected));
-      }
-      std::printf(".\n");
-    }
-    return 0;
-  }
-  const std::filesystem::path directory = argv[2];
-  if (std::string error = korv::createDataFiles(directory); !error.empty()) {
-    std::fprintf(stderr, "korvdata: %s\n", error.c_str());
-    return 1;
-  }
-  if (command == "init") return 0;
+constexpr char kUsage[] =
+    "usage: korvdata init DIR\n"
+    "       korvdata generate DIR [CATCHES] [SEED]\n"
+    "       korvdata export DIR OUTDIR\n"
+    "       korvdata import CSVDIR NEWDIR\n"
+    "       korvdata check DIR [--repair]\n"
+    "Options: --quiet (no progress bar), --help, --version. See man korvdata.\n";
 
+int generateCommand(const std::filesystem::path& directory, const std::vector<std::string>& rest, bool quiet) {
   korv::GeneratorOptions options;
   options.today = korv::SystemClock::fromEnvironment().today();  // KORV_CLOCK, as the programs
-  if (argc > 3) options.catches = std::atoll(argv[3]);
-  if (argc > 4) options.seed = static_cast<uint32_t>(std::atol(argv[4]));
+  if (!rest.empty()) options.catches = std::atoll(rest[0].c_str());
+  if (rest.size() > 1) options.seed = static_cast<uint32_t>(std::atol(rest[1].c_str()));
   korv::DataFiles files;
   for (korv::RecordFile* file : files.all()) {
     if (korv::Result opened = file->open(directory); !opened) {
@@ -102,11 +82,87 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvdata: %s already holds a fishing log\n", directory.c_str());
     return 1;
   }
-  if (std::string error = korv::generateFishingLog(files, options); !error.empty()) {
+  korv::Progress progress("generating", "catches", options.catches, quiet);
+  options.progress = [&progress](int64_t written) { progress.set(written); };
+  const std::string error = korv::generateFishingLog(files, options);
+  progress.finish();
+  if (!error.empty()) {
     std::fprintf(stderr, "korvdata: %s\n", error.c_str());
     return 1;
   }
   std::printf("%lld trips, %lld catches\n", static_cast<long long>(files.HDR.records()),
               static_cast<long long>(files.DTL.records()));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write with its error instead of killing
+  std::vector<std::string> words;
+  bool quiet = false;
+  bool repair = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("korvdata %s\n", KORV_VERSION);
+      return 0;
+    }
+    if (argument == "--quiet" || argument == "-q") {
+      quiet = true;
+    } else if (argument == "--repair") {
+      repair = true;
+    } else if (argument.rfind("-", 0) == 0 && argument.size() > 1) {
+      std::fprintf(stderr, "korvdata: %s: not an option here (try korvdata --help)\n", argument.c_str());
+      return 2;
+    } else {
+      words.push_back(argument);
+    }
+  }
+  const std::string command = words.empty() ? "" : words[0];
+  const size_t operands = words.empty() ? 0 : words.size() - 1;
+  const bool understood = (command == "init" && operands == 1) || (command == "generate" && operands >= 1 && operands <= 3) ||
+                          ((command == "export" || command == "import") && operands == 2) ||
+                          (command == "check" && operands == 1);
+  if (!understood || (repair && command != "check")) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  if (command == "check") return checkCommand(words[1], repair, quiet);
+  if (command == "export" || command == "import") {
+    korv::Progress progress(command == "export" ? "exporting" : "importing", command == "export" ? "records" : "bytes", 0, quiet);
+    const auto hear = [&progress](int64_t done, int64_t total) {
+      progress.setTotal(total);
+      progress.set(done);
+    };
+    korv::ImportSummary imported;
+    const std::string error =
+        command == "export" ? korv::exportLog(words[1], words[2], hear) : korv::importLog(words[1], words[2], &imported, hear);
+    progress.finish();
+    if (!error.empty()) {
+      std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.c_str());
+      return 1;
+    }
+    if (command == "export") std::printf("Exported the log to %s.\n", words[2].c_str());
+    if (command == "import") {
+      std::printf("Imported %d files: %lld trips, %lld catches", imported.files, static_cast<long long>(imported.trips),
+                  static_cast<long long>(imported.catches));
+      if (imported.largestFishCorrected > 0) {
+        std::printf("; the largest fish of %lld trip(s) set from their catches", static_cast<long long>(imported.largestFishCorrected));
+      }
+      std::printf(".\n");
+    }
+    return 0;
+  }
+  const std::filesystem::path directory = words[1];
+  if (std::string error = korv::createDataFiles(directory); !error.empty()) {
+    std::fprintf(stderr, "korvdata: %s\n", error.c_str());
+    return 1;
+  }
+  if (command == "init") return 0;
+  return generateCommand(directory, {words.begin() + 2, words.end()}, quiet);
 }

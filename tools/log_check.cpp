@@ -80,9 +80,10 @@ std::vector<std::string> keyFormsOutOfStep(sqlite3* db, const Layout& layout) {
 
 std::string dayText(const std::string& stored) { return formatDate(static_cast<DayNumber>(std::llabs(std::atoll(stored.c_str())))); }
 
-void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent) {
+void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent, const std::function<void()>& step) {
   DataFiles files;
   for (RecordFile* file : files.all()) {
+    step();
     const std::string name(file->fileName());
     const fs::path path = directory / name;
     struct stat info {};
@@ -144,7 +145,7 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
   }
 }
 
-void checkConsistency(const fs::path& directory, CheckReport& report) {
+void checkConsistency(const fs::path& directory, CheckReport& report, const std::function<void()>& step) {
   // An empty (0-byte) file holds no records: an empty data file of its layout, made in a
   // scratch directory, stands in for it, so the log's own files are never written.
   const fs::path scratch = fs::temp_directory_path() / ("korv-check-" + std::to_string(::getpid()));
@@ -164,6 +165,7 @@ void checkConsistency(const fs::path& directory, CheckReport& report) {
   // Each question attaches the files it names (SQLite attaches ten at most), read-only.
   auto finding = [&](const std::string& sql, const std::function<std::string(const Rows&)>& say, bool repairable = false,
                      bool information = false) {
+    step();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) return;
     registerFunctions(db);
@@ -252,7 +254,14 @@ void checkConsistency(const fs::path& directory, CheckReport& report) {
 
 }  // namespace
 
-CheckReport checkLog(const fs::path& directory) {
+CheckReport checkLog(const fs::path& directory, const std::function<void(int64_t, int64_t)>& progress) {
+  // Twelve files, then eleven questions about the log as a whole.
+  constexpr int64_t kSteps = 12 + 11;
+  int64_t done = 0;
+  const std::function<void()> step = [&] {
+    if (progress) progress(done, kSteps);
+    ++done;
+  };
   CheckReport report;
   std::error_code ec;
   if (!fs::is_directory(directory, ec)) {
@@ -261,9 +270,9 @@ CheckReport checkLog(const fs::path& directory) {
     return report;
   }
   bool consistent = true;
-  checkFiles(directory, report, consistent);
+  checkFiles(directory, report, consistent, step);
   if (consistent) {
-    checkConsistency(directory, report);
+    checkConsistency(directory, report, step);
   } else {
     report.findings.push_back({"the log's consistency is not checked until every file is whole with its keys"});
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct CheckReport {
   size_t problems() const;
 };
 
-CheckReport checkLog(const std::filesystem::path& directory);
+// `progress`, when given, hears the steps done so far of all of them (files, then questions).
+CheckReport checkLog(const std::filesystem::path& directory, const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
 
 // What repairLog would do, in plain words (empty: nothing it can mend).
 std::vector<std::string> repairPlan(const CheckReport& report);

@@ -172,6 +172,7 @@ class CsvReader {
   bool failed() const { return failed_; }
   const std::string& why() const { return why_; }
   int rowLine() const { return rowLine_; }  // the line the last row began on
+  int64_t consumed() const { return before_ + at_; }  // bytes of the file read so far
 
  private:
   int get() {
@@ -182,6 +183,7 @@ class CsvReader {
   int peek() {
     if (at_ == size_) {
       if (failed_) return -1;
+      before_ += size_;
       const int64_t got = file_.read(buffer_, sizeof buffer_);
       if (got < 0) {
         failed_ = true;
@@ -201,6 +203,7 @@ class CsvReader {
   char buffer_[1 << 16];
   int64_t at_ = 0;
   int64_t size_ = 0;
+  int64_t before_ = 0;  // bytes of the blocks before this one
   bool first_ = true;
   bool failed_ = false;
   std::string why_;
@@ -348,7 +351,7 @@ std::string headerOf(const RecordFile& file) {
 }
 
 // Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
-std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added) {
+std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, const std::function<void(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);
   if (!in.isOpen()) return where + ": cannot be read (" + in.why() + ")";
@@ -383,6 +386,7 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added) {
     }
     if (const Result written = file.add(); !written) return line + ": " + std::string(written.text());
     ++added;
+    if (progress && added % 256 == 0) progress(reader.consumed());
   }
   if (reader.failed()) return readFault();
   if (const Result committed = transaction.commit(); !committed) return where + ": " + std::string(committed.text());
@@ -400,10 +404,14 @@ fs::path directoryPath(const fs::path& path) {
 
 // Every CSV is written under a staging name first; only when all of them are whole do they
 // take the place of the previous export, so a full disk leaves the previous export as it was.
-std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirectory) {
+std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirectory,
+                      const std::function<void(int64_t, int64_t)>& progress) {
   DataFiles files;
+  int64_t total = 0;
+  int64_t done = 0;
   for (RecordFile* file : files.all()) {
     if (const Result opened = file->open(dataDirectory); !opened) return std::string(file->fileName()) + ": " + std::string(opened.text());
+    total += file->records();
   }
   std::error_code ec;
   fs::create_directories(outDirectory, ec);
@@ -428,6 +436,7 @@ std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirector
       }
       if (file->layout().memo.size > 0) line += "," + csvQuoted(cp437::toUtf8(clip(file->record().memo())));
       out << line << "\r\n";
+      if (progress && ++done % 256 == 0) progress(done, total);
     }
     if (file->lastError().fault()) {
       removeStaged();
@@ -451,7 +460,8 @@ std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirector
   return "";
 }
 
-std::string importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary) {
+std::string importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary,
+                      const std::function<void(int64_t, int64_t)>& progress) {
   const fs::path dataDirectory = directoryPath(target);
   std::error_code ec;
   if (fs::exists(dataDirectory, ec) && !(fs::is_directory(dataDirectory, ec) && fs::is_empty(dataDirectory, ec))) {
@@ -470,10 +480,22 @@ std::string importLog(const fs::path& csvDirectory, const fs::path& target, Impo
         break;
       }
     }
+    int64_t totalBytes = 0;
+    int64_t bytesBefore = 0;
+    for (RecordFile* file : files.all()) {
+      std::error_code sizeError;
+      const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);
+      if (!sizeError) totalBytes += static_cast<int64_t>(size);
+    }
     for (RecordFile* file : files.all()) {
       if (!error.empty()) break;
       int64_t added = 0;
-      error = importFile(*file, csvDirectory / csvName(*file), added);
+      error = importFile(*file, csvDirectory / csvName(*file), added, [&](int64_t bytes) {
+        if (progress) progress(bytesBefore + bytes, totalBytes);
+      });
+      std::error_code sizeError;
+      const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);
+      if (!sizeError) bytesBefore += static_cast<int64_t>(size);
       ++counts.files;
       if (file == &files.HDR) counts.trips = added;
       if (file == &files.DTL) counts.catches = added;

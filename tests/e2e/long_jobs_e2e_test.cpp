@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -77,6 +78,56 @@ TEST_F(LongJobs, HelpComesWithTheProgramWhenTheLogHasNone) {
   own.press("\x1b");
   own.send("q");
   EXPECT_EQ(own.waitForExit(), 0);
+}
+
+// korv as installed (KORV_INSTALLED names it; the packaging test sets it): a new log started
+// where there was none, the help file found where it was installed, korvan beside it.
+TEST(Installed, RunsFromWhereItWasInstalled) {
+  const char* installed = std::getenv("KORV_INSTALLED");
+  if (installed == nullptr) GTEST_SKIP() << "run by the packaging test";
+  const std::filesystem::path korv = installed;
+  TempDir home;
+  PtyTerminal t;
+  t.startWithArguments(korv, home.path(), {"-d", home.path().string()}, {"KORV_CLOCK=2026-12-16 10:41:58"});
+  ASSERT_TRUE(t.waitForText("There is no fishing log in"));
+  t.press("\r");
+  ASSERT_TRUE(t.waitForText("MAIN MENU"));
+  t.settle();
+  t.press("\x1bOP");  // F1
+  EXPECT_TRUE(t.waitForText("Help: MAIN MENU"));
+  t.press("\x1b");
+  t.send("q");
+  EXPECT_EQ(t.waitForExit(), 0);
+  EXPECT_TRUE(std::filesystem::exists(home / "korv.hlp"));  // the new log took the installed help along
+  EXPECT_TRUE(std::filesystem::exists(korv.parent_path() / "korvan"));
+  EXPECT_TRUE(std::filesystem::exists(korv.parent_path() / "korvpdf"));
+}
+
+// korvdata's long work shows its progress on a terminal, and nothing of it with --quiet or
+// when its output goes elsewhere; either way it ends with one line saying what it did.
+TEST(KorvdataProgress, ABarOnATerminalAndASummaryAlways) {
+  const std::filesystem::path korvdata = kKorv.parent_path().parent_path() / "tools" / "korvdata";
+  TempDir home;
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "--quiet" : "on a terminal");
+    PtyTerminal t;
+    std::vector<std::string> arguments{"generate", (home / (quiet ? "b" : "a")).string(), "60000", "1"};
+    if (quiet) arguments.push_back("--quiet");
+    t.startWithArguments(korvdata, home.path(), arguments);
+    EXPECT_EQ(t.waitForExit(60000), 0);
+    EXPECT_EQ(t.output().find("generating ["), quiet ? std::string::npos : t.output().find("generating ["));
+    if (!quiet) EXPECT_NE(t.output().find("catches/s"), std::string::npos);
+    EXPECT_NE(t.output().find(" catches\r\n"), std::string::npos) << t.output().substr(t.output().size() - 200);
+  }
+  const std::string piped = korvdata.string() + " generate " + (home / "c").string() + " 2000 1 2>&1";
+  FILE* out = ::popen(piped.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+  ::pclose(out);
+  EXPECT_EQ(text.find("generating"), std::string::npos) << text;
+  EXPECT_NE(text.find("catches"), std::string::npos);
 }
 
 // The command line: --help and --version answer and end; anything else is one line of error
