@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "analysis/summary/summary_engine.h"
@@ -60,8 +61,8 @@ struct AnalysisProgram {
   Printer printer;
   AnalysisFiles files;
   AnalysisGlobals GLO;
-  // The catches the summary analysis has collected (between its start and its write).
-  std::vector<SummaryEntry> collected;
+  // The catches the summary analysis has tallied (between its start and its write).
+  std::optional<SummaryTally> tally;
   // The last key taken while a report ran: Esc there cancels a summary for the screen.
   KeyCode lastKey = key::None;
   // A printed detail report waiting for its summary: the two go to the printer as one job.

@@ -1,5 +1,5 @@
-// SUMMARY_ANAL: the summary analysis as the reports drive it, one catch at a time. The
-// catches are collected from the record buffers; at the end the summary is written and
+// SUMMARY_ANAL: the summary analysis as the reports drive it, one catch at a time. Each catch
+// is tallied from the record buffers as it comes; at the end the summary is written and
 // printed, or written to the temporary report file and shown in the viewer.
 #include <cmath>
 #include <cstdlib>
@@ -123,7 +123,8 @@ void writeAndDeliver(AnalysisProgram& program) {
       .describe = [&program](std::string_view species) { return speciesDescription(program, species); },
       .biggestFish = [&program](const SummaryEntry& entry) { return biggestFishStory(program, entry); },
   };
-  const Report summary = writeSummary(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]), program.collected, lookups, printed);
+  if (!program.tally) program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
+  const Report summary = writeSummary(*program.tally, lookups, printed);
   if (printed && program.detailJob != nullptr) {
     // Under the detail report's last page header, in the same job.
     Report& job = *program.detailJob;
@@ -149,13 +150,14 @@ void writeAndDeliver(AnalysisProgram& program) {
 void SUMMARY_ANAL(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   if (GLO.ANAL_STEP.empty()) {
-    program.collected.clear();  // a new collection; one abandoned before goes
-    program.collected.push_back(entryOf(program));
+    program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
+    program.tally->add(entryOf(program));
   } else if (GLO.ANAL_STEP == "1") {
-    program.collected.push_back(entryOf(program));
+    if (!program.tally) program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
+    program.tally->add(entryOf(program));
   } else if (GLO.ANAL_STEP == "2") {
     writeAndDeliver(program);
-    program.collected.clear();
+    program.tally.reset();
   }
 }
 

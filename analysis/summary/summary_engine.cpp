@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "common/report/print_line.h"
@@ -15,80 +16,213 @@ namespace {
 constexpr int kPageLength = 58;
 constexpr const char* kNoData = "*No Data Available*";
 
-// The entries in their current order. Sorting moves pointers, not the entries: a summary
-// sorts a location's every catch a dozen times.
-class EntryOrder {
- public:
-  explicit EntryOrder(std::vector<SummaryEntry>& entries) {
-    order_.reserve(entries.size());
-    for (SummaryEntry& e : entries) order_.push_back(&e);
-  }
-  struct Iterator {
-    std::vector<SummaryEntry*>::const_iterator at;
-    SummaryEntry& operator*() const { return **at; }
-    Iterator& operator++() {
-      ++at;
-      return *this;
-    }
-    bool operator!=(const Iterator& other) const { return at != other.at; }
-  };
-  Iterator begin() const { return {order_.begin()}; }
-  Iterator end() const { return {order_.end()}; }
-  size_t size() const { return order_.size(); }
-  bool empty() const { return order_.empty(); }
-  SummaryEntry& operator[](size_t i) const { return *order_[i]; }
-  SummaryEntry& front() const { return *order_.front(); }
-  SummaryEntry& back() const { return *order_.back(); }
-
-  // Stable: entries with equal keys keep the order the sort before left.
-  template <typename Key>
-  void stableSort(Key key) {
-    std::stable_sort(order_.begin(), order_.end(), [&](const SummaryEntry* a, const SummaryEntry* b) { return key(*a) < key(*b); });
-  }
-
- private:
-  std::vector<SummaryEntry*> order_;
-};
-
-// A printed line of a ranking.
-struct Row {
-  std::string value;  // area, method, bait, or a time period's label
-  std::string label;  // species (or colour)
-  int64_t fish = 0;   // negated sum
+// The figures of one printed row: a species, a group of a ranking, a time period.
+struct Tally {
+  int64_t fish = 0;  // negated sum, as the file keeps caught
   int64_t occurrences = 0;
-  DayNumber lastDate = 0;
-  DayNumber firstDate = 0;
-  double totalSize = 0;
-  double biggest = 0;  // positive
-  DayNumber biggestDate = 0;
+  DayNumber firstDate = 0;  // the earliest date (the groups run in date order)
+  DayNumber lastDate = 0;   // the latest
+  int64_t sizeHundredths = 0;  // caught x average size, in hundredths (exact)
+  double biggest = 0;          // positive
+  DayNumber biggestDate = 0;   // of the first entry, in date order, with the biggest
 
-  void add(const SummaryEntry& e, bool equalSizeReplaces) {
+  void add(const SummaryEntry& e) {
     fish += e.caught;
-    if (occurrences == 0) firstDate = e.date;
+    if (occurrences == 0 || e.date < firstDate) firstDate = e.date;
+    if (occurrences == 0 || e.date > lastDate) lastDate = e.date;
     ++occurrences;
-    lastDate = e.date;
-    totalSize += static_cast<double>(-e.caught) * e.averageSize;
+    sizeHundredths += -e.caught * static_cast<int64_t>(std::llround(e.averageSize * 100));
     const double size = -e.biggest;
-    if (size > biggest || (equalSizeReplaces && size == biggest)) {
+    if (size > biggest || (size == biggest && e.date < biggestDate)) {
       biggest = size;
       biggestDate = e.date;
     }
   }
   double fishPerOccurrence() const { return divide(static_cast<double>(-fish), static_cast<double>(occurrences)); }
-  double averageSize() const { return divide(totalSize, static_cast<double>(-fish)); }
+  double averageSize() const { return divide(static_cast<double>(sizeHundredths) / 100, static_cast<double>(-fish)); }
 };
+
+// The conditions of a group's catches, merged over the groups a ranking lists.
+struct Spread {
+  int64_t sum = 0;
+  int64_t count = 0;
+  int64_t low = 0;
+  int64_t high = 0;
+  void add(int64_t value) {
+    if (value <= 0) return;
+    if (count == 0 || value < low) low = value;
+    if (count == 0 || value > high) high = value;
+    sum += value;
+    ++count;
+  }
+  void merge(const Spread& other) {
+    if (other.count == 0) return;
+    if (count == 0 || other.low < low) low = other.low;
+    if (count == 0 || other.high > high) high = other.high;
+    sum += other.sum;
+    count += other.count;
+  }
+};
+
+struct Conditions {
+  Spread air, water, depth;
+  std::map<std::string, int64_t> sky, colour;  // fish by text
+  int64_t pressureHundredths = 0;
+  int64_t readings = 0;
+  std::map<std::pair<std::string, std::string>, int64_t> moonSpecies;  // fish by (moon, species)
+
+  void add(const SummaryEntry& e) {
+    air.add(e.airTemp);
+    water.add(e.waterTemp);
+    depth.add(e.depth);
+    sky[std::string(clip(e.sky))] += e.caught;
+    colour[std::string(clip(e.waterColor))] += e.caught;
+    if (e.barometer > 0) {
+      pressureHundredths += std::llround(e.barometer * 100);
+      ++readings;
+    }
+    moonSpecies[{e.moon, e.species}] += e.caught;
+  }
+  void merge(const Conditions& other) {
+    air.merge(other.air);
+    water.merge(other.water);
+    depth.merge(other.depth);
+    for (const auto& [text, fish] : other.sky) sky[text] += fish;
+    for (const auto& [text, fish] : other.colour) colour[text] += fish;
+    pressureHundredths += other.pressureHundredths;
+    readings += other.readings;
+    for (const auto& [key, fish] : other.moonSpecies) moonSpecies[key] += fish;
+  }
+};
+
+// A value a ranking ranks (an area, a method, a bait; an hour), with its rows and conditions.
+struct Group {
+  std::map<std::string, Tally> rows;       // by species (or colour)
+  std::map<std::string, Tally> colourRows;  // baits only: by colour
+  Conditions conditions;
+  int64_t fish = 0;
+};
+
+}  // namespace
+
+struct SummaryTally::Figures {
+  SummaryKind kind;
+  int64_t entries = 0;
+  DayNumber from = 0;
+  DayNumber to = 0;
+  std::map<std::string, Tally> species;
+  std::map<std::string, Group> values;              // areas, methods, baits
+  std::map<int, Group> hours;                       // the time analysis: periods 1 to 24
+  std::map<std::pair<int, std::string>, Tally> areasByHour;
+  // The biggest fish: the entry the sorts of the rules put first (see before()).
+  std::optional<SummaryEntry> best;
+  int64_t bestArrival = 0;
+
+  // Whether `a` (arriving as `arrivalA`) comes before `b` once the rules' stable sorts have
+  // run: by date, by species, then by the analysis' own sorts, by sky, by water colour, by
+  // species, by moon and last by the biggest fish; equals keep the order they came in.
+  bool before(const SummaryEntry& a, int64_t arrivalA, const SummaryEntry& b, int64_t arrivalB) const {
+    if (a.biggest != b.biggest) return a.biggest < b.biggest;
+    if (a.moon != b.moon) return a.moon < b.moon;
+    if (a.species != b.species) return a.species < b.species;
+    if (a.waterColor != b.waterColor) return a.waterColor < b.waterColor;
+    if (a.sky != b.sky) return a.sky < b.sky;
+    switch (kind) {
+      case SummaryKind::Time:
+        if (a.hour != b.hour) return a.hour < b.hour;
+        if (a.value != b.value) return a.value < b.value;
+        break;
+      case SummaryKind::Bait:
+        if (a.value != b.value) return a.value < b.value;
+        if (a.color != b.color) return a.color < b.color;
+        break;
+      case SummaryKind::Area:
+      case SummaryKind::Method:
+        if (a.value != b.value) return a.value < b.value;
+        break;
+    }
+    if (a.date != b.date) return a.date < b.date;
+    return arrivalA < arrivalB;
+  }
+};
+
+SummaryTally::SummaryTally(SummaryKind kind) : figures_(std::make_unique<Figures>()) { figures_->kind = kind; }
+SummaryTally::~SummaryTally() = default;
+SummaryTally::SummaryTally(SummaryTally&&) noexcept = default;
+SummaryTally& SummaryTally::operator=(SummaryTally&&) noexcept = default;
+SummaryKind SummaryTally::kind() const { return figures_->kind; }
+int64_t SummaryTally::entries() const { return figures_->entries; }
+
+void SummaryTally::add(const SummaryEntry& e) {
+  Figures& f = *figures_;
+  const int64_t arrival = f.entries++;
+  if (arrival == 0 || e.date < f.from) f.from = e.date;
+  if (arrival == 0 || e.date > f.to) f.to = e.date;
+  f.species[e.species].add(e);
+  if (f.kind == SummaryKind::Time) {
+    Group& period = f.hours[e.hour];
+    period.rows[""].add(e);
+    period.conditions.add(e);
+    f.areasByHour[{e.hour, e.value}].add(e);
+  } else {
+    Group& group = f.values[e.value];
+    group.rows[e.species].add(e);
+    if (f.kind == SummaryKind::Bait) group.colourRows[e.color].add(e);
+    group.conditions.add(e);
+    group.fish += e.caught;
+  }
+  if (!f.best || f.before(e, arrival, *f.best, f.bestArrival)) {
+    f.best = e;
+    f.bestArrival = arrival;
+  }
+}
+
+namespace {
+
+// How many of the ranked values a ranking lists, and whether it hides single dates. The
+// areas and methods list half of more than 8 values, 5 instead of 4, at most 8; the baits
+// half of more than 8, 5 instead of 4 or fewer, with no limit; a best value of one fish lists 5.
+struct Listing {
+  size_t values = 0;
+  bool hideSingleDates = false;
+};
+enum class HalfRule { AreasAndMethods, Baits };
+
+Listing howManyListed(const std::vector<std::pair<std::string, int64_t>>& rank, HalfRule rule) {
+  Listing listing{rank.size(), false};
+  if (!rank.empty() && rank.front().second == -1) {
+    listing = {5, true};
+  } else if (rank.size() > 8) {
+    listing.values = rank.size() / 2;
+    const bool tooFew = rule == HalfRule::AreasAndMethods ? listing.values == 4 : listing.values <= 4;
+    if (tooFew) listing = {5, true};
+    if (rule == HalfRule::AreasAndMethods) listing.values = std::min<size_t>(listing.values, 8);
+  }
+  listing.values = std::min(listing.values, rank.size());
+  return listing;
+}
+
+// The values by their fish, most first; equal ones in the order of the values.
+std::vector<std::pair<std::string, int64_t>> ranked(const std::map<std::string, Group>& values) {
+  std::vector<std::pair<std::string, int64_t>> rank;
+  for (const auto& [value, group] : values) rank.emplace_back(value, group.fish);
+  std::stable_sort(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return rank;
+}
 
 class SummaryWriter {
  public:
-  SummaryWriter(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool printed)
-      : kind_(kind), entries_(entries), lookups_(lookups), report_({.pageLength = kPageLength, .header = [this](int) { return header(); }, .ejectBetweenPages = printed}) {}
+  SummaryWriter(const SummaryTally::Figures& figures, const SummaryLookups& lookups, bool printed)
+      : f_(figures),
+        lookups_(lookups),
+        report_({.pageLength = kPageLength, .header = [this](int) { return header(); }, .ejectBetweenPages = printed}) {}
 
-  Report write(bool ejectAtEnd);
+  Report write(bool printed);
 
  private:
   ReportSection header() const {
     return {PrintLine().at(19, "* * * S U M M A R Y   A N A L Y S I S * * *"),
-            PrintLine().at(26, "From").at(31, formatDate(from_)).at(41, "to").at(45, formatDate(to_))};
+            PrintLine().at(26, "From").at(31, formatDate(f_.from)).at(41, "to").at(45, formatDate(f_.to))};
   }
   void speciesTotals();
   void ranking(bool areasOrMethods);
@@ -97,17 +231,14 @@ class SummaryWriter {
   void conditions();
   void moonPhases();
   void biggestFish();
-  void rankedRow(const std::string& label, int labelCol, int labelWidth, const Row& row, bool showSingleDate, DayNumber singleDate);
+  void rankedRow(const std::string& label, int labelCol, int labelWidth, const Tally& row, bool showSingleDate, DayNumber singleDate);
   void columnHeading(std::string_view first);
   void title(std::string_view text, bool bait);
-  void markValue(const std::string& value);
 
-  SummaryKind kind_;
-  EntryOrder entries_;
+  const SummaryTally::Figures& f_;
   const SummaryLookups& lookups_;
   Report report_;
-  DayNumber from_ = 0;
-  DayNumber to_ = 0;
+  Conditions listed_;  // the conditions of the catches of the rows listed
 };
 
 void SummaryWriter::title(std::string_view text, bool bait) {
@@ -128,7 +259,7 @@ std::string count(int64_t n, int width) {
   return shown.find('#') == std::string::npos ? shown : std::to_string(n < 0 ? -n : n);
 }
 
-void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelWidth, const Row& row, bool showSingleDate,
+void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelWidth, const Tally& row, bool showSingleDate,
                               DayNumber singleDate) {
   PrintLine line;
   line.at(labelCol, fit(label, labelWidth))
@@ -142,11 +273,7 @@ void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelW
 
 void SummaryWriter::speciesTotals() {
   report_.print({"", PrintLine().at(1, "Species Total:").at(48, "Ave. Size     Big-Fish & Date")});
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.species; });
-  for (size_t i = 0; i < entries_.size();) {
-    Row run;
-    const std::string& species = entries_[i].species;
-    for (; i < entries_.size() && entries_[i].species == species; ++i) run.add(entries_[i], false);
+  for (const auto& [species, run] : f_.species) {
     report_.print({PrintLine()
                        .column(5, count(run.fish, 4), 4)
                        .at(10, fit(lookups_.describe(species), 20))
@@ -156,120 +283,39 @@ void SummaryWriter::speciesTotals() {
   }
 }
 
-void SummaryWriter::markValue(const std::string& value) {
-  for (SummaryEntry& e : entries_) {
-    if (e.value == value) e.marked = true;
-  }
-}
-
-// Areas and methods: groups of (value, species), the values ranked by their fish.
+// Areas and methods: the values ranked by their fish, each with its rows by species.
 void SummaryWriter::ranking(bool areas) {
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.species; });
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.value; });
   report_.print({"", areas ? "Most Productive Areas             #Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"
                            : "Most Productive Methods           #Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"});
-  std::vector<Row> rows;
-  std::vector<std::pair<std::string, int64_t>> rank;
-  for (size_t i = 0; i < entries_.size();) {
-    const std::string& value = entries_[i].value;
-    int64_t total = 0;
-    while (i < entries_.size() && entries_[i].value == value) {
-      Row group{.value = value, .label = entries_[i].species};
-      for (; i < entries_.size() && entries_[i].value == value && entries_[i].species == group.label; ++i) {
-        group.add(entries_[i], false);
-      }
-      total += group.fish;
-      rows.push_back(group);
+  const auto rank = ranked(f_.values);
+  const Listing listing = howManyListed(rank, HalfRule::AreasAndMethods);
+  for (size_t r = 0; r < listing.values; ++r) {
+    const Group& group = f_.values.at(rank[r].first);
+    report_.print({PrintLine().at(5, fit(rank[r].first, 30))});
+    for (const auto& [species, row] : group.rows) {
+      rankedRow(lookups_.describe(species), 15, 20, row, !listing.hideSingleDates, row.lastDate);
     }
-    rank.emplace_back(value, total);
-  }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.label < b.label; });
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.value < b.value; });
-  std::stable_sort(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-
-  size_t listed = rank.size();
-  bool singleDates = false;  // the flag: single-occurrence dates are not shown
-  if (!rank.empty() && rank.front().second == -1) {
-    listed = 5;
-    singleDates = true;
-  } else if (rank.size() > 8) {
-    listed = rank.size() / 2;
-    if (listed == 4) {
-      listed = 5;
-      singleDates = true;
-    }
-    listed = std::min<size_t>(listed, 8);
-  }
-  listed = std::min(listed, rank.size());
-  for (size_t r = 0; r < listed; ++r) {
-    const std::string& value = rank[r].first;
-    report_.print({PrintLine().at(5, fit(value, 30))});
-    for (const Row& row : rows) {
-      if (row.value != value) continue;
-      rankedRow(lookups_.describe(row.label), 15, 20, row, !singleDates, row.lastDate);
-      markValue(value);
-    }
+    listed_.merge(group.conditions);
   }
 }
 
-// Baits: by fish (groups of bait and species), then by colour (groups of bait and colour).
+// Baits: by fish (rows of bait and species), then by colour (rows of bait and colour).
 void SummaryWriter::baits() {
-  auto part = [&](bool byColour, std::optional<size_t> listedBefore, bool& singleDates) {
-    entries_.stableSort([&](const SummaryEntry& e) -> const auto& { return byColour ? e.color : e.species; });
-    entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.value; });
-    std::vector<Row> rows;
-    std::vector<std::pair<std::string, int64_t>> rank;
-    for (size_t i = 0; i < entries_.size();) {
-      const std::string& bait = entries_[i].value;
-      int64_t total = 0;
-      while (i < entries_.size() && entries_[i].value == bait) {
-        const std::string& label = byColour ? entries_[i].color : entries_[i].species;
-        Row group{.value = bait, .label = label};
-        for (; i < entries_.size() && entries_[i].value == bait && (byColour ? entries_[i].color : entries_[i].species) == group.label;
-             ++i) {
-          group.add(entries_[i], false);
-        }
-        total += group.fish;
-        rows.push_back(group);
+  const auto rank = ranked(f_.values);
+  const Listing listing = howManyListed(rank, HalfRule::Baits);
+  for (const bool byColour : {false, true}) {
+    title(byColour ? "* * * * * * BAIT/COLOR ANALYSIS * * * * * *" : "* * * * * * BAIT/FISH ANALYSIS * * * * * *", true);
+    columnHeading("");
+    for (size_t r = 0; r < listing.values; ++r) {
+      const Group& group = f_.values.at(rank[r].first);
+      report_.print({PrintLine().at(1, fit(rank[r].first, 56))});
+      for (const auto& [label, row] : byColour ? group.colourRows : group.rows) {
+        // The colours always show single dates.
+        rankedRow(byColour ? label : lookups_.describe(label), 5, 30, row, byColour || !listing.hideSingleDates, row.lastDate);
       }
-      rank.emplace_back(bait, total);
+      if (!byColour) listed_.merge(group.conditions);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.label < b.label; });
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.value < b.value; });
-    std::stable_sort(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    size_t listed = rank.size();
-    if (listedBefore) {
-      listed = *listedBefore;
-      singleDates = false;  // the colours always show single-occurrence dates
-    } else if (!rank.empty() && rank.front().second == -1) {
-      listed = 5;
-      singleDates = true;
-    } else if (rank.size() > 8) {
-      listed = rank.size() / 2;
-      if (listed <= 4) {
-        listed = 5;
-        singleDates = true;
-      }
-    }
-    listed = std::min(listed, rank.size());
-    for (size_t r = 0; r < listed; ++r) {
-      const std::string& bait = rank[r].first;
-      report_.print({PrintLine().at(1, fit(bait, 56))});
-      for (const Row& row : rows) {
-        if (row.value != bait) continue;
-        rankedRow(byColour ? row.label : lookups_.describe(row.label), 5, 30, row, !singleDates, row.lastDate);
-        markValue(bait);
-      }
-    }
-    return listed;
-  };
-  bool singleDates = false;
-  title("* * * * * * BAIT/FISH ANALYSIS * * * * * *", true);
-  columnHeading("");
-  const size_t listed = part(false, std::nullopt, singleDates);
-  title("* * * * * * BAIT/COLOR ANALYSIS * * * * * *", true);
-  columnHeading("");
-  part(true, listed, singleDates);
+  }
 }
 
 std::string periodLabel(int hour) {
@@ -281,125 +327,64 @@ std::string periodLabel(int hour) {
 void SummaryWriter::timePeriods() {
   title("***** PRODUCTIVITY BY TIME PERIOD *****", false);
   columnHeading("Time Periods");
-  struct Period {
-    int hour;
-    Row row;
-  };
-  std::vector<Period> periods;
-  for (int hour = 1; hour <= 24; ++hour) periods.push_back({hour, {}});
-  for (const SummaryEntry& e : entries_) {
-    if (e.hour >= 1 && e.hour <= 24) periods[static_cast<size_t>(e.hour - 1)].row.add(e, true);
-  }
-  std::stable_sort(periods.begin(), periods.end(), [](const Period& a, const Period& b) { return a.row.fish < b.row.fish; });
-  std::stable_sort(periods.begin(), periods.end(), [](const Period& a, const Period& b) { return a.hour < b.hour; });
-  for (const Period& period : periods) {
-    if (period.row.occurrences == 0) continue;
-    rankedRow(periodLabel(period.hour), 1, 30, period.row, true, period.row.lastDate);
-    for (SummaryEntry& e : entries_) {
-      if (e.hour == period.hour) e.marked = true;
-    }
+  for (const auto& [hour, period] : f_.hours) {
+    if (hour < 1 || hour > 24) continue;
+    const Tally& row = period.rows.at("");
+    rankedRow(periodLabel(hour), 1, 30, row, true, row.lastDate);
+    listed_.merge(period.conditions);
   }
 
   title("***** PRODUCTIVE AREAS BY TIME *****", false);
   columnHeading("Time Periods");
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.value; });
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.hour; });
   int printedHour = 0;
-  for (size_t i = 0; i < entries_.size();) {
-    Row group{.value = entries_[i].value};
-    const int hour = entries_[i].hour;
-    for (; i < entries_.size() && entries_[i].hour == hour && entries_[i].value == group.value; ++i) group.add(entries_[i], false);
+  for (const auto& [key, group] : f_.areasByHour) {
+    const auto& [hour, area] = key;
     if (hour != printedHour) {
       report_.print({PrintLine().at(1, fit(periodLabel(hour), 30))});
       printedHour = hour;
     }
-    rankedRow(group.value, 5, 30, group, true, group.firstDate);
+    rankedRow(area, 5, 30, group, true, group.firstDate);
   }
 }
 
 // The most productive conditions, over the catches of the rows listed.
 void SummaryWriter::conditions() {
-  struct Spread {
-    double average = 0;
-    int64_t low = 0;
-    int64_t high = 0;
-  };
-  auto spread = [&](auto valueOf) {
-    Spread s;
-    int64_t sum = 0;
-    int64_t count = 0;
-    for (const SummaryEntry& e : entries_) {
-      const int64_t value = valueOf(e);
-      if (!e.marked || value <= 0) continue;
-      if (count == 0 || value < s.low) s.low = value;
-      if (count == 0 || value > s.high) s.high = value;
-      sum += value;
-      ++count;
-    }
-    s.average = roundTo(divide(static_cast<double>(sum), static_cast<double>(count)), 1);
-    return s;
-  };
-  auto mostFish = [&](auto textOf) -> std::string {
-    entries_.stableSort([&](const SummaryEntry& e) -> const auto& { return textOf(e); });
-    std::vector<std::pair<std::string, int64_t>> tally;
-    for (const SummaryEntry& e : entries_) {
-      if (!e.marked) continue;
-      const std::string text(clip(textOf(e)));
-      if (tally.empty() || tally.back().first != text) tally.emplace_back(text, 0);
-      tally.back().second += e.caught;
-    }
-    std::stable_sort(tally.begin(), tally.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (size_t i = 0; i < tally.size(); ++i) {
-      if (tally[i].first.empty()) continue;
-      return i == 0 ? tally[i].first : "**" + tally[i].first;
+  auto average = [](const Spread& s) { return roundTo(divide(static_cast<double>(s.sum), static_cast<double>(s.count)), 1); };
+  // The text with the most fish (the first in text order of equals); marked "**" when blank
+  // texts had more.
+  auto mostFish = [](const std::map<std::string, int64_t>& tally) -> std::string {
+    std::vector<std::pair<std::string, int64_t>> byFish(tally.begin(), tally.end());
+    std::stable_sort(byFish.begin(), byFish.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (size_t i = 0; i < byFish.size(); ++i) {
+      if (byFish[i].first.empty()) continue;
+      return i == 0 ? byFish[i].first : "**" + byFish[i].first;
     }
     return kNoData;
   };
-  const Spread air = spread([](const SummaryEntry& e) { return e.airTemp; });
-  const Spread water = spread([](const SummaryEntry& e) { return e.waterTemp; });
-  const Spread depth = spread([](const SummaryEntry& e) { return e.depth; });
-  const std::string sky = mostFish([](const SummaryEntry& e) -> const std::string& { return e.sky; });
-  const std::string colour = mostFish([](const SummaryEntry& e) -> const std::string& { return e.waterColor; });
-  double pressure = 0;
-  int64_t readings = 0;
-  for (const SummaryEntry& e : entries_) {
-    if (!e.marked || e.barometer <= 0) continue;
-    pressure += e.barometer;
-    ++readings;
-  }
-  const std::string barometer = readings == 0 ? std::string(kNoData) : formatUnsigned(pressure / static_cast<double>(readings), 6, 2);
-
-  auto line = [](std::string_view left, const Spread& s, std::string_view right, std::string_view value) {
+  const Conditions& c = listed_;
+  const std::string barometer =
+      c.readings == 0 ? std::string(kNoData)
+                      : formatUnsigned(static_cast<double>(c.pressureHundredths) / 100 / static_cast<double>(c.readings), 6, 2);
+  auto line = [&](std::string_view left, const Spread& s, std::string_view right, std::string_view value) {
     return PrintLine()
         .at(21 - static_cast<int>(left.size()), left)
-        .at(22, formatUnsigned(s.average, 4, 1))
+        .at(22, formatUnsigned(average(s), 4, 1))
         .at(27, "(" + formatUnsigned(static_cast<double>(s.low), 4, 1) + "-" + formatUnsigned(static_cast<double>(s.high), 4, 1) + ")")
         .at(57 - static_cast<int>(right.size()), right)
         .at(57, fit(trim(value), 20))
         .str();
   };
   report_.print({"", PrintLine().at(18, "* * * * * Most Productive Conditions * * * * *"), PrintLine().at(23, "Ave  Low   Hi"),
-                 line("Air Temp:", air, "Sky:", sky), line("Water Temp:", water, "Water Color:", colour),
-                 line("Depth:", depth, "Barometer:", barometer)});
+                 line("Air Temp:", c.air, "Sky:", mostFish(c.sky)), line("Water Temp:", c.water, "Water Color:", mostFish(c.colour)),
+                 line("Depth:", c.depth, "Barometer:", barometer)});
 }
 
 void SummaryWriter::moonPhases() {
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.species; });
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.moon; });
   report_.print({"", PrintLine().at(18, "* * * * * Productivity by Moon Phase * * * * *"),
                  PrintLine().at(25, "Phase   Specie               Caught")});
   std::string lastMoon = "\x01";
-  for (size_t i = 0; i < entries_.size();) {
-    if (!entries_[i].marked) {
-      ++i;
-      continue;
-    }
-    const std::string moon = entries_[i].moon;
-    const std::string species = entries_[i].species;
-    int64_t caught = 0;
-    for (; i < entries_.size() && entries_[i].moon == moon && entries_[i].species == species; ++i) {
-      if (entries_[i].marked) caught += entries_[i].caught;
-    }
+  for (const auto& [key, caught] : listed_.moonSpecies) {
+    const auto& [moon, species] = key;
     PrintLine line;
     if (moon != lastMoon) line.at(27, fit(moon, 2));
     lastMoon = moon;
@@ -408,9 +393,8 @@ void SummaryWriter::moonPhases() {
 }
 
 void SummaryWriter::biggestFish() {
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.biggest; });
-  if (entries_.empty()) return;
-  const SummaryEntry& best = entries_.front();
+  if (!f_.best) return;
+  const SummaryEntry& best = *f_.best;
   const BiggestFishStory story = lookups_.biggestFish(best);
   std::string depth = formatUnsigned(story.depth, 6, 2);
   if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(formatUnsigned(story.trollingSpeed, 5, 1)));
@@ -457,15 +441,10 @@ void SummaryWriter::biggestFish() {
   report_.print(block);  // one section: the fish and its LORAN lines are never parted by a page
 }
 
-Report SummaryWriter::write(bool ejectAtEnd) {
-  entries_.stableSort([](const SummaryEntry& e) -> const auto& { return e.date; });
-  if (!entries_.empty()) {
-    from_ = entries_.front().date;
-    to_ = entries_.back().date;
-  }
+Report SummaryWriter::write(bool printed) {
   report_.open();
   speciesTotals();
-  switch (kind_) {
+  switch (f_.kind) {
     case SummaryKind::Time: timePeriods(); break;
     case SummaryKind::Area: ranking(true); break;
     case SummaryKind::Method: ranking(false); break;
@@ -474,7 +453,7 @@ Report SummaryWriter::write(bool ejectAtEnd) {
   conditions();
   moonPhases();
   biggestFish();
-  if (ejectAtEnd) report_.eject();
+  if (printed) report_.eject();
   report_.close();
   return report_;
 }
@@ -487,8 +466,14 @@ std::string describeSpecies(std::string_view abbreviation, bool onFile, std::str
   return std::string(clip(description));
 }
 
-Report writeSummary(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool ejectAtEnd) {
-  return SummaryWriter(kind, entries, lookups, ejectAtEnd).write(ejectAtEnd);
+Report writeSummary(const SummaryTally& tally, const SummaryLookups& lookups, bool printed) {
+  return SummaryWriter(tally.figures(), lookups, printed).write(printed);
+}
+
+Report writeSummary(SummaryKind kind, const std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool printed) {
+  SummaryTally tally(kind);
+  for (const SummaryEntry& e : entries) tally.add(e);
+  return writeSummary(tally, lookups, printed);
 }
 
 }  // namespace korv::analysis

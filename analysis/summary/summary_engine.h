@@ -2,13 +2,17 @@
 // caught fish (time periods, areas, methods or baits), then describes the most productive
 // conditions, the catches by moon phase and the biggest fish.
 //
-// A pure computation over its entries: reading the files and delivering the report are the
-// caller's. Sorts are stable throughout, and the entries are sorted in place step after step,
-// so that the order of equal entries in one step is the one the step before left.
+// A pure computation: reading the files and delivering the report are the caller's. The
+// catches are tallied as they come, one pass, into the figures of the groups the report can
+// show (per species, per area, method or bait with species or colour, per hour): memory
+// grows with the groups, not with the catches. The report is the one the rules give when the
+// catches are sorted, stably, step after step: where those sorts decide between equals (the
+// biggest fish of the set), the tally keeps the entry that order would put first.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,8 +85,29 @@ struct SummaryLookups {
 // Type)" when the species is not on file, " (No Desc.)" when its description is blank.
 std::string describeSpecies(std::string_view abbreviation, bool onFile, std::string_view description);
 
-// The summary report of the entries (58 lines a page after the header, the header on every
-// page). With `ejectAtEnd` (printed output) each page ends with the page-eject section.
-Report writeSummary(SummaryKind kind, std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool ejectAtEnd);
+// The catches of one summary, tallied as they come.
+class SummaryTally {
+ public:
+  explicit SummaryTally(SummaryKind kind);
+  ~SummaryTally();
+  SummaryTally(SummaryTally&&) noexcept;
+  SummaryTally& operator=(SummaryTally&&) noexcept;
+
+  SummaryKind kind() const;
+  void add(const SummaryEntry& entry);
+  int64_t entries() const;
+
+  struct Figures;  // what the report is written from
+  const Figures& figures() const { return *figures_; }
+
+ private:
+  std::unique_ptr<Figures> figures_;
+};
+
+// The summary report of a tally (58 lines a page after the header, the header on every page).
+// With `printed` each page ends with the page-eject section, the last one too.
+Report writeSummary(const SummaryTally& tally, const SummaryLookups& lookups, bool printed);
+// The same, of entries given all at once (in the order they came).
+Report writeSummary(SummaryKind kind, const std::vector<SummaryEntry>& entries, const SummaryLookups& lookups, bool printed);
 
 }  // namespace korv::analysis
