@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/summary/summary_engine.h"
@@ -63,6 +64,11 @@ struct AnalysisProgram {
   AnalysisGlobals GLO;
   // The catches the summary analysis has tallied (between its start and its write).
   std::optional<SummaryTally> tally;
+  // The moon of each trip of the location being tallied, read once (by date as stored).
+  struct TripMoons {
+    std::string location;
+    std::unordered_map<int32_t, std::string> byDate;
+  } moons;
   // The last key taken while a report ran: Esc there cancels a summary for the screen.
   KeyCode lastKey = key::None;
   // A printed detail report waiting for its summary: the two go to the printer as one job.

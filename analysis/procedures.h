@@ -1,6 +1,7 @@
 // The analysis program's screens, windows and reports, each a procedure on the program run.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "analysis/analysis_program.h"
@@ -36,6 +37,9 @@ void ROUTE_FILE(AnalysisProgram& program, const std::string& name, int route);
 
 // The summary analysis and the reports behind the lists
 void SUMMARY_ANAL(AnalysisProgram& program);
+// The catch fields SUMMARY_ANAL reads from the buffer for a kind of summary (with the location
+// and month the reports select by): a pass that only sums up reads no others.
+std::span<const int> fieldsTallied(SummaryKind kind);
 void TIME_RPT(AnalysisProgram& program);
 void METH_RPT(AnalysisProgram& program);
 void BAIT_RPT(AnalysisProgram& program);

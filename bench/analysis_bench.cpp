@@ -1,7 +1,7 @@
 // The analysis program's heavy work, each beside a baseline that does the same work by other
-// means in the same run: the summary of one location against an SQL aggregation in the
-// sqlite3 shell, the viewer on a million-line report against grep -n, and a best-of list's
-// first page for a rare species against the same query in plain SQL.
+// means in the same run: the summary of one location (in process, and in korvan in a
+// terminal) against one aggregating SQL statement; the viewer on a million-line report
+// against grep -n; a best-of list's first page for a rare species against the same query.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +14,7 @@
 #include "analysis/shell/text_viewer.h"
 #include "bench/bench_logs.h"
 #include "common/records/key_form.h"
+#include "tests/e2e/pty_terminal.h"
 
 namespace korv::analysis {
 namespace {
@@ -65,18 +66,21 @@ std::string scalar(const std::filesystem::path& file, const std::string& sql) {
   return firstLine("sqlite3 '" + file.string() + "' \"" + sql + "\"");
 }
 
-// The location with the most catches, and how many.
-std::pair<std::string, int64_t> busiestLocation() {
-  const std::string row = scalar(bigLog() / "DTLLOG.DAT", "SELECT LOCATION, COUNT(*) FROM DTL GROUP BY LOCATION ORDER BY 2 DESC LIMIT 1");
+// The location with the most catches in a log, and how many.
+std::pair<std::string, int64_t> busiestLocation(const std::filesystem::path& log) {
+  const std::string row = scalar(log / "DTLLOG.DAT", "SELECT LOCATION, COUNT(*) FROM DTL GROUP BY LOCATION ORDER BY 2 DESC LIMIT 1");
   const size_t bar = row.find('|');
   return {row.substr(0, bar), std::stoll(row.substr(bar + 1))};
 }
+std::pair<std::string, int64_t> busiestLocation() { return busiestLocation(bigLog()); }
 
-// --- The summary of one location, every fish, every month, printed (summary only).
+// --- The summary of one location, every fish, every month, summary only.
 
+// In process, the screen drawn to nowhere: the analysis's own cost.
 void SummaryKorv(benchmark::State& state) {
-  const auto [location, catches] = busiestLocation();
-  Analysis a(bigLog());
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  Analysis a(log);
   auto& GLO = a.program.GLO;
   GLO.LOCATION = location;
   for (auto _ : state) {
@@ -87,16 +91,53 @@ void SummaryKorv(benchmark::State& state) {
   state.counters["catches"] = static_cast<double>(catches);
 }
 
-// The species totals and the area ranking of the same catches, in the sqlite3 shell.
+// What a user feels: korvan in a terminal, the area list of the location open, Alt+S until
+// the summary shows in the viewer.
+void SummaryTerminalKorv(benchmark::State& state) {
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  testing::PtyTerminal terminal;
+  terminal.start(KORVAN_BINARY, log, {"KORV_PRINTER=>>/dev/null"});
+  if (!terminal.waitForText("LOCATIONS for ANALYSIS", 30000)) return state.SkipWithError("no location list");
+  terminal.press(location);
+  terminal.press("\r");
+  if (!terminal.waitForText("FISHING LOG ANALYSIS MENU", 30000)) return state.SkipWithError("no menu");
+  terminal.press("a");
+  if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no area list");
+  terminal.settle();
+  for (auto _ : state) {
+    terminal.send("\x1bs");
+    if (!terminal.waitForText("S U M M A R Y", 120000)) return state.SkipWithError("no summary");
+    state.PauseTiming();
+    terminal.press("\x1b");
+    if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no way back");
+    terminal.settle();
+    state.ResumeTiming();
+  }
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// The best single pass plain SQLite makes over the same rows: one statement, the best index
+// the file has, the columns the summary reads, aggregated by area and species as it goes.
 void SummarySqlite(benchmark::State& state) {
-  const auto [location, catches] = busiestLocation();
-  const std::string where = "WHERE LOCATION_KEYFORM = '" + keyForm(location) + "'";
-  const std::string sql =
-      "SELECT SPECIES, -SUM(CAUGHT), SUM(-CAUGHT*AVG_SIZE)/-SUM(CAUGHT), MAX(BIGGEST) FROM DTL " + where +
-      " GROUP BY SPECIES; SELECT AREA, SPECIES, -SUM(CAUGHT), COUNT(*), SUM(-CAUGHT*AVG_SIZE), MAX(BIGGEST), MAX(-DATE) FROM DTL " +
-      where + " GROUP BY AREA, SPECIES; SELECT AREA, SUM(CAUGHT) AS t FROM DTL " + where + " GROUP BY AREA ORDER BY t;";
-  const std::string command = "sqlite3 '" + (bigLog() / "DTLLOG.DAT").string() + "' \"" + sql + "\"";
-  for (auto _ : state) benchmark::DoNotOptimize(firstLine(command));
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((log / "DTLLOG.DAT").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql =
+      "SELECT AREA_KEYFORM, SPECIES, SUM(-CAUGHT), SUM(-CAUGHT * AVG_SIZE), MIN(BIGGEST), MAX(-DATE), COUNT(*), "
+      "SUM(DEPTH), SUM(AIR_TEMP), SUM(WATER_TEMP), SUM(BAROMETER), MAX(SKY), MAX(WIND_DIR), MAX(WIND_SPEED), "
+      "MAX(WATER_COLOR), MAX(MONTH), MAX(TIME) FROM DTL WHERE LOCATION_KEYFORM = ?1 GROUP BY 1, 2";
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
+  const std::string key = keyForm(location);
+  for (auto _ : state) {
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 2));
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
   state.counters["catches"] = static_cast<double>(catches);
 }
 
@@ -194,8 +235,16 @@ void RareSpeciesPageSqlite(benchmark::State& state) {
   sqlite3_close_v2(db);
 }
 
-BENCHMARK(SummaryKorv)->Name("Summary125K/korv")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SummarySqlite)->Name("Summary125K/sqlite")->Unit(benchmark::kMillisecond)->Iterations(3);
+// Summary<catches in the log>; the busiest location holds about an eighth of them.
+BENCHMARK(SummaryKorv)->Name("Summary10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummaryTerminalKorv)->Name("Summary10K/korvan-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SummarySqlite)->Name("Summary10K/sqlite")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummaryKorv)->Name("Summary100K/korv")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SummaryTerminalKorv)->Name("Summary100K/korvan-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SummarySqlite)->Name("Summary100K/sqlite")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SummaryKorv)->Name("Summary1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SummaryTerminalKorv)->Name("Summary1M/korvan-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SummarySqlite)->Name("Summary1M/sqlite")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerGrep)->Name("ViewerSearchNearEnd1M/grep")->Unit(benchmark::kMillisecond);

@@ -84,6 +84,8 @@ class DetailReportRun {
   void run();
 
  private:
+  bool printCatches(Report& report);
+  bool tallyCatches();
   bool readNext();
   void prepare();
   ReportSection header(int page) const;
@@ -98,6 +100,8 @@ class DetailReportRun {
   std::unordered_map<std::string, std::string> areaDetail_;              // by key form; blank when not on file
   std::unordered_map<int32_t, std::optional<RecordFile::SavedState>> trips_;  // by date as stored
   std::string location_;
+  std::string locationKey_;
+  bool printsDetails_ = false;  // the catches are printed, not only summed up
   Prepared prepared_;
   std::string label1_;
   std::string label2_;
@@ -132,7 +136,7 @@ bool DetailReportRun::readNext() {
       noFault(p_.rt, DTL, read);
       return false;
     }
-    if (keyForm(DTL.LOCATION.value()) != keyForm(location_)) return false;
+    if (DTL.LOCATION.clip() != location_ && keyForm(DTL.LOCATION.value()) != locationKey_) return false;
     if (!monthInRange(DTL.MONTH, start, end)) {
       if (!wraps && DTL.MONTH > lastMonth) return false;
       continue;
@@ -148,6 +152,21 @@ void DetailReportRun::prepare() {
   auto& HDR = f_.HDR;
   auto& ARE = f_.ARE;
   auto& FIS = f_.FIS;
+  // The trip of the catch, in every mode: the summary takes the moon from it.
+  auto [trip, newTrip] = trips_.try_emplace(DTL.DATE.value());
+  if (newTrip) {
+    HDR.clear();
+    HDR.LOCATION = DTL.LOCATION.value();
+    HDR.DATE = DTL.DATE;
+    const Result found = HDR.get(HDR.DATE_KEY);
+    noFault(p_.rt, HDR, found);
+    if (found) trip->second = HDR.saveState();
+  }
+  if (trip->second) {
+    HDR.restoreState(*trip->second);
+  } else {
+    HDR.clear();
+  }
   std::string areaDetail;
   if (detail_.readsArea) {
     auto [known, added] = areaDetail_.try_emplace(keyForm(DTL.AREA.value()));
@@ -169,22 +188,6 @@ void DetailReportRun::prepare() {
     noFault(p_.rt, FIS, found);
     if (found) species->second = clipped(FIS.DESCRIPTION);
   }
-  // The trip of the catch, in every mode: the summary takes the moon from it.
-  auto [trip, newTrip] = trips_.try_emplace(DTL.DATE.value());
-  if (newTrip) {
-    HDR.clear();
-    HDR.LOCATION = DTL.LOCATION.value();
-    HDR.DATE = DTL.DATE;
-    const Result found = HDR.get(HDR.DATE_KEY);
-    noFault(p_.rt, HDR, found);
-    if (found) trip->second = HDR.saveState();
-  }
-  if (trip->second) {
-    HDR.restoreState(*trip->second);
-  } else {
-    HDR.clear();
-  }
-
   Prepared& p = prepared_;
   p.species = species->second ? *species->second : clipped(DTL.SPECIES);
   p.caught = formatUnsigned(DTL.CAUGHT, 3);
@@ -208,6 +211,57 @@ void DetailReportRun::prepare() {
   p.label2 = label2_;
 }
 
+// Each catch of the set printed, then tallied; false when stopped.
+bool DetailReportRun::printCatches(Report& report) {
+  auto& DTL = f_.DTL;
+  const char mode = GLO_.PRINT_MODE.str()[0];
+  DTL.clear();
+  DTL.LOCATION = location_;
+  DTL.MONTH = firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH);
+  DTL.setAt(detail_.key, 2);
+  int printed = 0;
+  while (readNext()) {
+    if (mode == 'P') {
+      if (printed > 0 && printed % detail_.shortBreak == 0) report.ejectPage();
+      report.print(detail_.shortForm(DTL, f_.HDR, prepared_));
+      ++printed;
+    } else {
+      if (printed > 0 && printed % kLongBreak == 0) report.ejectPage();
+      ++printed;
+      report.print(detail_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
+    }
+    SUMMARY_ANAL(p_);
+    GLO_.ANAL_STEP = "1";
+    if (stopRequested(p_)) return false;
+  }
+  return true;
+}
+
+// Summed up only: one statement reads the fields the tally needs, in the key's order (the
+// order the catches are printed in), and the keyboard is looked at every so many catches.
+bool DetailReportRun::tallyCatches() {
+  constexpr int kCatchesBetweenLooks = 256;
+  auto& DTL = f_.DTL;
+  const int start = GLO_.START_MONTH;
+  const int end = GLO_.END_MONTH;
+  std::optional<RecordFile::NumberRange> months;  // a range across the year end is read whole
+  if (start != 0 && (end == 0 || start <= end)) months = RecordFile::NumberRange{start, end == 0 ? start : end};
+  const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location_}};
+  bool stopped = false;
+  int sinceLook = 0;
+  const Result read = DTL.scanFields(detail_.key, leading, months, fieldsTallied(detail_.kind), [&] {
+    if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) return true;
+    SUMMARY_ANAL(p_);
+    GLO_.ANAL_STEP = "1";
+    if (++sinceLook < kCatchesBetweenLooks) return true;
+    sinceLook = 0;
+    stopped = stopRequested(p_);
+    return !stopped;
+  });
+  noFault(p_.rt, DTL, read);
+  return !stopped && !(sinceLook > 0 && stopRequested(p_));
+}
+
 void DetailReportRun::run() {
   auto& DTL = f_.DTL;
   const char mode = GLO_.PRINT_MODE.str()[0];
@@ -218,14 +272,11 @@ void DetailReportRun::run() {
   GLO_.RPT_PAGE = 1;
   GLO_.RPT_LINE = 1;
   location_ = std::string(GLO_.LOCATION.clip());
+  locationKey_ = keyForm(location_);
+  printsDetails_ = toPrinter && (mode == 'P' || mode == 'D');
   KeepRecord keepCatch(DTL);
   // The whole run reads only: one read lock per file for all of it.
   ReadingStretch stretch{&DTL, &f_.HDR, &f_.ARE, &f_.FIS};
-  DTL.clear();
-  DTL.LOCATION = location_;
-  DTL.MONTH = firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH);
-  DTL.setAt(detail_.key, 2);
-  bool more = readNext();
 
   Progress progress(p_.rt, toPrinter ? "REPORT" : "ANALYSIS");
   std::optional<Report> report;
@@ -233,27 +284,14 @@ void DetailReportRun::run() {
     report.emplace(Report::Layout{.pageLength = detail_.pageLength, .header = [this](int page) { return header(page); }});
     report->open();
   }
-  int printed = 0;
-  for (; more; more = readNext()) {
-    if (mode == 'P' && report) {
-      if (printed > 0 && printed % detail_.shortBreak == 0) report->ejectPage();
-      report->print(detail_.shortForm(DTL, f_.HDR, prepared_));
-      ++printed;
-    } else if (mode == 'D' && report) {
-      if (printed > 0 && printed % kLongBreak == 0) report->ejectPage();
-      ++printed;
-      report->print(detail_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
+  const bool stopped = printsDetails_ ? !printCatches(*report) : !tallyCatches();
+  if (stopped) {
+    // Stopped: what was printed stays printed; no summary is written.
+    if (report) {
+      report->close();
+      printReport(p_.rt, p_.printer, *report, detail_.fileKind);
     }
-    SUMMARY_ANAL(p_);
-    GLO_.ANAL_STEP = "1";
-    if (stopRequested(p_)) {
-      // Stopped: what was printed stays printed; no summary is written.
-      if (report) {
-        report->close();
-        printReport(p_.rt, p_.printer, *report, detail_.fileKind);
-      }
-      return;
-    }
+    return;
   }
   if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
   if (GLO_.ANAL_STEP.empty()) {  // no catch in the set: nothing to sum up

@@ -208,6 +208,64 @@ TEST_F(AnalysisReportTest, ACatchAtTheLastHundredthOfAnHourIsInThatHour) {
   EXPECT_EQ(firstHour, 2);
 }
 
+// Summed up alone, the catches are read another way than when they are printed; the summary
+// is the same either way, for every report and every kind of set.
+TEST_F(AnalysisReportTest, TheSummaryAloneIsTheSummaryAfterTheDetails) {
+  const char* species[] = {"WAL", "PER", "wal "};
+  const char* areas[] = {"Reef", "Bay", "reef", "Point"};
+  const char* moons[] = {"FM", "NM", "FQ"};
+  int n = 0;
+  for (int month = 1; month <= 12; month += 2) {
+    for (int day = 1; day <= 3; ++day) {
+      const DayNumber date = dayNumber(1994, month, day * 7);
+      f.HDR.clear();
+      f.HDR.LOCATION = "Erie";
+      f.HDR.DATE = -date;
+      f.HDR.MONTH = month;
+      f.HDR.MOON = moons[(month + day) % 3];
+      ASSERT_TRUE(f.HDR.add());
+      for (int c = 0; c < 4; ++c, ++n) {
+        addCatch("Erie", date, at(5 + n % 7, n % 4 * 15), species[n % 3], 1 + n % 3, areas[n % 4], 2 + n % 5);
+      }
+    }
+  }
+  // The biggest fish twice, in catches whose keys are equal: the first logged is the one told.
+  addCatch("Erie", dayNumber(1994, 7, 20), at(9, 0), "WAL", 3, "Reef", 30);
+  addCatch("Erie", dayNumber(1994, 7, 20), at(10, 0), "WAL", 3, "Reef", 30);
+  addCatch("Huron", dayNumber(1994, 6, 14), at(6, 0), "WAL", 9);  // another location's
+  // The summary's lines, from its first page on, without the page headers.
+  auto summaryLines = [&] {
+    std::vector<std::string> lines;
+    bool inSummary = false;
+    for (const auto& page : pages()) {
+      inSummary = inSummary || holds(page, "S U M M A R Y");
+      if (!inSummary) continue;
+      for (size_t i = 4; i < page.size(); ++i) lines.push_back(page[i]);
+    }
+    return lines;
+  };
+  struct Set {
+    int start, end;
+    const char* fish;
+  };
+  for (auto report : {TIME_RPT, METH_RPT, BAIT_RPT, AREA_RPT}) {
+    for (const Set set : {Set{0, 0, "ALL"}, Set{5, 9, "ALL"}, Set{11, 3, "ALL"}, Set{7, 0, "WAL"}, Set{0, 0, "PER"}}) {
+      SCOPED_TRACE(::testing::Message() << set.start << "-" << set.end << " " << set.fish);
+      program.GLO.START_MONTH = set.start;
+      program.GLO.END_MONTH = set.end;
+      program.GLO.FISH = set.fish;
+      std::filesystem::remove(printed);
+      run(report, "D");
+      const auto afterDetails = summaryLines();
+      std::filesystem::remove(printed);
+      run(report, "S");
+      const auto alone = summaryLines();
+      ASSERT_FALSE(alone.empty());
+      EXPECT_EQ(alone, afterDetails);
+    }
+  }
+}
+
 TEST_F(AnalysisReportTest, EscDuringAScreenSummaryCancelsIt) {
   for (int n = 0; n < 3; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1);
   console.press(key::Esc);

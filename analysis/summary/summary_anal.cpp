@@ -1,6 +1,7 @@
 // SUMMARY_ANAL: the summary analysis as the reports drive it, one catch at a time. Each catch
 // is tallied from the record buffers as it comes; at the end the summary is written and
 // printed, or written to the temporary report file and shown in the viewer.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,19 +24,33 @@ std::string speciesDescription(AnalysisProgram& program, std::string_view specie
   return describeSpecies(species, static_cast<bool>(found), found ? FIS.DESCRIPTION.value() : std::string_view());
 }
 
-// The catch in the buffer as an entry; its trip is read for the moon when the header in the
-// buffer is another trip's.
-SummaryEntry entryOf(AnalysisProgram& program) {
+// The moon of the catch's trip: the trip in the buffer's when it is that trip, else read
+// once a trip and remembered for the rest of the analysis (a trip without a header has none).
+std::string moonOfCatch(AnalysisProgram& program) {
   auto& DTL = program.files.DTL;
   auto& HDR = program.files.HDR;
-  if (HDR.DATE.value() != DTL.DATE.value() || HDR.LOCATION.clip() != DTL.LOCATION.clip()) {
+  if (HDR.DATE.value() == DTL.DATE.value() && HDR.LOCATION.clip() == DTL.LOCATION.clip()) return std::string(HDR.MOON.clip());
+  auto& moons = program.moons;
+  if (DTL.LOCATION.clip() != moons.location) {
+    moons.location = std::string(DTL.LOCATION.clip());
+    moons.byDate.clear();
+  }
+  auto [known, added] = moons.byDate.try_emplace(DTL.DATE.value());
+  if (added) {
     HDR.clear();
     HDR.LOCATION = DTL.LOCATION.value();
     HDR.DATE = DTL.DATE;
     const Result trip = HDR.get(HDR.LOCATION_KEY);
     noFault(program.rt, HDR, trip);
-    if (!trip) HDR.clear();  // no trip header: no moon
+    if (!trip) HDR.clear();
+    known->second = std::string(HDR.MOON.clip());
   }
+  return known->second;
+}
+
+// The catch in the buffer as an entry.
+SummaryEntry entryOf(AnalysisProgram& program) {
+  auto& DTL = program.files.DTL;
   SummaryEntry e;
   e.species = std::string(DTL.SPECIES.clip());
   e.caught = DTL.CAUGHT;
@@ -45,7 +60,7 @@ SummaryEntry entryOf(AnalysisProgram& program) {
   e.sky = std::string(DTL.SKY.clip());
   e.windDirection = std::string(DTL.WIND_DIR.clip());
   e.windSpeed = std::string(DTL.WIND_SPEED.clip());
-  e.moon = std::string(HDR.MOON.clip());
+  e.moon = moonOfCatch(program);
   e.waterTemp = std::atoi(std::string(DTL.WATER_TEMP.clip()).c_str());
   e.waterColor = std::string(DTL.WATER_COLOR.clip());
   e.barometer = DTL.BAROMETER;
@@ -67,6 +82,42 @@ SummaryEntry entryOf(AnalysisProgram& program) {
   }
   return e;
 }
+
+}  // namespace
+
+namespace {
+
+using F = DtlLogFile::F;
+// Every summary reads these; each kind adds the field it ranks by (and the time for Times).
+constexpr std::array<int, 15> kEveryKind{F::LOCATION, F::MONTH,      F::DATE,        F::SPECIES,   F::CAUGHT,
+                                F::DEPTH,    F::AIR_TEMP,   F::SKY,         F::WIND_DIR,  F::WIND_SPEED,
+                                F::WATER_TEMP, F::WATER_COLOR, F::BAROMETER, F::BIGGEST, F::AVG_SIZE};
+
+template <size_t N>
+constexpr std::array<int, kEveryKind.size() + N> withEveryKind(std::array<int, N> own) {
+  std::array<int, kEveryKind.size() + N> all{};
+  for (size_t i = 0; i < kEveryKind.size(); ++i) all[i] = kEveryKind[i];
+  for (size_t i = 0; i < N; ++i) all[kEveryKind.size() + i] = own[i];
+  return all;
+}
+
+}  // namespace
+
+std::span<const int> fieldsTallied(SummaryKind kind) {
+  static constexpr auto kMethod = withEveryKind<1>({F::METHOD});
+  static constexpr auto kBait = withEveryKind<2>({F::BAIT, F::BAIT_COLOR});
+  static constexpr auto kTime = withEveryKind<2>({F::AREA, F::TIME});
+  static constexpr auto kArea = withEveryKind<1>({F::AREA});
+  switch (kind) {
+    case SummaryKind::Method: return kMethod;
+    case SummaryKind::Bait: return kBait;
+    case SummaryKind::Time: return kTime;
+    case SummaryKind::Area: break;
+  }
+  return kArea;
+}
+
+namespace {
 
 // The catch behind the biggest fish, read back with its trip and area.
 BiggestFishStory biggestFishStory(AnalysisProgram& program, const SummaryEntry& entry) {
@@ -151,6 +202,7 @@ void SUMMARY_ANAL(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   if (GLO.ANAL_STEP.empty()) {
     program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
+    program.moons = {};  // read afresh for each analysis
     program.tally->add(entryOf(program));
   } else if (GLO.ANAL_STEP == "1") {
     if (!program.tally) program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));

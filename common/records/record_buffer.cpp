@@ -77,8 +77,10 @@ void RecordBuffer::setText(int index, std::string_view text) {
     setNumber(index, std::atof(std::string(trim(text)).c_str()));
     return;
   }
-  const std::string padded = fit(text, f.size());
-  std::memcpy(at(index), padded.data(), padded.size());
+  const size_t width = static_cast<size_t>(f.size());
+  const size_t kept = std::min(text.size(), width);
+  std::memcpy(at(index), text.data(), kept);
+  std::memset(at(index) + kept, ' ', width - kept);
 }
 
 double RecordBuffer::number(int index) const {

@@ -324,29 +324,35 @@ void RecordFile::bindKeyForm(Statement& stmt, int column, int index) const {
   stmt.bindText(column, keyForm(record_.text(index)));
 }
 
+void RecordFile::loadField(const Statement& stmt, int column, int i) {
+  sqlite3_stmt* s = stmt.get();
+  const FieldDesc& f = record_.field(i);
+  switch (f.type) {
+    case FieldType::String: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+      const std::string_view stored(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+      if (cp437::isPrintableAscii(stored)) {
+        record_.setText(i, stored);  // the common case, without a converted copy
+      } else {
+        record_.setText(i, cp437::fromUtf8(stored));
+      }
+      break;
+    }
+    case FieldType::Real: record_.setNumber(i, sqlite3_column_double(s, column)); break;
+    case FieldType::Decimal:
+      if (f.decimals == 0) {
+        record_.setInteger(i, sqlite3_column_int64(s, column));
+      } else {
+        record_.setNumber(i, sqlite3_column_double(s, column));
+      }
+      break;
+    default: record_.setInteger(i, sqlite3_column_int64(s, column)); break;
+  }
+}
+
 void RecordFile::loadRow(const Statement& stmt) {
   sqlite3_stmt* s = stmt.get();
-  for (int i = 0; i < record_.fieldCount(); ++i) {
-    const FieldDesc& f = record_.field(i);
-    const int column = i + 1;
-    switch (f.type) {
-      case FieldType::String: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(s, column));
-        record_.setText(i, text == nullptr ? std::string() : cp437::fromUtf8({text, size}));
-        break;
-      }
-      case FieldType::Real: record_.setNumber(i, sqlite3_column_double(s, column)); break;
-      case FieldType::Decimal:
-        if (f.decimals == 0) {
-          record_.setInteger(i, sqlite3_column_int64(s, column));
-        } else {
-          record_.setNumber(i, sqlite3_column_double(s, column));
-        }
-        break;
-      default: record_.setInteger(i, sqlite3_column_int64(s, column)); break;
-    }
-  }
+  for (int i = 0; i < record_.fieldCount(); ++i) loadField(stmt, i + 1, i);
   if (layout().memo.size > 0) {
     const int column = record_.fieldCount() + 1;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -809,6 +815,46 @@ Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const s
   }
   restoreState(saved);
   return finish(result.end() ? Result() : result);
+}
+
+Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
+                              std::span<const int> fields, const std::function<bool()>& visit) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  const int parts = static_cast<int>(leading.size());
+  assert(parts >= 1 && parts + (within ? 1 : 0) <= keyParts(key.index));
+  Route& r = route();
+  std::string sql = "SELECT rowid";
+  for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
+  sql += " FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  Selection selection = select(layout(), leading, 1);
+  sql += selection.where;
+  if (within) {
+    const int next = static_cast<int>(selection.parameters.size()) + 1;
+    sql += " AND " + r.sql.component(key.index, parts) + " BETWEEN ?" + std::to_string(next) + " AND ?" + std::to_string(next + 1);
+    selection.parameters.emplace_back(within->low);
+    selection.parameters.emplace_back(within->high);
+  }
+  sql += " ORDER BY ";
+  for (int i = 0; i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
+  sql += "rowid";
+
+  Statement stmt = prepare(r.db, sql);
+  if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
+  for (size_t i = 0; i < selection.parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), selection.parameters[i]);
+  const SavedState saved = saveState();
+  record_.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = stmt.step()) == SQLITE_ROW) {
+    for (size_t i = 0; i < fields.size(); ++i) loadField(stmt, static_cast<int>(i) + 1, fields[i]);
+    held_ = sqlite3_column_int64(stmt.get(), 0);
+    fromFile_ = false;  // a part of the record only: nothing to rewrite from
+    if (!visit()) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  restoreState(saved);
+  return finish(rc == SQLITE_DONE ? Result() : errorFromSqlite(rc));
 }
 
 RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& directory, const std::function<bool()>& keepGoing,

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -164,6 +165,15 @@ class RecordFile {
   // key order); each is in the buffer while `visit` runs, which returns false to stop early.
   // The buffer and the position are as they were before, afterwards.
   Result scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit);
+  // The same for a long pass that needs a few fields: only `fields` are read into the buffer
+  // (the others stay blank; pointer() is the record's), and with `within` the key field after
+  // the leading ones must lie in [low, high] (a number). One statement from start to end.
+  struct NumberRange {
+    int64_t low = 0;
+    int64_t high = 0;
+  };
+  Result scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
+                    std::span<const int> fields, const std::function<bool()>& visit);
 
   const Result& lastError() const { return lastError_; }
 
@@ -231,6 +241,7 @@ class RecordFile {
   void bindColumn(Statement& statement, int column, int field) const;
   void bindKeyForm(Statement& statement, int column, int field) const;
   void loadRow(const Statement& statement);
+  void loadField(const Statement& statement, int column, int field);
   Statement* positionStatement(bool forward, bool forCursor);
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).

@@ -128,12 +128,21 @@ std::string toUtf8(std::string_view text) {
 }
 
 std::string fromUtf8(std::string_view text) {
+  if (isPrintableAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
     if (auto byte = fromUnicode(decodeUtf8(text, pos))) out += static_cast<char>(*byte);
   }
   return out;
+}
+
+bool isPrintableAscii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+  }
+  return true;
 }
 
 uint8_t upper(uint8_t byte) { return kUpper[byte]; }

@@ -19,6 +19,8 @@ std::optional<uint8_t> fromUnicode(char32_t codePoint);
 // Whole-string conversions. fromUtf8 drops code points CP437 lacks and malformed bytes.
 std::string toUtf8(std::string_view cp437Text);
 std::string fromUtf8(std::string_view utf8Text);
+// Whether every byte is printable ASCII, the same in UTF-8 and in CP437.
+bool isPrintableAscii(std::string_view text);
 
 // Appends one code point to a UTF-8 string.
 void appendUtf8(std::string& out, char32_t codePoint);
