@@ -24,28 +24,26 @@ std::string speciesDescription(AnalysisProgram& program, std::string_view specie
   return describeSpecies(species, static_cast<bool>(found), found ? FIS.DESCRIPTION.value() : std::string_view());
 }
 
-// The moon of the catch's trip: the trip in the buffer's when it is that trip, else read
-// once a trip and remembered for the rest of the analysis (a trip without a header has none).
+// The moon of the catch's trip. The moons of all the location's trips are read in one pass
+// when its first catch comes (the first trip of a date, as a look-up by key finds it); a
+// catch without a trip header has none.
 std::string moonOfCatch(AnalysisProgram& program) {
   auto& DTL = program.files.DTL;
   auto& HDR = program.files.HDR;
-  if (HDR.DATE.value() == DTL.DATE.value() && HDR.LOCATION.clip() == DTL.LOCATION.clip()) return std::string(HDR.MOON.clip());
   auto& moons = program.moons;
   if (DTL.LOCATION.clip() != moons.location) {
     moons.location = std::string(DTL.LOCATION.clip());
     moons.byDate.clear();
+    const FieldValue location[] = {{HdrLogFile::F::LOCATION, moons.location}};
+    const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
+    const Result read = HDR.scanFields(HDR.LOCATION_KEY, location, std::nullopt, fields, [&] {
+      moons.byDate.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
+      return true;
+    });
+    noFault(program.rt, HDR, read);
   }
-  auto [known, added] = moons.byDate.try_emplace(DTL.DATE.value());
-  if (added) {
-    HDR.clear();
-    HDR.LOCATION = DTL.LOCATION.value();
-    HDR.DATE = DTL.DATE;
-    const Result trip = HDR.get(HDR.LOCATION_KEY);
-    noFault(program.rt, HDR, trip);
-    if (!trip) HDR.clear();
-    known->second = std::string(HDR.MOON.clip());
-  }
-  return known->second;
+  const auto known = moons.byDate.find(DTL.DATE.value());
+  return known == moons.byDate.end() ? std::string() : known->second;
 }
 
 // The catch in the buffer as an entry.

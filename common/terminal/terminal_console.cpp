@@ -129,6 +129,9 @@ bool TerminalConsole::start(std::string& error) {
   noecho();
   nonl();
   keypad(stdscr, FALSE);
+  // Keys are read by our own decoder: ncurses need not look for them while it draws, which
+  // would break a frame into many small writes and leave it half drawn while a key waits.
+  typeahead(-1);
   if (has_colors()) start_color();
   leaveok(stdscr, FALSE);
 
