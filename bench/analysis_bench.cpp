@@ -1,7 +1,7 @@
 // The analysis program's heavy work, each beside a baseline that does the same work by other
 // means in the same run: the summary of one location (in process, and in korvan in a
 // terminal) against one aggregating SQL statement; the viewer on a million-line report
-// against grep -n; a best-of list's first page for a rare species against the same query.
+// against head and grep -n -i; a best-of list's first page for a rare species against the same query.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -91,6 +91,21 @@ void SummaryKorv(benchmark::State& state) {
   state.counters["catches"] = static_cast<double>(catches);
 }
 
+// A figure of /proc/<pid>/status in kB ("VmHWM:", the peak resident memory).
+int64_t statusKilobytes(pid_t pid, std::string_view field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string name;
+  while (status >> name) {
+    if (name == field) {
+      int64_t kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
 // What a user feels: korvan in a terminal, the area list of the location open, Alt+S until
 // the summary shows in the viewer.
 void SummaryTerminalKorv(benchmark::State& state) {
@@ -115,6 +130,7 @@ void SummaryTerminalKorv(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["catches"] = static_cast<double>(catches);
+  state.counters["peak_rss_kB"] = static_cast<double>(statusKilobytes(terminal.pid(), "VmHWM:"));
 }
 
 // The best single pass plain SQLite makes over the same rows: one statement, the best index
@@ -189,6 +205,12 @@ void ViewerSearchNearTheEndKorv(benchmark::State& state) {
   }
 }
 
+void ViewerHead(benchmark::State& state) {
+  const auto file = bigReport();
+  const std::string command = "head -n 23 '" + file.string() + "'";
+  for (auto _ : state) benchmark::DoNotOptimize(firstLine(command));
+}
+
 void ViewerGrep(benchmark::State& state) {
   const auto file = bigReport();
   const std::string command = "grep -n -i needle '" + file.string() + "'";
@@ -246,6 +268,7 @@ BENCHMARK(SummaryKorv)->Name("Summary1M/korv")->Arg(1'000'000)->Unit(benchmark::
 BENCHMARK(SummaryTerminalKorv)->Name("Summary1M/korvan-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SummarySqlite)->Name("Summary1M/sqlite")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerHead)->Name("ViewerFirstScreen1M/head")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerGrep)->Name("ViewerSearchNearEnd1M/grep")->Unit(benchmark::kMillisecond);
 BENCHMARK(RareSpeciesPageKorv)->Name("RareSpeciesFirstPage1M/korv")->Unit(benchmark::kMillisecond);

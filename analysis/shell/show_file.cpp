@@ -148,7 +148,7 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
       case key::ctrl('J'): {
         int32_t line = block.currentLine;
         if (!GET_JUMP(program, line)) continue;
-        block.currentLine = std::clamp<int32_t>(line, 1, std::max(int32_t{block.numberOfLines}, 1));
+        block.currentLine = std::max<int32_t>(line, 1);  // the viewer keeps it within the file
         command = view::kShowCurrent;
         break;
       }

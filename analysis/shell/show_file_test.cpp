@@ -188,6 +188,51 @@ TEST(TextViewer, AFileLongerThanItTakesIsShownUpToThePrematureEnd) {
   EXPECT_EQ(viewer.foundLine(), 0);
 }
 
+// The lines are counted only as far as the view needs them: paging, jumping, searching and
+// the end of a long file all land on the right line all the same.
+TEST(TextViewer, ALongFileIsCountedAsFarAsItIsViewed) {
+  korv::testing::TempDir dir;
+  constexpr int kLines = 5000;
+  {
+    std::ofstream out(dir.path() / "long.txt", std::ios::binary);
+    for (int n = 1; n <= kLines; ++n) out << "row " << n << (n == 4990 ? " Needle" : "") << "\r\n";
+  }
+  Screen screen;
+  TextViewer viewer(dir.path());
+  ViewBlock block = initialViewBlock();
+  block.topRow = 1, block.leftCol = 1, block.rows = 23, block.cols = 80;
+  block.textForeground = 0, block.textBackground = 7;
+  setBlockText(block.fileName, "long.txt");
+  auto command = [&](int16_t c) {
+    block.command = c;
+    ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  };
+  command(view::kOpen);
+  EXPECT_EQ(clip(screen.rowText(1)), "row 1");
+  int pages = 0;
+  for (int32_t before = 0; block.currentLine != before; ++pages) {
+    before = block.currentLine;
+    command(view::kPageDown);
+  }
+  EXPECT_EQ(block.currentLine, kLines - 21);  // the last line above the end line
+  EXPECT_EQ(pages, (kLines - 22) / 22 + 2);
+  EXPECT_NE(screen.rowText(23).find("End of Report"), std::string::npos);
+
+  command(view::kFirstLine);
+  block.currentLine = 3000;  // a jump
+  command(view::kShowCurrent);
+  EXPECT_EQ(clip(screen.rowText(1)), "row 3000");
+  command(view::kFirstLine);
+  setBlockText(block.searchText, "needle");
+  command(view::kSearch);
+  EXPECT_EQ(viewer.foundLine(), 4990);
+  EXPECT_EQ(clip(screen.rowText(1)), "row 4990 Needle");
+  block.currentLine = 1;
+  command(view::kLastPage);
+  EXPECT_EQ(block.currentLine, kLines - 21);
+  EXPECT_EQ(block.numberOfLines, kLines);
+}
+
 // A report of one enormous line is shown with memory for the window, not for the line:
 // under a limit on the program's data far below the line's size it is shown whole.
 TEST(TextViewer, OneEnormousLineTakesNoMoreMemoryThanTheWindow) {

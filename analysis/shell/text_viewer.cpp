@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <iterator>
 
 #include "common/runtime/cp437.h"
@@ -37,22 +37,35 @@ std::string visibleColumns(std::string_view line, size_t from, size_t width) {
   return shown;
 }
 
-// Letter case aside: bytes compared by their upper-case form in code page 437.
-struct FoldedHash {
-  size_t operator()(char c) const { return cp437::upper(static_cast<uint8_t>(c)); }
-};
-struct FoldedEqual {
-  bool operator()(char a, char b) const { return cp437::upper(static_cast<uint8_t>(a)) == cp437::upper(static_cast<uint8_t>(b)); }
-};
-
-// Where `wanted` first occurs in [first, last) (an iterator range, forward or reversed), by a
-// skipping search that touches a fraction of the bytes; `last` when nowhere.
+// Where `wanted` first occurs in [first, last) (an iterator range over bytes, forward or
+// reversed), bytes compared after `fold`: a Horspool search with a table of 256 skips, which
+// looks at a fraction of the bytes; `last` when nowhere.
 template <typename Iterator>
-Iterator findIn(Iterator first, Iterator last, const std::string& wanted, bool caseSensitive) {
-  if (caseSensitive) {
-    return std::search(first, last, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end()));
+Iterator findIn(Iterator first, Iterator last, const std::string& wanted, const std::array<uint8_t, 256>& fold) {
+  const auto n = static_cast<std::ptrdiff_t>(wanted.size());
+  std::string folded(wanted);
+  for (char& c : folded) c = static_cast<char>(fold[static_cast<uint8_t>(c)]);
+  std::array<std::ptrdiff_t, 256> skip;
+  skip.fill(n);
+  for (std::ptrdiff_t i = 0; i + 1 < n; ++i) skip[static_cast<uint8_t>(folded[static_cast<size_t>(i)])] = n - 1 - i;
+  const uint8_t lastWanted = static_cast<uint8_t>(folded.back());
+  for (Iterator at = first; last - at >= n;) {
+    const uint8_t end = fold[static_cast<uint8_t>(at[n - 1])];
+    if (end == lastWanted) {
+      std::ptrdiff_t i = n - 2;
+      while (i >= 0 && fold[static_cast<uint8_t>(at[i])] == static_cast<uint8_t>(folded[static_cast<size_t>(i)])) --i;
+      if (i < 0) return at;
+    }
+    at += skip[end];
   }
-  return std::search(first, last, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end(), FoldedHash{}, FoldedEqual{}));
+  return last;
+}
+
+// Bytes as they are, or by their upper-case form in code page 437.
+std::array<uint8_t, 256> foldFor(bool caseSensitive) {
+  std::array<uint8_t, 256> fold;
+  for (int b = 0; b < 256; ++b) fold[static_cast<size_t>(b)] = caseSensitive ? static_cast<uint8_t>(b) : cp437::upper(static_cast<uint8_t>(b));
+  return fold;
 }
 
 }  // namespace
@@ -88,6 +101,7 @@ void TextViewer::close() {
   size_ = 0;
   every64th_.clear();
   lines_ = 0;
+  countedTo_ = 0;
   premature_ = false;
   longest_ = 0;
   found_ = 0;
@@ -129,31 +143,39 @@ std::optional<std::string> TextViewer::open(ViewBlock& block) {
       return why;
     }
     data_ = static_cast<const char*>(mapped);
-    ::madvise(mapped, size_, MADV_SEQUENTIAL);
   }
-  // The index: the start of every 64th line, the number of lines and the longest.
-  size_t at = 0;
-  while (at < size_) {
-    if (lines_ == maxLines_) {
-      premature_ = true;
-      break;
-    }
-    if (lines_ % kIndexStep == 0) every64th_.push_back(at);
-    const void* end = std::memchr(data_ + at, '\n', size_ - at);
-    const size_t stop = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_);
-    const size_t next = end == nullptr ? size_ : stop + 1;
-    if (stop - at > static_cast<size_t>(longest_)) {  // only a line that may be longer is counted
-      longest_ = std::max(longest_, static_cast<int>(std::min<size_t>(visibleWidth({data_ + at, stop - at}), 100000)));
-    }
-    ++lines_;
-    at = next;
-  }
-  ::madvise(const_cast<char*>(data_), size_, MADV_RANDOM);
   block.firstLine = 1;
   block.currentLine = 1;
   block.currentColumn = 1;
-  block.numberOfLines = static_cast<int32_t>(lines_);
   return std::nullopt;
+}
+
+void TextViewer::countLinesTo(int64_t number) {
+  while (lines_ < number && countedTo_ < size_) {
+    if (lines_ == maxLines_) {
+      premature_ = true;
+      return;
+    }
+    const size_t at = countedTo_;
+    if (lines_ % kIndexStep == 0) every64th_.push_back(at);
+    const void* end = std::memchr(data_ + at, '\n', size_ - at);
+    const size_t stop = end == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(end) - data_);
+    if (stop - at > static_cast<size_t>(longest_)) {  // only a line that may be longer is measured
+      longest_ = std::max(longest_, static_cast<int>(std::min<size_t>(visibleWidth({data_ + at, stop - at}), 100000)));
+    }
+    ++lines_;
+    countedTo_ = end == nullptr ? size_ : stop + 1;
+  }
+  if (lines_ == maxLines_ && countedTo_ < size_) premature_ = true;
+}
+
+void TextViewer::countLinesPast(size_t offset) {
+  while (countedTo_ <= offset && !countedAll()) countLinesTo(lines_ + kIndexStep);
+}
+
+int TextViewer::longest() {
+  countAllLines();
+  return longest_;
 }
 
 size_t TextViewer::lineStart(int64_t number) const {
@@ -191,24 +213,25 @@ int64_t TextViewer::lineAt(size_t offset) const {
 bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
   const std::string wanted = blockText(block.searchText);
   if (wanted.empty() || from < 1 || from > lines_) return false;
-  const bool caseSensitive = block.caseSensitive == 1;
+  const auto fold = foldFor(block.caseSensitive == 1);
   const size_t length = wanted.size();
-  const size_t limit = premature_ ? lineStart(lines_) + line(lines_).size() : size_;
   std::optional<size_t> hit;
   if (forward) {
     const char* begin = data_ + lineStart(from);
-    const char* found = findIn(begin, data_ + limit, wanted, caseSensitive);
-    if (found != data_ + limit) hit = static_cast<size_t>(found - data_);
+    const char* found = findIn(begin, data_ + size_, wanted, fold);
+    if (found != data_ + size_) hit = static_cast<size_t>(found - data_);
   } else {
     // Backward: the reversed text searched for, reversed, from the end of line `from`.
     const size_t end = lineStart(from) + line(from).size();
     const std::string reversed(wanted.rbegin(), wanted.rend());
     const auto rbegin = std::make_reverse_iterator(data_ + end);
     const auto rend = std::make_reverse_iterator(data_);
-    const auto found = findIn(rbegin, rend, reversed, caseSensitive);
+    const auto found = findIn(rbegin, rend, reversed, fold);
     if (found != rend) hit = end - static_cast<size_t>(found - rbegin) - length;
   }
   if (!hit) return false;
+  countLinesPast(*hit);
+  if (*hit >= countedTo_) return false;  // beyond the lines that can be shown
   found_ = lineAt(*hit);
   const size_t start = lineStart(found_);
   foundColumn_ = visibleWidth(std::string_view(data_ + start, *hit - start));
@@ -222,13 +245,22 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
   return true;
 }
 
-void TextViewer::settle(ViewBlock& block) const {
+// The lines are counted through the window and two pages beyond, so that the last top line
+// is known to lie at least a page below the window until the end itself is counted.
+void TextViewer::settle(ViewBlock& block) {
+  block.currentLine = std::max<int32_t>(block.currentLine, 1);
+  countLinesTo(int64_t{block.currentLine} + 2 * block.rows);
   const int32_t lastTop = static_cast<int32_t>(std::max<int64_t>(1, lines_ + 1 - (block.rows - 1)));
   block.lastTopLine = lastTop;
   block.numberOfLines = static_cast<int32_t>(lines_);
-  block.currentLine = std::clamp<int32_t>(int32_t{block.currentLine}, 1, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
-  const int rightmost = std::max(1, longest_ - block.cols + 1);
-  block.currentColumn = static_cast<int16_t>(std::clamp<int>(int{block.currentColumn}, 1, rightmost));
+  if (countedAll()) {
+    block.currentLine = std::min<int32_t>(block.currentLine, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
+  }
+  if (block.currentColumn > 1) {  // the longest line is measured only once the view has moved right
+    const int rightmost = std::max(1, longest() - block.cols + 1);
+    block.currentColumn = static_cast<int16_t>(std::clamp<int>(int{block.currentColumn}, 1, rightmost));
+  }
+  block.currentColumn = std::max<int16_t>(block.currentColumn, 1);
 }
 
 void TextViewer::draw(const ViewBlock& block, Screen& screen) const {
@@ -271,13 +303,16 @@ std::optional<std::string> TextViewer::call(ViewBlock& block, Screen& screen) {
   const int32_t reach = std::max(int32_t{block.lastTopLine}, int32_t{block.currentLine});  // moving never goes further past the end
   switch (command) {
     case view::kFirstLine: block.currentLine = 1; break;
-    case view::kLastPage: block.currentLine = block.lastTopLine; break;
+    case view::kLastPage:
+      countAllLines();
+      block.currentLine = static_cast<int32_t>(std::max<int64_t>(1, lines_ + 1 - (block.rows - 1)));
+      break;
     case view::kLineUp: block.currentLine = std::max(block.currentLine - 1, 1); break;
     case view::kLineDown: block.currentLine = std::min(block.currentLine + 1, reach); break;
     case view::kPageUp: block.currentLine = std::max(block.currentLine - page, 1); break;
     case view::kPageDown: block.currentLine = std::min(block.currentLine + page, reach); break;
     case view::kFullLeft: block.currentColumn = 1; break;
-    case view::kFullRight: block.currentColumn = static_cast<int16_t>(std::max(1, longest_ - block.cols + 1)); break;
+    case view::kFullRight: block.currentColumn = static_cast<int16_t>(std::max(1, longest() - block.cols + 1)); break;
     case view::kTenLeft: block.currentColumn = static_cast<int16_t>(std::max(block.currentColumn - 10, 1)); break;
     case view::kTenRight: block.currentColumn = static_cast<int16_t>(block.currentColumn + 10); break;
     case view::kSearch: found_ = 0; [[fallthrough]];

@@ -1,10 +1,12 @@
 // SHOWTEXT, the text viewer behind the view block: it shows a text file in a window of the
 // screen and pages, scrolls sideways, searches and jumps in it.
 //
-// The file is mapped, not read: the viewer keeps the start of every 64th line, so a file of
-// any size opens at once and a line is found by one look-up and a short scan. Lines end at a
-// line feed; carriage returns are not shown. A file of more than kMaxLines lines is shown up
-// to there, followed by the premature-end line.
+// The file is mapped, not read: the viewer keeps the start of every 64th line, so a line is
+// found by one look-up and a short scan. The lines are counted as far as they are needed
+// (the window and two pages beyond it, a line jumped to, a text found) and to the end only
+// when the end is asked for, so a file of any size shows its first page at once. Lines end
+// at a line feed; carriage returns are not shown. A file of more than kMaxLines lines is
+// shown up to there, followed by the premature-end line.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +42,18 @@ class TextViewer {
  private:
   std::optional<std::string> open(ViewBlock& block);
   void close();
-  std::string_view line(int64_t number) const;  // 1-based; empty past the end
-  int64_t lineAt(size_t offset) const;          // the line holding a byte of the file
+  // The index grown until it holds line `number` (or the end), and past byte `offset`.
+  void countLinesTo(int64_t number);
+  void countLinesPast(size_t offset);
+  void countAllLines() { countLinesTo(maxLines_); }
+  bool countedAll() const { return countedTo_ >= size_ || premature_; }
+  int longest();                                // the longest line, in columns (counts every line)
+  std::string_view line(int64_t number) const;  // 1-based, within the lines counted
+  int64_t lineAt(size_t offset) const;          // the line holding a counted byte of the file
   size_t lineStart(int64_t number) const;
   bool search(ViewBlock& block, int64_t from, bool forward);
   void draw(const ViewBlock& block, Screen& screen) const;
-  void settle(ViewBlock& block) const;  // positions kept within the file
+  void settle(ViewBlock& block);  // positions kept within the file
 
   std::filesystem::path directory_;
   int64_t maxLines_;
@@ -53,9 +61,10 @@ class TextViewer {
   const char* data_ = nullptr;
   size_t size_ = 0;
   std::vector<size_t> every64th_;  // the start of lines 1, 65, 129 ...
-  int64_t lines_ = 0;
+  int64_t lines_ = 0;              // lines counted so far
+  size_t countedTo_ = 0;           // where the next line to count starts
   bool premature_ = false;
-  int longest_ = 0;
+  int longest_ = 0;                // of the lines counted
   int64_t found_ = 0;
   size_t foundColumn_ = 0;
   size_t foundLength_ = 0;
