@@ -83,6 +83,10 @@ void SummaryKorv(benchmark::State& state) {
   Analysis a(log);
   auto& GLO = a.program.GLO;
   GLO.LOCATION = location;
+  GLO.FISH = "ALL";  // every fish and every month, as the analysis menu starts
+  GLO.MONTH_TEXT = "ALL";
+  GLO.START_MONTH = 0;
+  GLO.END_MONTH = 0;
   for (auto _ : state) {
     GLO.PRINT_MODE = "S";
     GLO.OUTPUT = "P";

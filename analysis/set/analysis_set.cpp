@@ -21,7 +21,7 @@ int firstMonthToRead(int startMonth, int endMonth) {
 }
 
 bool speciesInSet(const AnalysisGlobals& GLO, std::string_view species) {
-  return GLO.FISH == "ALL" || keyForm(species) == keyForm(GLO.FISH.str());
+  return GLO.FISH == "ALL" || sameKeyForm(species, GLO.FISH.str());
 }
 
 bool catchInSet(const AnalysisGlobals& GLO, const DtlLogFile& DTL) {

@@ -100,7 +100,6 @@ class DetailReportRun {
   std::unordered_map<std::string, std::string> areaDetail_;              // by key form; blank when not on file
   std::unordered_map<int32_t, std::optional<RecordFile::SavedState>> trips_;  // by date as stored
   std::string location_;
-  std::string locationKey_;
   bool printsDetails_ = false;  // the catches are printed, not only summed up
   Prepared prepared_;
   std::string label1_;
@@ -136,7 +135,7 @@ bool DetailReportRun::readNext() {
       noFault(p_.rt, DTL, read);
       return false;
     }
-    if (DTL.LOCATION.clip() != location_ && keyForm(DTL.LOCATION.value()) != locationKey_) return false;
+    if (!sameKeyForm(DTL.LOCATION.value(), location_)) return false;
     if (!monthInRange(DTL.MONTH, start, end)) {
       if (!wraps && DTL.MONTH > lastMonth) return false;
       continue;
@@ -272,7 +271,6 @@ void DetailReportRun::run() {
   GLO_.RPT_PAGE = 1;
   GLO_.RPT_LINE = 1;
   location_ = std::string(GLO_.LOCATION.clip());
-  locationKey_ = keyForm(location_);
   printsDetails_ = toPrinter && (mode == 'P' || mode == 'D');
   KeepRecord keepCatch(DTL);
   // The whole run reads only: one read lock per file for all of it.

@@ -21,6 +21,16 @@ std::string keyForm(std::string_view cp437Text) {
   return form;
 }
 
+bool sameKeyForm(std::string_view a, std::string_view b) {
+  a = clip(a);
+  b = clip(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (cp437::upper(static_cast<uint8_t>(a[i])) != cp437::upper(static_cast<uint8_t>(b[i]))) return false;
+  }
+  return true;
+}
+
 std::string keyFormSuccessor(std::string_view form) {
   std::string next(form);
   next += '\0';

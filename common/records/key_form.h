@@ -12,6 +12,9 @@ namespace korv {
 
 std::string keyForm(std::string_view cp437Text);
 
+// keyForm(a) == keyForm(b), found without making either.
+bool sameKeyForm(std::string_view a, std::string_view b);
+
 // The smallest key form greater than `form` (the form with a NUL byte after it).
 std::string keyFormSuccessor(std::string_view form);
 

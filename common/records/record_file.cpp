@@ -288,19 +288,33 @@ std::vector<KeyValue> RecordFile::keyValuesFromBuffer(int key) const {
 
 std::vector<KeyValue> RecordFile::keyValuesOfRow(const Statement& stmt, int key) const {
   std::vector<KeyValue> values;
-  if (key < 0) return values;
+  keyValuesOfRow(stmt, key, values);
+  return values;
+}
+
+void RecordFile::keyValuesOfRow(const Statement& stmt, int key, std::vector<KeyValue>& values) const {
+  if (key < 0) {
+    values.clear();
+    return;
+  }
   const KeyDesc& k = layout().keys[static_cast<size_t>(key)];
-  values.reserve(static_cast<size_t>(k.count));
+  values.resize(static_cast<size_t>(k.count));
   for (int i = 0; i < k.count; ++i) {
     const int field = k.components[static_cast<size_t>(i)];
     const int keyFormColumn = keyFormColumns_[static_cast<size_t>(field)];
+    KeyValue& value = values[static_cast<size_t>(i)];
     if (keyFormColumn > 0) {
-      values.emplace_back(columnText(stmt, keyFormColumn));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), keyFormColumn));
+      const std::string_view stored(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), keyFormColumn)));
+      if (auto* held = std::get_if<std::string>(&value)) {
+        held->assign(stored);
+      } else {
+        value = std::string(stored);
+      }
     } else {
-      values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt.get(), field + 1)));
+      value = static_cast<int64_t>(sqlite3_column_int64(stmt.get(), field + 1));
     }
   }
-  return values;
 }
 
 // Parameters are numbered by column: field i is ?(i+1), the memo and the key forms follow.
@@ -498,7 +512,9 @@ Result RecordFile::step(bool forward, bool load) {
     return errorFromSqlite(rc);
   }
   if (load) loadRow(stmt);
-  position_ = Position{position_.key, At::After, keyValuesOfRow(stmt, position_.key), sqlite3_column_int64(stmt.get(), 0)};
+  position_.at = At::After;
+  keyValuesOfRow(stmt, position_.key, position_.values);  // in place: a long run of reads allocates nothing here
+  position_.rowid = sqlite3_column_int64(stmt.get(), 0);
   return {};
 }
 

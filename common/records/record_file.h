@@ -238,6 +238,7 @@ class RecordFile {
   KeyValue keyValue(int field) const;
   std::vector<KeyValue> keyValuesFromBuffer(int key) const;
   std::vector<KeyValue> keyValuesOfRow(const Statement& statement, int key) const;
+  void keyValuesOfRow(const Statement& statement, int key, std::vector<KeyValue>& values) const;
   void bindColumn(Statement& statement, int column, int field) const;
   void bindKeyForm(Statement& statement, int column, int field) const;
   void loadRow(const Statement& statement);

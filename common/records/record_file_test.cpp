@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <fstream>
 #include <sstream>
 
 #include "common/records/data_files.h"
+#include "common/records/key_form.h"
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
@@ -736,6 +738,64 @@ namespace {
 // A stretch of reading keeps its read lock (another program's write waits for its end),
 // refuses writes of its own until it ends, and leaves the file writable afterwards, even
 // with a scan still open at its end.
+// A pass over a key's range that reads only some fields: the records of the leading value
+// (letter case aside) and, when asked, of a range of the next key part, in key order and
+// equal entries in record order; the other fields blank; the buffer as it was afterwards.
+TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
+  using F = DtlLogFile::F;
+  auto& DTL = files.DTL;
+  struct Catch {
+    const char* location;
+    int month;
+    const char* area;
+    int caught;
+  };
+  const Catch catches[] = {{"Erie", 6, "Reef", 3},   {"erie ", 5, "Bay", 2},  {"Erie", 6, "Bay", 4}, {"Erie East", 6, "Reef", 9},
+                           {"Erie", 9, "Point", 1},  {"Huron", 6, "Reef", 7}, {"ERIE", 6, "Reef", 3}};
+  std::vector<RecordPointer> added;
+  for (const Catch& c : catches) {
+    DTL.clear();
+    DTL.LOCATION = c.location;
+    DTL.MONTH = c.month;
+    DTL.AREA = c.area;
+    DTL.CAUGHT = -c.caught;
+    DTL.METHOD = "Trolling";
+    ASSERT_TRUE(DTL.add());
+    added.push_back(DTL.pointer());
+  }
+  DTL.clear();
+  DTL.LOCATION = "in hand";
+  const FieldValue erie[] = {{F::LOCATION, "ERIE"}};
+  const int fields[] = {F::MONTH, F::AREA, F::CAUGHT};
+  auto read = [&](std::optional<RecordFile::NumberRange> months) {
+    std::vector<std::string> seen;
+    EXPECT_TRUE(DTL.scanFields(DTL.AREA_KEY, erie, months, fields, [&] {
+      EXPECT_TRUE(DTL.LOCATION.empty() && DTL.METHOD.empty());  // not asked for
+      seen.push_back(std::to_string(DTL.MONTH) + " " + std::string(DTL.AREA.clip()) + " " + std::to_string(-DTL.CAUGHT) +
+                     " #" + std::to_string(std::find(added.begin(), added.end(), DTL.pointer()) - added.begin()));
+      return true;
+    }));
+    return seen;
+  };
+  EXPECT_EQ(read(std::nullopt), (std::vector<std::string>{"5 Bay 2 #1", "6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6", "9 Point 1 #4"}));
+  EXPECT_EQ(read(RecordFile::NumberRange{6, 8}), (std::vector<std::string>{"6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6"}));
+  EXPECT_EQ(DTL.LOCATION.clip(), "in hand");
+
+  int visited = 0;  // the visit ends the pass early
+  EXPECT_TRUE(DTL.scanFields(DTL.AREA_KEY, erie, std::nullopt, fields, [&] { return ++visited < 2; }));
+  EXPECT_EQ(visited, 2);
+}
+
+TEST(KeyForm, SameKeyFormAgreesWithTheKeyForms) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Erie", "ERIE"},   {"Erie  ", "erie"},  {"Erie", "Erie East"}, {"", "   "},         {" Erie", "Erie"},
+      {"\x82t\x82", "\x90T\x90"}, {"\x82", "\x83"}, {"Lake", "Lakf"}, {"a\x7F", "A\x7F"}, {"", "x"}};
+  for (const auto& [a, b] : pairs) {
+    EXPECT_EQ(sameKeyForm(a, b), keyForm(a) == keyForm(b)) << a << " / " << b;
+    EXPECT_EQ(sameKeyForm(b, a), keyForm(a) == keyForm(b)) << b << " / " << a;
+  }
+}
+
 TEST_F(RecordFileTest, AReadingStretchHoldsItsViewAndRefusesWrites) {
   for (const char* abbrev : {"BLG", "WAL"}) {
     files.FIS.clear();
