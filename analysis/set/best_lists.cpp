@@ -143,6 +143,8 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
             }
           },
       .accepts = [&GLO](RecordFile& file) { return catchInSet(GLO, catchOf(file)); },
+      // One species: the others are passed over unread (accepts checks the months).
+      .sieve = GLO.FISH == "ALL" ? std::vector<FieldValue>{} : std::vector<FieldValue>{{DtlLogFile::F::SPECIES, GLO.FISH.str()}},
       .whenEmpty = [&program] { NO_INFO(program); },
   };
   ListScreen(program.rt, GLO, DTL, shape.key, layout, std::move(behaviour)).run();

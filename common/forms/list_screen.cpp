@@ -25,7 +25,7 @@ bool ListScreen::inScope() const {
 bool ListScreen::read(bool forward, Row& row) {
   for (;;) {
     if (fault_.fault()) return false;
-    const Result result = forward ? file_.next() : file_.previous();
+    const Result result = forward ? file_.next(behaviour_.sieve) : file_.previous(behaviour_.sieve);
     if (!result) {
       if (result.fault()) fault_ = result;
       return false;

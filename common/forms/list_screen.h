@@ -80,6 +80,9 @@ struct ListBehaviour {
   // The records the list shows among those of its key (and scope); the others are passed
   // over, never taken for the end of the list.
   std::function<bool(RecordFile&)> accepts;
+  // Fields every record shown must have (texts by key form): records that differ are passed
+  // over before they are read, which spares a list that shows few of many records.
+  std::vector<FieldValue> sieve;
   // What an empty list does instead of opening the form to add; then it closes.
   std::function<void()> whenEmpty;
   // Runs after the page is drawn, before the list waits for a key (it may show more of the

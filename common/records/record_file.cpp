@@ -494,7 +494,24 @@ Statement* RecordFile::positionStatement(bool forward, bool forCursor) {
   return stmt;
 }
 
-Result RecordFile::step(bool forward, bool load) {
+bool RecordFile::passes(const Statement& stmt, std::span<const FieldValue> sieve) const {
+  for (const FieldValue& wanted : sieve) {
+    const int column = wanted.field + 1;
+    if (const auto* text = std::get_if<std::string>(&wanted.value)) {
+      const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
+      const std::string_view utf8(stored == nullptr ? "" : stored, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), column)));
+      const bool same = cp437::isPrintableAscii(utf8) ? sameKeyForm(utf8, *text) : sameKeyForm(cp437::fromUtf8(utf8), *text);
+      if (!same) return false;
+    } else if (const auto* number = std::get_if<int64_t>(&wanted.value)) {
+      if (sqlite3_column_int64(stmt.get(), column) != *number) return false;
+    } else if (sqlite3_column_double(stmt.get(), column) != std::get<double>(wanted.value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Result RecordFile::step(bool forward, bool load, std::span<const FieldValue> sieve) {
   if (!isOpen()) return ErrorCode::FileNotOpen;
   const bool continuing = cursor_.statement != nullptr && cursor_.forward == forward && cursor_.key == position_.key &&
                           cursor_.generation == generation_ && position_.at == At::After;
@@ -505,7 +522,8 @@ Result RecordFile::step(bool forward, bool load) {
     cursor_ = Cursor{opened, position_.key, forward, generation_};
   }
   Statement& stmt = *cursor_.statement;
-  const int rc = stmt.step();
+  int rc = stmt.step();
+  while (rc == SQLITE_ROW && !passes(stmt, sieve)) rc = stmt.step();
   if (rc != SQLITE_ROW) {
     endScan();
     if (rc == SQLITE_DONE) return Result::end(ErrorCode::RecordNotAvailable);
@@ -520,6 +538,8 @@ Result RecordFile::step(bool forward, bool load) {
 
 Result RecordFile::next() { return finish(step(true, true)); }
 Result RecordFile::previous() { return finish(step(false, true)); }
+Result RecordFile::next(std::span<const FieldValue> sieve) { return finish(step(true, true, sieve)); }
+Result RecordFile::previous(std::span<const FieldValue> sieve) { return finish(step(false, true, sieve)); }
 
 Result RecordFile::skip(int count) {
   const bool forward = count >= 0;

@@ -122,6 +122,10 @@ class RecordFile {
   static bool samePrefix(const Bookmark& a, const Bookmark& b, int parts);
   Result next();
   Result previous();
+  // The same, stepping over the records whose fields differ from `sieve` (texts by key form)
+  // without reading them into the buffer: a pass that takes few of many records.
+  Result next(std::span<const FieldValue> sieve);
+  Result previous(std::span<const FieldValue> sieve);
   Result skip(int count);  // moves the position without reading into the buffer
   bool eof();              // no record left for NEXT
   bool bof();              // no record left for PREVIOUS
@@ -247,7 +251,8 @@ class RecordFile {
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).
   void restoreStanding(const SavedState& state);
-  Result step(bool forward, bool load);
+  Result step(bool forward, bool load, std::span<const FieldValue> sieve = {});
+  bool passes(const Statement& statement, std::span<const FieldValue> sieve) const;
   bool peek(bool forward);
 
   RecordBuffer record_;

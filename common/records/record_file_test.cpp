@@ -786,6 +786,33 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
   EXPECT_EQ(visited, 2);
 }
 
+// Reads with a sieve pass over the records whose field differs (texts by key form, accented
+// letters too) both ways, and end where no record is left that passes.
+TEST_F(RecordFileTest, ASievedReadPassesOverTheRecordsThatDiffer) {
+  using F = DtlLogFile::F;
+  auto& DTL = files.DTL;
+  const std::pair<const char*, int> catches[] = {{"Pike", 1}, {"Perch", 2}, {"pike ", 3}, {"Truite \x82", 4}, {"Perch", 5}, {"TRUITE \x90", 6}};
+  for (const auto& [species, month] : catches) {
+    DTL.clear();
+    DTL.LOCATION = "Erie";
+    DTL.MONTH = month;
+    DTL.SPECIES = species;
+    ASSERT_TRUE(DTL.add());
+  }
+  auto months = [&](const char* species, bool forward) {
+    const FieldValue sieve[] = {{F::SPECIES, species}};
+    std::string seen;
+    DTL.set(DTL.AREA_KEY);
+    while (forward ? DTL.next(sieve) : DTL.previous(sieve)) seen += std::to_string(DTL.MONTH);
+    EXPECT_EQ((forward ? DTL.next(sieve) : DTL.previous(sieve)).code(), ErrorCode::RecordNotAvailable);  // and stays there
+    return seen;
+  };
+  EXPECT_EQ(months("PIKE", true), "13");
+  EXPECT_EQ(months("perch", false), "52");
+  EXPECT_EQ(months("truite \x82", true), "46");
+  EXPECT_EQ(months("Walleye", true), "");
+}
+
 TEST(KeyForm, SameKeyFormAgreesWithTheKeyForms) {
   const std::pair<const char*, const char*> pairs[] = {
       {"Erie", "ERIE"},   {"Erie  ", "erie"},  {"Erie", "Erie East"}, {"", "   "},         {" Erie", "Erie"},
