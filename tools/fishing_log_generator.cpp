@@ -12,7 +12,7 @@
 #include "common/records/transaction.h"
 #include "common/runtime/dates.h"
 #include "common/runtime/times.h"
-#include "log/trips/trip_values.h"
+#include "common/fishing/trip_calendar.h"
 
 namespace korv {
 namespace {
@@ -237,7 +237,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   HDR.LOCATION = place.name;
   HDR.DATE = -day;
   HDR.MONTH = month;
-  HDR.SEASON = log::SEASON_FUNC(HDR);  // as the trip form derives them from the date
+  HDR.SEASON = SEASON_FUNC(HDR);  // as the trip form derives them from the date
   HDR.AIR_TEMP = std::round(seasonalTemp + uniformReal(-8, 8));
   HDR.SKY = pick(kSkies);
   HDR.BAROMETER = uniformReal(29.4, 30.6);
@@ -259,7 +259,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   HDR.MAJOR_LO_AMPM = "PM";
   HDR.MINOR_LO = timeValue(majorHour > 6 ? majorHour - 6 : majorHour, uniform(0, 59));
   HDR.MINOR_LO_AMPM = "AM";
-  HDR.MOON = log::MOON_PHASE(day);
+  HDR.MOON = MOON_PHASE(day);
   HDR.COMMENTS = pick({"Good day", "Slow bite", "Windy", "Limit by noon", "Cold front", "Great weather"});
   HDR.LORAN_DISPLAY = place.loranDisplay;
   HDR.PH = uniformReal(6.8, 8.4);

@@ -7,7 +7,7 @@
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
 #include "common/runtime/text.h"
-#include "log/trips/trip_values.h"
+#include "common/fishing/trip_calendar.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv {
@@ -73,8 +73,8 @@ TEST(FishingLogGenerator, TripsAgreeWithTheProgramsOwnRulesAndLieInThePast) {
   while (files.HDR.next()) {
     const DayNumber day = -files.HDR.DATE;
     EXPECT_LE(day, today);
-    EXPECT_EQ(files.HDR.SEASON.clip(), log::SEASON_FUNC(files.HDR)) << formatDate(day);
-    EXPECT_EQ(files.HDR.MOON.clip(), log::MOON_PHASE(day)) << formatDate(day);
+    EXPECT_EQ(files.HDR.SEASON.clip(), SEASON_FUNC(files.HDR)) << formatDate(day);
+    EXPECT_EQ(files.HDR.MOON.clip(), MOON_PHASE(day)) << formatDate(day);
     ++trips;
   }
   EXPECT_GT(trips, 300);

@@ -13,6 +13,7 @@
 #include "log/procedures.h"
 #include "log/trips/propagation.h"
 #include "log/trips/reference_lookup.h"
+#include "common/fishing/clock_time.h"
 #include "log/trips/trip_values.h"
 
 namespace korv::log {

@@ -11,6 +11,7 @@
 #include "common/shell/file_faults.h"
 #include "log/procedures.h"
 #include "log/trips/propagation.h"
+#include "common/fishing/trip_calendar.h"
 #include "log/trips/trip_values.h"
 
 namespace korv::log {

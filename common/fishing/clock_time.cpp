@@ -1,0 +1,28 @@
+#include "common/fishing/clock_time.h"
+
+namespace korv {
+namespace {
+
+constexpr TimeValue kOneOClock = 360001;      // 1:00
+constexpr TimeValue kNoon = 4320001;          // 12:00
+constexpr TimeValue kOneAfterNoon = 4680001;  // 13:00
+
+}  // namespace
+
+TimeValue twelveHourTime(TimeValue time, FixedString<2>& ampm) {
+  if (time < kNoon) {
+    ampm = "AM";
+    return time > 0 && time < kOneOClock ? time + kTwelveHours : time;
+  }
+  ampm = "PM";
+  return time >= kOneAfterNoon ? time - kTwelveHours : time;
+}
+
+TimeValue twentyFourHourTime(TimeValue time, std::string_view ampm, TimeValue unchanged) {
+  const bool twelveSomething = time > kTwelveHours && time < kOneAfterNoon;
+  if (ampm == "AM") return twelveSomething ? time - kTwelveHours : time;
+  if (ampm == "PM") return twelveSomething ? time : time + kTwelveHours;
+  return unchanged;
+}
+
+}  // namespace korv
