@@ -64,8 +64,10 @@ struct FieldValue {
   FieldValue(int fieldIndex, T number) : field(fieldIndex), value(static_cast<int64_t>(number)) {}
   FieldValue(int fieldIndex, double number) : field(fieldIndex), value(number) {}
 
+  using Value = std::variant<int64_t, double, std::string>;
+
   int field;
-  std::variant<int64_t, double, std::string> value;  // text in CP437
+  Value value;  // text in CP437
 };
 
 // A rewrite that would give a record a unique key another record has: refused whole, or

@@ -1,4 +1,5 @@
 // Baits and the colour chart of each bait type; colours follow their type when it changes.
+#include "common/fishing/text_links.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
@@ -65,13 +66,16 @@ const ListLayout& colourListLayout() {
 
 // Colours of the old type go to the new one. A colour the new type already has stays
 // under the old type (nothing is lost or doubled); how many stayed is returned.
-Result moveColours(ColorsFile& COL, const std::string& oldType, const std::string& newType, int64_t& kept) {
-  const FieldValue where[] = {{ColorsFile::F::BAIT, oldType}};
-  const FieldValue changes[] = {{ColorsFile::F::BAIT, newType}};
-  RewriteCounts counts;
-  const Result result = COL.rewriteWhere(where, changes, &counts, OnClash::Keep);
-  kept = counts.kept;
-  return result;
+Result moveColours(DataFiles& files, const std::string& oldType, const std::string& newType, int64_t& kept) {
+  kept = 0;
+  for (const TextLink* link : linksTo(Named::BaitType, true)) {
+    const std::vector<FieldValue> where = linkValues(*link, {oldType});
+    const std::vector<FieldValue> changes = linkValues(*link, {newType});
+    RewriteCounts counts;
+    if (Result result = fileOf(files, *link).rewriteWhere(where, changes, &counts, OnClash::Keep); !result) return result;
+    kept += counts.kept;
+  }
+  return {};
 }
 
 enum BaitField { kType, kDescription, kTypeChanged };
@@ -129,7 +133,7 @@ void BAIT_FRM(LogProgram& program) {
   };
   FormBehaviour behaviour{
       .file = &BAI,
-      .writesWith = {&program.files.COL},
+      .writesWith = filesCarrying(program.files, Named::BaitType),
       .alerted = {key::F(2)},
       .onKey =
           [&program](FormScreen&, KeyCode) {
@@ -138,7 +142,7 @@ void BAIT_FRM(LogProgram& program) {
           },
       .alsoWrite =
           [&](FormScreen&) {
-            return typeChanged ? moveColours(program.files.COL, oldType, BAI.TYPE.str(), coloursKept) : Result();
+            return typeChanged ? moveColours(program.files, oldType, BAI.TYPE.str(), coloursKept) : Result();
           },
       .afterWrite =
           [&](FormScreen& form) {
@@ -151,7 +155,7 @@ void BAIT_FRM(LogProgram& program) {
           },
       .inUse =
           [&] {
-            return usedBy(program, {{program.files.DTL, {{DtlLogFile::F::BAIT, BAI.TYPE.str()}}, "catch", "catches"}}, "bait");
+            return usedBy(program, Named::BaitType, {BAI.TYPE.str()}, "bait");
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
@@ -202,10 +206,7 @@ void COLOR_FORM(LogProgram& program) {
       .keyField = kColor,
       .inUse =
           [&program, &f] {
-            return usedBy(program,
-                          {{f.DTL, {{DtlLogFile::F::BAIT, f.COL.BAIT.str()}, {DtlLogFile::F::BAIT_COLOR, f.COL.COLOR.str()}}, "catch",
-                            "catches"}},
-                          "colour");
+            return usedBy(program, Named::BaitColour, {f.COL.BAIT.str(), f.COL.COLOR.str()}, "colour");
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();

@@ -1,4 +1,5 @@
 // The species list and form; a changed abbreviation is carried into every trip record.
+#include "common/fishing/text_links.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
@@ -52,7 +53,7 @@ FormLayout fishFormLayout(FishFile& FIS) {
   };
 }
 
-// Every trip header, trip detail and pattern holding the old abbreviation gets the new one
+// Every record naming the species by the old abbreviation gets the new one
 // (letter case and trailing blanks do not count, as in the key).
 Result renameSpecies(LogProgram& program, const std::string& oldAbbrev, const std::string& newAbbrev) {
   // A blank is no abbreviation: the trips without a largest fish must not take the new one.
@@ -66,15 +67,10 @@ Result renameSpecies(LogProgram& program, const std::string& oldAbbrev, const st
   screen.showCursor(false);
   program.rt.display();
 
-  auto& f = program.files;
-  const struct {
-    RecordFile& file;
-    int species;
-  } files[] = {{f.HDR, HdrLogFile::F::BIGGEST_SPECIES}, {f.DTL, DtlLogFile::F::SPECIES}, {f.PAT, PatternsFile::F::SPECIES}};
-  for (const auto& each : files) {
-    const FieldValue where[] = {{each.species, oldAbbrev}};
-    const FieldValue changes[] = {{each.species, newAbbrev}};
-    if (Result result = each.file.rewriteWhere(where, changes); !result) return result;
+  for (const TextLink* link : linksTo(Named::Species, true)) {
+    const std::vector<FieldValue> where = linkValues(*link, {oldAbbrev});
+    const std::vector<FieldValue> changes = linkValues(*link, {newAbbrev});
+    if (Result result = fileOf(program.files, *link).rewriteWhere(where, changes); !result) return result;
   }
   return {};
 }
@@ -114,7 +110,7 @@ void UPD_FISH_FRM(LogProgram& program) {
   };
   FormBehaviour behaviour{
       .file = &FIS,
-      .writesWith = {&program.files.HDR, &program.files.DTL, &program.files.PAT},
+      .writesWith = filesCarrying(program.files, Named::Species),
       .uniqueKey = FIS.ABBREV_KEY,
       .keyField = kAbbrev,
       .alsoWrite =
@@ -123,10 +119,7 @@ void UPD_FISH_FRM(LogProgram& program) {
           },
       .inUse =
           [&] {
-            return usedBy(program,
-                          {{program.files.DTL, {{DtlLogFile::F::SPECIES, FIS.ABBREV.str()}}, "catch", "catches"},
-                           {program.files.PAT, {{PatternsFile::F::SPECIES, FIS.ABBREV.str()}}, "pattern", "patterns"}},
-                          "species");
+            return usedBy(program, Named::Species, {FIS.ABBREV.str()}, "species");
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();

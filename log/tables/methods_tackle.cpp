@@ -97,8 +97,7 @@ void METHOD_FRM(LogProgram& program) {
                    .fields = {{.id = kDescription, .row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
                    .helpTopic = "methfrm"},
                   [&program, &MET] {
-                    return usedBy(program, {{program.files.DTL, {{DtlLogFile::F::METHOD, MET.METHOD.str()}}, "catch", "catches"}},
-                                  "method");
+                    return usedBy(program, Named::Method, {MET.METHOD.str()}, "method");
                   });
 }
 
@@ -120,8 +119,7 @@ void TACKLE_FORM(LogProgram& program) {
                    .fields = {{.id = kDescription, .row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
                    .helpTopic = "tackfrm"},
                   [&program, &TAC] {
-                    return usedBy(program, {{program.files.DTL, {{DtlLogFile::F::TACKLE, TAC.DESCRIPTION.str()}}, "catch", "catches"}},
-                                  "tackle");
+                    return usedBy(program, Named::Tackle, {TAC.DESCRIPTION.str()}, "tackle");
                   });
 }
 

@@ -1,20 +1,24 @@
 #include "log/tables/usage.h"
 
+#include <vector>
+
 #include "common/shell/file_faults.h"
 
 namespace korv::log {
 
-std::string usedBy(LogProgram& program, std::initializer_list<Use> uses, std::string_view entry) {
+std::string usedBy(LogProgram& program, Named what, std::initializer_list<FieldValue::Value> entry, std::string_view name) {
   std::vector<std::string> counted;
-  for (const Use& use : uses) {
+  for (const TextLink* link : linksTo(what)) {
+    if (link->one == nullptr) continue;  // a record that belongs to another, counted there
+    RecordFile& file = fileOf(program.files, *link);
     int64_t count = 0;
-    if (!noFault(program.rt, use.file, use.file.countWhere(use.where, count)) || count == 0) continue;
-    counted.push_back(std::to_string(count) + " " + (count == 1 ? use.one : use.many));
+    if (!noFault(program.rt, file, file.countWhere(linkValues(*link, entry), count)) || count == 0) continue;
+    counted.push_back(std::to_string(count) + " " + (count == 1 ? link->one : link->many));
   }
   if (counted.empty()) return "";
   std::string text;
   for (size_t i = 0; i < counted.size(); ++i) text += (i == 0 ? "" : i + 1 == counted.size() ? " and " : ", ") + counted[i];
-  return text + " use this " + std::string(entry) + ": they keep its name";
+  return text + " use this " + std::string(name) + ": they keep its name";
 }
 
 }  // namespace korv::log

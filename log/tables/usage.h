@@ -6,20 +6,14 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "common/fishing/text_links.h"
 #include "log/log_program.h"
 
 namespace korv::log {
 
-struct Use {
-  RecordFile& file;
-  std::vector<FieldValue> where;
-  const char* one;   // "trip"
-  const char* many;  // "trips"
-};
-
-// "3070 trips and 12 patterns use this location: they keep its name"; "" when none do.
-std::string usedBy(LogProgram& program, std::initializer_list<Use> uses, std::string_view entry);
+// "3070 trips and 12 areas use this location: they keep its name"; "" when none do. The
+// entry is given by the values of its key fields (`what`'s fields, in order).
+std::string usedBy(LogProgram& program, Named what, std::initializer_list<FieldValue::Value> entry, std::string_view name);
 
 }  // namespace korv::log

@@ -107,12 +107,7 @@ void AREA_FORM(LogProgram& program) {
           },
       .inUse =
           [&] {
-            return usedBy(program,
-                          {{program.files.DTL,
-                            {{DtlLogFile::F::LOCATION, ARE.LOCATION.str()}, {DtlLogFile::F::AREA, ARE.AREA.str()}},
-                            "catch",
-                            "catches"}},
-                          "area");
+            return usedBy(program, Named::Area, {ARE.LOCATION.str(), ARE.AREA.str()}, "area");
           },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();

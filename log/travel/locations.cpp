@@ -2,6 +2,7 @@
 // A renamed location takes its trips, catches, remarks, patterns, accommodations and areas along.
 #include <memory>
 
+#include "common/fishing/text_links.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
@@ -207,7 +208,7 @@ void LOC_UPD_FRM(LogProgram& program) {
   };
   FormBehaviour behaviour{
       .file = &LOC,
-      .writesWith = {&f.HDR, &f.HOT, &f.ARE, &f.REM, &f.PAT, &f.DTL},
+      .writesWith = filesCarrying(f, Named::Location),
       .uniqueKey = LOC.NAME_KEY,
       .keyField = kName,
       // The new name reaches every record of the old one in the same transaction as the
@@ -236,11 +237,7 @@ void LOC_UPD_FRM(LogProgram& program) {
           },
       .inUse =
           [&] {
-            return usedBy(program,
-                          {{f.HDR, {{HdrLogFile::F::LOCATION, LOC.NAME.str()}}, "trip", "trips"},
-                           {f.ARE, {{AreasFile::F::LOCATION, LOC.NAME.str()}}, "area", "areas"},
-                           {f.HOT, {{HotelsFile::F::LOCATION, LOC.NAME.str()}}, "place to stay", "places to stay"}},
-                          "location");
+            return usedBy(program, Named::Location, {LOC.NAME.str()}, "location");
           },
   };
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "common/fishing/text_links.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/screen_text.h"
 #include "common/records/key_form.h"
@@ -52,45 +53,28 @@ Result FIX_DETAIL::rewrite(RecordFile& file, std::string_view name, std::span<co
 
 Result FIX_DETAIL::renameLocation(std::string_view oldName, std::string_view newName) {
   if (clip(oldName).empty()) return {};
-  auto& f = program_.files;
-  const struct {
-    RecordFile& file;
-    int location;
-    const char* name;
-  } files[] = {{f.HDR, HdrLogFile::F::LOCATION, "HDRLOG"}, {f.HOT, HotelsFile::F::LOCATION, "HOTELS"},
-               {f.ARE, AreasFile::F::LOCATION, "AREAS"},   {f.REM, RemLogFile::F::LOCATION, "REMLOG"},
-               {f.PAT, PatternsFile::F::LOCATION, "PATTERNS"}, {f.DTL, DtlLogFile::F::LOCATION, "DTLLOG"}};
-  for (const auto& each : files) {
-    const FieldValue where[] = {{each.location, oldName}};
-    const FieldValue changes[] = {{each.location, newName}};
-    if (Result result = rewrite(each.file, each.name, where, changes); !result) return result;
+  for (const TextLink* link : linksTo(Named::Location, true)) {
+    const std::vector<FieldValue> where = linkValues(*link, {std::string(oldName)});
+    const std::vector<FieldValue> changes = linkValues(*link, {std::string(newName)});
+    if (Result result = rewrite(fileOf(program_.files, *link), fileStem(*link->file), where, changes); !result) return result;
   }
   return {};
 }
 
 Result FIX_DETAIL::moveTrip(std::string_view oldLocation, int32_t oldDate, const HdrLogFile& trip) {
-  auto& f = program_.files;
-  using REM = RemLogFile::F;
-  using PAT = PatternsFile::F;
-  using DTL = DtlLogFile::F;
   const std::string location(trip.LOCATION.value());
   const int32_t date = trip.DATE;
-  {
-    const FieldValue where[] = {{REM::LOCATION, oldLocation}, {REM::DATE, oldDate}};
-    const FieldValue changes[] = {{REM::LOCATION, location}, {REM::DATE, date}};
-    if (Result result = rewrite(f.REM, "REMLOG", where, changes); !result) return result;
-  }
-  {
-    const FieldValue where[] = {{PAT::LOCATION, oldLocation}, {PAT::DATE, oldDate}};
-    const FieldValue changes[] = {{PAT::LOCATION, location}, {PAT::DATE, date}, {PAT::SEASON, trip.SEASON.value()}};
-    if (Result result = rewrite(f.PAT, "PATTERNS", where, changes); !result) return result;
-  }
+  // The areas are read from the catches before these move.
   if (keyForm(location) != keyForm(oldLocation)) {
     if (Result result = carryAreas(oldLocation, oldDate, location); !result) return result;
   }
-  const FieldValue where[] = {{DTL::LOCATION, oldLocation}, {DTL::DATE, oldDate}};
-  const FieldValue changes[] = {{DTL::LOCATION, location}, {DTL::DATE, date}, {DTL::MONTH, trip.MONTH.value()}};
-  return rewrite(f.DTL, "DTLLOG", where, changes);
+  for (const TextLink* link : linksTo(Named::Trip, true)) {
+    const std::vector<FieldValue> where = linkValues(*link, {std::string(oldLocation), int64_t{oldDate}});
+    std::vector<FieldValue> changes = linkValues(*link, {location, int64_t{date}});
+    for (FieldValue& copy : tripCopies(*link, trip)) changes.push_back(std::move(copy));
+    if (Result result = rewrite(fileOf(program_.files, *link), fileStem(*link->file), where, changes); !result) return result;
+  }
+  return {};
 }
 
 // The areas the moved catches were made in, added to the new location where it lacks them:
@@ -155,19 +139,26 @@ void FIX_DETAIL::waitForCompletion() {
   }
 }
 
-Result PURGE_DTL(LogProgram& program) {
-  using DTL = DtlLogFile::F;
-  const FieldValue trip[] = {{DTL::LOCATION, program.GLO.LOCATION.str()}, {DTL::DATE, tripDate(program.GLO)}};
-  return program.files.DTL.deleteWhere(trip);
+namespace {
+
+// The records of the deleted trip (GLO:LOCATION, GLO:DATE_ENTRY) in the files `purged` picks.
+Result purgeTripRecords(LogProgram& program, bool (*purged)(const TextLink&)) {
+  for (const TextLink* link : linksTo(Named::Trip)) {
+    if (!purged(*link)) continue;
+    const std::vector<FieldValue> trip = linkValues(*link, {program.GLO.LOCATION.str(), int64_t{tripDate(program.GLO)}});
+    if (Result result = fileOf(program.files, *link).deleteWhere(trip); !result) return result;
+  }
+  return {};
 }
 
+bool inCatches(const TextLink& link) { return link.file == &layouts::dtllog::layout; }
+
+}  // namespace
+
+Result PURGE_DTL(LogProgram& program) { return purgeTripRecords(program, inCatches); }
+
 Result PURGE_REM(LogProgram& program) {
-  using REM = RemLogFile::F;
-  using PAT = PatternsFile::F;
-  const FieldValue remark[] = {{REM::LOCATION, program.GLO.LOCATION.str()}, {REM::DATE, tripDate(program.GLO)}};
-  if (Result result = program.files.REM.deleteWhere(remark); !result) return result;
-  const FieldValue patterns[] = {{PAT::LOCATION, program.GLO.LOCATION.str()}, {PAT::DATE, tripDate(program.GLO)}};
-  return program.files.PAT.deleteWhere(patterns);
+  return purgeTripRecords(program, [](const TextLink& link) { return !inCatches(link); });
 }
 
 void WARNING_DISP(LogProgram& program) {

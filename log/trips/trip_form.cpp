@@ -11,6 +11,7 @@
 #include "common/shell/file_faults.h"
 #include "log/procedures.h"
 #include "log/trips/propagation.h"
+#include "common/fishing/text_links.h"
 #include "common/fishing/trip_calendar.h"
 #include "log/trips/trip_values.h"
 
@@ -402,7 +403,13 @@ void TripForm::run() {
   FormBehaviour behaviour{
       .file = &HDR_,
       .writeAfterField = kComments,
-      .writesWith = {&p_.files.DTL, &p_.files.REM, &p_.files.PAT, &p_.files.ARE},
+      // A move carries the trip's records and may add the catches' areas to the new location.
+      .writesWith =
+          [this] {
+            std::vector<RecordFile*> files = filesCarrying(p_.files, Named::Trip);
+            files.push_back(&p_.files.ARE);
+            return files;
+          }(),
       .keyField = kLocation,
       .alerted = {key::F(2), key::F(3), key::F(4), key::alt('P')},
       .onOpen = [this](FormScreen& form) { open(form); },
