@@ -10,6 +10,7 @@
 #include <map>
 
 #include "common/fishing/largest_fish.h"
+#include "common/fishing/text_links.h"
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
@@ -22,6 +23,54 @@ namespace korv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The kinds of entry the check looks for in their tables, in the order it reports them.
+constexpr Named kNamesChecked[] = {Named::Location, Named::Species, Named::Area, Named::Method,
+                                   Named::Tackle,   Named::BaitType, Named::BaitColour};
+// What the check asks of the log as a whole: trip records without their trip (three files),
+// trips sharing a location and date, largest fish, and the names above.
+constexpr int64_t kQuestions = 3 + 1 + 1 + std::size(kNamesChecked);
+
+// A field as the links compare it: a text by its key form (the stored column where the field
+// is part of a key), a number as it is.
+std::string comparedForm(const Layout& layout, int field, const char* alias) {
+  const FieldDesc& f = layout.fields[static_cast<size_t>(field)];
+  const std::string column = std::string(alias) + "." + quoteIdentifier(f.name);
+  if (!f.isText()) return column;
+  if (schema::Columns(layout).keyForm(field) > 0) return std::string(alias) + "." + quoteIdentifier(schema::keyFormColumn(f));
+  return "korv_keyform(" + column + ")";
+}
+
+std::string tableOf(const Layout& layout) {
+  std::string name(fileStem(layout));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + "." + quoteIdentifier(layout.prefix);
+}
+
+// The rows (as r) of a link's file whose named entry is not on file; with `namedOnly`, not
+// the rows that leave a text blank (they name nothing).
+std::string entryMissing(const TextLink& link, bool namedOnly) {
+  const NamedEntry& entry = namedEntry(link.names);
+  std::string match;
+  std::string named;
+  for (size_t i = 0; i < link.fields.size() && link.fields[i] >= 0; ++i) {
+    const std::string value = comparedForm(*link.file, link.fields[i], "r");
+    if (namedOnly && link.file->fields[static_cast<size_t>(link.fields[i])].isText()) named += (named.empty() ? "" : " AND ") + value + " <> ''";
+    match += std::string(i == 0 ? "" : " AND ") + comparedForm(*entry.file, entry.fields[i], "t") + " = " + value;
+  }
+  return "FROM " + tableOf(*link.file) + " r WHERE " + (named.empty() ? "" : named + " AND ") + "NOT EXISTS (SELECT 1 FROM " +
+         tableOf(*entry.file) + " t WHERE " + match + ")";
+}
+
+// The fields of a link as one name to show ("Erie: Reef").
+std::string shownName(const TextLink& link) {
+  std::string shown;
+  for (size_t i = 0; i < link.fields.size() && link.fields[i] >= 0; ++i) {
+    if (i > 0) shown += " || '" + std::string(namedEntry(link.names).separator) + "' || ";
+    shown += "r." + quoteIdentifier(link.file->fields[static_cast<size_t>(link.fields[i])].name);
+  }
+  return shown;
+}
 
 std::string schemaOf(const RecordFile& file) {
   std::string name(file.fileName());
@@ -186,12 +235,13 @@ void checkConsistency(const fs::path& directory, CheckReport& report, const std:
     if (rows.count > 0) report.findings.push_back({say(rows), repairable, information});
   };
   // Records of a trip whose header is gone.
-  for (auto [schema, table, things] : {std::tuple{"dtllog", "DTL", "catch"}, {"remlog", "REM", "remark"}, {"patterns", "PAT", "pattern"}}) {
-    finding(std::string("SELECT LOCATION, DATE FROM ") + schema + "." + table +
-                " r WHERE NOT EXISTS (SELECT 1 FROM hdrlog.HDR h WHERE h.LOCATION_KEYFORM = r.LOCATION_KEYFORM AND h.DATE = r.DATE)",
-            [things](const Rows& r) {
-              return plural(r.count, std::string(things), std::string(things) + (std::string(things) == "catch" ? "es" : "s")) +
-                     " whose trip is missing (first: " + r.first[0] + " " + dayText(r.first[1]) + ")";
+  for (const TextLink* link : linksTo(Named::Trip)) {
+    const FieldDesc& location = link->file->fields[static_cast<size_t>(link->fields[0])];
+    const FieldDesc& date = link->file->fields[static_cast<size_t>(link->fields[1])];
+    finding("SELECT r." + quoteIdentifier(location.name) + ", r." + quoteIdentifier(date.name) + " " + entryMissing(*link, false),
+            [link](const Rows& r) {
+              return plural(r.count, link->one, link->many) + " whose trip is missing (first: " + r.first[0] + " " +
+                     dayText(r.first[1]) + ")";
             });
   }
   // Two trips at one location and date share their catches, remark and patterns.
@@ -215,36 +265,21 @@ void checkConsistency(const fs::path& directory, CheckReport& report, const std:
                dayText(r.first[1]) + ", " + r.first[2] + " shown, " + r.first[3] + " caught)";
       },
       true);
-  // Names used in the log but missing from their tables.
-  const std::tuple<const char*, std::string> names[] = {
-      {"species",
-       "SELECT DISTINCT SPECIES FROM (SELECT SPECIES FROM dtllog.DTL UNION SELECT SPECIES FROM patterns.PAT) s "
-       "WHERE korv_keyform(SPECIES) <> '' AND NOT EXISTS (SELECT 1 FROM fish.FIS f WHERE f.ABBREV_KEYFORM = korv_keyform(s.SPECIES))"},
-      {"areas",
-       "SELECT DISTINCT LOCATION || ': ' || AREA FROM dtllog.DTL d WHERE AREA_KEYFORM <> '' AND NOT EXISTS "
-       "(SELECT 1 FROM areas.ARE a WHERE a.LOCATION_KEYFORM = d.LOCATION_KEYFORM AND a.AREA_KEYFORM = d.AREA_KEYFORM)"},
-      {"methods",
-       "SELECT DISTINCT METHOD FROM dtllog.DTL d WHERE METHOD_KEYFORM <> '' AND NOT EXISTS "
-       "(SELECT 1 FROM methods.MET m WHERE m.METHOD_KEYFORM = d.METHOD_KEYFORM)"},
-      {"tackle",
-       "SELECT DISTINCT TACKLE FROM dtllog.DTL d WHERE korv_keyform(TACKLE) <> '' AND NOT EXISTS "
-       "(SELECT 1 FROM tackle.TAC t WHERE t.DESCRIPTION_KEYFORM = korv_keyform(d.TACKLE))"},
-      {"baits",
-       "SELECT DISTINCT BAIT FROM dtllog.DTL d WHERE BAIT_KEYFORM <> '' AND NOT EXISTS "
-       "(SELECT 1 FROM bait.BAI b WHERE b.TYPE_KEYFORM = d.BAIT_KEYFORM)"},
-      {"bait colours",
-       "SELECT DISTINCT BAIT || ' ' || BAIT_COLOR FROM dtllog.DTL d WHERE BAIT_KEYFORM <> '' AND korv_keyform(BAIT_COLOR) <> '' "
-       "AND NOT EXISTS (SELECT 1 FROM colors.COL c WHERE c.BAIT_KEYFORM = d.BAIT_KEYFORM AND c.COLOR_KEYFORM = korv_keyform(d.BAIT_COLOR))"},
-  };
-  // korv lets these go while catches still name them (it says how many first): worth
-  // knowing, not a fault of the log.
-  for (const auto& [kind, sql] : names) {
+  // Names used in the log but missing from their tables: korv lets an entry go while records
+  // still name it (it says how many first), so this is worth knowing, not a fault of the log.
+  for (const Named what : kNamesChecked) {
+    std::string sql;
+    for (const TextLink* link : linksTo(what)) {
+      if (!link->counted) continue;
+      sql += (sql.empty() ? "" : " UNION ") + ("SELECT " + shownName(*link) + " AS name " + entryMissing(*link, true));
+    }
+    const NamedEntry& entry = namedEntry(what);
     finding(
-        sql,
-        [kind](const Rows& r) {
-          return plural(r.count, std::string(kind) == "species" ? "species" : std::string(kind).substr(0, std::string(kind).size() - 1),
-                        kind) +
-                 " used in the log but not in its table (first: " + r.first[0] + ")";
+        "SELECT DISTINCT name FROM (" + sql + ")",
+        [&entry](const Rows& r) {
+          const std::string many = entry.plural;
+          const std::string one = many == "species" || many == "tackle" ? many : many.substr(0, many.size() - 1);
+          return plural(r.count, one, many) + " used in the log but not in its table (first: " + r.first[0] + ")";
         },
         false, true);
   }
@@ -256,7 +291,7 @@ void checkConsistency(const fs::path& directory, CheckReport& report, const std:
 
 CheckReport checkLog(const fs::path& directory, const std::function<void(int64_t, int64_t)>& progress) {
   // Twelve files, then eleven questions about the log as a whole.
-  constexpr int64_t kSteps = 12 + 11;
+  constexpr int64_t kSteps = 12 + kQuestions;
   int64_t done = 0;
   const std::function<void()> step = [&] {
     if (progress) progress(done, kSteps);

@@ -44,16 +44,21 @@ TEST_F(LogCheckTest, AGeneratedLogIsWhole) {
 }
 
 TEST_F(LogCheckTest, FindsWhatIsWrongAndRepairsWhatItCan) {
-  // A trip header gone, a trip's largest fish wrong, a species, a method and a colour unknown.
+  // A trip header gone, a trip's largest fish wrong, a location, a species, a method, tackle
+  // and a colour unknown.
   sql("HDRLOG.DAT", "DELETE FROM HDR WHERE rowid = (SELECT MIN(rowid) FROM HDR)");
   sql("HDRLOG.DAT", "UPDATE HDR SET BIGGEST = BIGGEST + 5 WHERE rowid = (SELECT MAX(rowid) FROM HDR)");
-  sql("DTLLOG.DAT", "UPDATE DTL SET SPECIES = 'ZAN', METHOD = 'Dapping', METHOD_KEYFORM = 'DAPPING', BAIT_COLOR = 'Plaid' "
-                    "WHERE rowid = (SELECT MAX(rowid) FROM DTL)");
+  sql("DTLLOG.DAT", "UPDATE DTL SET SPECIES = 'ZAN', METHOD = 'Dapping', METHOD_KEYFORM = 'DAPPING', BAIT_COLOR = 'Plaid', "
+                    "TACKLE = 'Cane pole' WHERE rowid = (SELECT MAX(rowid) FROM DTL)");
+  sql("LOCATION.DAT", "DELETE FROM LOC WHERE rowid = (SELECT MIN(rowid) FROM LOC)");
   const CheckReport report = checkLog(dir.path());
   EXPECT_TRUE(found(report, "whose trip is missing"));
   EXPECT_TRUE(found(report, "1 trip whose largest fish disagrees with the catches"));
   EXPECT_TRUE(found(report, "1 species used in the log but not in its table (first: ZAN)"));
   EXPECT_TRUE(found(report, "1 method used in the log but not in its table (first: Dapping)"));
+  EXPECT_TRUE(found(report, "1 tackle used in the log but not in its table (first: Cane pole)"));
+  EXPECT_TRUE(found(report, "1 location used in the log but not in its table (first: "));
+  EXPECT_TRUE(found(report, " Plaid)"));  // the bait colour, after its bait type
   for (const CheckFinding& f : report.findings) {
     EXPECT_EQ(f.information, f.what.find("not in its table") != std::string::npos) << f.what;  // korv allows those
   }

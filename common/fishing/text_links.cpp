@@ -37,24 +37,24 @@ const NamedEntry kEntries[] = {
 // Deleting a location, a bait type or any other entry leaves the records that name it as
 // they are (they keep the name); only a trip's delete purges its own records.
 const TextLink kLinks[] = {
-    {Named::Location, kTrips, {HDR::LOCATION, -1}, true, "trip", "trips"},
-    {Named::Location, kHotels, {HOT::LOCATION, -1}, true, "place to stay", "places to stay"},
-    {Named::Location, kAreas, {ARE::LOCATION, -1}, true, "area", "areas"},
+    {Named::Location, kTrips, {HDR::LOCATION, -1}, true, true, "trip", "trips"},
+    {Named::Location, kHotels, {HOT::LOCATION, -1}, true, true, "place to stay", "places to stay"},
+    {Named::Location, kAreas, {ARE::LOCATION, -1}, true, true, "area", "areas"},
     {Named::Location, kRemarks, {REM::LOCATION, -1}, true},
     {Named::Location, kPatterns, {PAT::LOCATION, -1}, true},
     {Named::Location, kCatches, {DTL::LOCATION, -1}, true},
-    {Named::Trip, kRemarks, {REM::LOCATION, REM::DATE}, true},
-    {Named::Trip, kPatterns, {PAT::LOCATION, PAT::DATE}, true},
-    {Named::Trip, kCatches, {DTL::LOCATION, DTL::DATE}, true},
+    {Named::Trip, kRemarks, {REM::LOCATION, REM::DATE}, true, false, "remark", "remarks"},
+    {Named::Trip, kPatterns, {PAT::LOCATION, PAT::DATE}, true, false, "pattern", "patterns"},
+    {Named::Trip, kCatches, {DTL::LOCATION, DTL::DATE}, true, false, "catch", "catches"},
     {Named::Species, kTrips, {HDR::BIGGEST_SPECIES, -1}, true},
-    {Named::Species, kCatches, {DTL::SPECIES, -1}, true, "catch", "catches"},
-    {Named::Species, kPatterns, {PAT::SPECIES, -1}, true, "pattern", "patterns"},
+    {Named::Species, kCatches, {DTL::SPECIES, -1}, true, true, "catch", "catches"},
+    {Named::Species, kPatterns, {PAT::SPECIES, -1}, true, true, "pattern", "patterns"},
     {Named::BaitType, kColours, {COL::BAIT, -1}, true},
-    {Named::BaitType, kCatches, {DTL::BAIT, -1}, false, "catch", "catches"},
-    {Named::BaitColour, kCatches, {DTL::BAIT, DTL::BAIT_COLOR}, false, "catch", "catches"},
-    {Named::Method, kCatches, {DTL::METHOD, -1}, false, "catch", "catches"},
-    {Named::Tackle, kCatches, {DTL::TACKLE, -1}, false, "catch", "catches"},
-    {Named::Area, kCatches, {DTL::LOCATION, DTL::AREA}, false, "catch", "catches"},
+    {Named::BaitType, kCatches, {DTL::BAIT, -1}, false, true, "catch", "catches"},
+    {Named::BaitColour, kCatches, {DTL::BAIT, DTL::BAIT_COLOR}, false, true, "catch", "catches"},
+    {Named::Method, kCatches, {DTL::METHOD, -1}, false, true, "catch", "catches"},
+    {Named::Tackle, kCatches, {DTL::TACKLE, -1}, false, true, "catch", "catches"},
+    {Named::Area, kCatches, {DTL::LOCATION, DTL::AREA}, false, true, "catch", "catches"},
 };
 
 struct TripCopy {

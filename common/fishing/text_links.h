@@ -36,8 +36,10 @@ struct TextLink {
   std::array<int, 2> fields;  // the second -1 when one field links
   // A rename of the named entry (a trip's move) is carried into it.
   bool carried = false;
-  // The entry is in use while this names it: counted before a delete, as "one"/"many".
-  const char* one = nullptr;
+  // The entry is in use while this names it: counted before a delete, and looked for in its
+  // table by the check. Records that belong to another record are counted with it instead.
+  bool counted = false;
+  const char* one = nullptr;  // the records, as a count names them: "catch", "catches"
   const char* many = nullptr;
 };
 

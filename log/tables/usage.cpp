@@ -9,7 +9,7 @@ namespace korv::log {
 std::string usedBy(LogProgram& program, Named what, std::initializer_list<FieldValue::Value> entry, std::string_view name) {
   std::vector<std::string> counted;
   for (const TextLink* link : linksTo(what)) {
-    if (link->one == nullptr) continue;  // a record that belongs to another, counted there
+    if (!link->counted) continue;
     RecordFile& file = fileOf(program.files, *link);
     int64_t count = 0;
     if (!noFault(program.rt, file, file.countWhere(linkValues(*link, entry), count)) || count == 0) continue;
