@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "analysis/procedures.h"
+#include "common/fishing/species_description.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/list_screen.h"
 #include "common/forms/screen_text.h"
@@ -172,10 +173,9 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
                    .text = [&program](RecordFile& file) {
                      auto& FIS = program.files.FIS;
                      KeepRecord keep(FIS);
-                     FIS.clear();
-                     FIS.ABBREV = static_cast<DtlLogFile&>(file).SPECIES.value();
-                     const bool known = foundOrStop(program.rt, FIS, FIS.get(FIS.ABBREV_KEY));
-                     return fit(known ? FIS.DESCRIPTION.value() : std::string_view(), 20);
+                     std::string description;
+                     foundOrStop(program.rt, FIS, speciesDescription(FIS, static_cast<DtlLogFile&>(file).SPECIES.value(), description));
+                     return fit(description, 20);
                    }},
                   {.col = 27, .text = [](RecordFile& file) { return formatTime12(static_cast<DtlLogFile&>(file).TIME); }},
                   {DtlLogFile::F::AREA, Picture::text(30), 2, 1}},

@@ -11,6 +11,7 @@
 
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
+#include "common/fishing/species_description.h"
 #include "common/forms/menu.h"
 #include "common/records/key_form.h"
 #include "common/report/print_line.h"
@@ -181,11 +182,8 @@ void DetailReportRun::prepare() {
   }
   auto [species, newSpecies] = species_.try_emplace(keyForm(DTL.SPECIES.value()));
   if (newSpecies) {
-    FIS.clear();
-    FIS.ABBREV = DTL.SPECIES.value();
-    const Result found = FIS.get(FIS.ABBREV_KEY);
-    noFault(p_.rt, FIS, found);
-    if (found) species->second = clipped(FIS.DESCRIPTION);
+    std::string description;
+    if (foundOrStop(p_.rt, FIS, speciesDescription(FIS, DTL.SPECIES.value(), description))) species->second = std::string(clip(description));
   }
   Prepared& p = prepared_;
   p.species = species->second ? *species->second : clipped(DTL.SPECIES);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "analysis/procedures.h"
+#include "common/fishing/species_description.h"
 #include "common/report/report_delivery.h"
 #include "common/runtime/picture.h"
 #include "common/runtime/text.h"
@@ -17,11 +18,9 @@ namespace {
 std::string speciesDescription(AnalysisProgram& program, std::string_view species) {
   auto& FIS = program.files.FIS;
   KeepRecord keep(FIS);
-  FIS.clear();
-  FIS.ABBREV = species;
-  const Result found = FIS.get(FIS.ABBREV_KEY);
-  noFault(program.rt, FIS, found);
-  return describeSpecies(species, static_cast<bool>(found), found ? FIS.DESCRIPTION.value() : std::string_view());
+  std::string description;
+  const bool found = foundOrStop(program.rt, FIS, korv::speciesDescription(FIS, species, description));
+  return describeSpecies(species, found, description);
 }
 
 // The moon of the catch's trip. The moons of all the location's trips are read in one pass

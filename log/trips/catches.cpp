@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/fishing/species_description.h"
 #include "common/fishing/largest_fish.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
@@ -25,11 +26,8 @@ constexpr Attr kBand = colours(0, 7);
 std::string speciesDescription(LogProgram& program, std::string_view species) {
   auto& FIS = program.files.FIS;
   KeepRecord keep(FIS);
-  FIS.clear();
-  FIS.ABBREV = species;
-  const Result found = FIS.get(FIS.ABBREV_KEY);
-  noFault(program.rt, FIS, found);
-  return found ? FIS.DESCRIPTION.str() : fit(species, 10) + " (no desc)";
+  std::string description;
+  return foundOrStop(program.rt, FIS, korv::speciesDescription(FIS, species, description)) ? description : fit(species, 10) + " (no desc)";
 }
 
 ListLayout catchListLayout(LogProgram& program) {

@@ -2,6 +2,7 @@
 // with its level and species, and the trip's season as of its last write.
 #include <cmath>
 
+#include "common/fishing/species_description.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
@@ -74,11 +75,7 @@ void PATTERN_FRM(LogProgram& program) {
   if (GLO.ACTION == Request::Add) {
     f.FIS.clear();
   } else {
-    f.FIS.clear();
-    f.FIS.ABBREV = PAT.SPECIES.value();
-    const Result found = f.FIS.get(f.FIS.ABBREV_KEY);
-    noFault(program.rt, f.FIS, found);
-    if (found) description = f.FIS.DESCRIPTION.str();
+    noFault(program.rt, f.FIS, speciesDescription(f.FIS, PAT.SPECIES.value(), description));
   }
 
   const Attr inside = colours(1, 3);

@@ -2,6 +2,7 @@
 // F4), each order with its own locator.
 #include <cstdlib>
 
+#include "common/fishing/species_description.h"
 #include "common/forms/list_screen.h"
 #include "common/runtime/text.h"
 #include "common/shell/file_faults.h"
@@ -24,11 +25,9 @@ struct TripOrder {
 std::string largestFishSpecies(LogProgram& program, const HdrLogFile& HDR) {
   auto& FIS = program.files.FIS;
   KeepRecord keep(FIS);
-  FIS.clear();
-  FIS.ABBREV = HDR.BIGGEST_SPECIES.value();
-  const Result found = FIS.get(FIS.ABBREV_KEY);
-  noFault(program.rt, FIS, found);
-  return fit(found ? FIS.DESCRIPTION.str() : std::string(), 15);
+  std::string description;
+  noFault(program.rt, FIS, speciesDescription(FIS, HDR.BIGGEST_SPECIES.value(), description));
+  return fit(description, 15);
 }
 
 ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
