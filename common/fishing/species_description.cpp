@@ -3,9 +3,8 @@
 namespace korv {
 
 Result speciesDescription(FishFile& FIS, std::string_view abbreviation, std::string& description) {
-  FIS.clear();
-  FIS.ABBREV = abbreviation;
-  const Result found = FIS.get(FIS.ABBREV_KEY);
+  const FieldValue key[] = {{FishFile::F::ABBREV, abbreviation}};
+  const Result found = FIS.find(FIS.ABBREV_KEY, key);
   description = found ? FIS.DESCRIPTION.str() : std::string();
   return found;
 }

@@ -580,6 +580,24 @@ void RecordFile::endReading() {
   if (execute(db_, "COMMIT") != SQLITE_OK) execute(db_, "ROLLBACK");
 }
 
+void RecordFile::setFields(std::span<const FieldValue> values) {
+  for (const FieldValue& value : values) {
+    if (const auto* text = std::get_if<std::string>(&value.value)) {
+      record_.setText(value.field, *text);
+    } else if (const auto* number = std::get_if<int64_t>(&value.value)) {
+      record_.setInteger(value.field, *number);
+    } else {
+      record_.setNumber(value.field, std::get<double>(value.value));
+    }
+  }
+}
+
+Result RecordFile::find(KeyRef key, std::span<const FieldValue> values) {
+  clear();
+  setFields(values);
+  return get(key);
+}
+
 Result RecordFile::get(KeyRef key) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   Statement* stmt = statement(kEqual, true, key.index, 0, false);
@@ -834,15 +852,7 @@ Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const s
   const SavedState saved = saveState();
   const int parts = static_cast<int>(leading.size());
   assert(parts >= 1 && parts <= keyParts(key.index));
-  for (const FieldValue& value : leading) {
-    if (const auto* text = std::get_if<std::string>(&value.value)) {
-      record_.setText(value.field, *text);
-    } else if (const auto* number = std::get_if<int64_t>(&value.value)) {
-      record_.setInteger(value.field, *number);
-    } else {
-      record_.setNumber(value.field, std::get<double>(value.value));
-    }
-  }
+  setFields(leading);
   const Bookmark range = bookmark(key);
   setAt(key, parts);
   Result result;

@@ -135,6 +135,10 @@ class RecordFile {
   void endScan();
 
   Result get(KeyRef key);  // the first entry whose key value equals the buffer's
+  // A keyed look-up in one call: the buffer cleared, `values` set in it, then get(key).
+  Result find(KeyRef key, std::span<const FieldValue> values);
+  // Puts each value into its field of the buffer.
+  void setFields(std::span<const FieldValue> values);
   Result get(RecordPointer pointer);
   RecordPointer pointer() const { return held_; }
   int64_t records();
