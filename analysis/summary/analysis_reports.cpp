@@ -14,6 +14,7 @@
 #include "common/fishing/species_description.h"
 #include "common/forms/menu.h"
 #include "common/records/key_form.h"
+#include "common/records/key_range.h"
 #include "common/report/print_line.h"
 #include "common/report/report_delivery.h"
 #include "common/runtime/picture.h"
@@ -87,7 +88,7 @@ class DetailReportRun {
  private:
   bool printCatches(Report& report);
   bool tallyCatches();
-  bool readNext();
+  bool readNext(KeyRange& catches);
   void prepare();
   ReportSection header(int page) const;
 
@@ -122,21 +123,19 @@ ReportSection DetailReportRun::header(int page) const {
           ""};
 }
 
-// The next catch of the set in the key's order: another location ends the set, and so does
-// the first month past a range that does not run across the year end.
-bool DetailReportRun::readNext() {
+// The next catch of the set in the key's order among the location's catches: the first
+// month past a range that does not run across the year end ends the set.
+bool DetailReportRun::readNext(KeyRange& catches) {
   auto& DTL = f_.DTL;
   const int start = GLO_.START_MONTH;
   const int end = GLO_.END_MONTH;
   const bool wraps = start != 0 && end != 0 && start > end;
   const int lastMonth = start == 0 ? 12 : end == 0 ? start : end;
   for (;;) {
-    const Result read = DTL.next();
-    if (!read) {
-      noFault(p_.rt, DTL, read);
+    if (!catches.next()) {
+      noFault(p_.rt, DTL, catches.status());
       return false;
     }
-    if (!sameKeyForm(DTL.LOCATION.value(), location_)) return false;
     if (!monthInRange(DTL.MONTH, start, end)) {
       if (!wraps && DTL.MONTH > lastMonth) return false;
       continue;
@@ -212,12 +211,11 @@ void DetailReportRun::prepare() {
 bool DetailReportRun::printCatches(Report& report) {
   auto& DTL = f_.DTL;
   const char mode = GLO_.PRINT_MODE.str()[0];
-  DTL.clear();
-  DTL.LOCATION = location_;
-  DTL.MONTH = firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH);
-  DTL.setAt(detail_.key, 2);
+  using F = DtlLogFile::F;
+  const FieldValue from[] = {{F::LOCATION, location_}, {F::MONTH, firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH)}};
+  KeyRange catches(DTL, detail_.key, from, 1);
   int printed = 0;
-  while (readNext()) {
+  while (readNext(catches)) {
     if (mode == 'P') {
       if (printed > 0 && printed % detail_.shortBreak == 0) report.ejectPage();
       report.print(detail_.shortForm(DTL, f_.HDR, prepared_));
@@ -572,19 +570,14 @@ void PATTERN_RPT(AnalysisProgram& program) {
   };
   KeepRecord keep(PAT);
   ReadingStretch stretch{&PAT};
-  PAT.clear();
-  PAT.LOCATION = location;
-  PAT.setAt(PAT.LOCATION_KEY, 1);
+  const FieldValue atLocation[] = {{PatternsFile::F::LOCATION, location}};
+  KeyRange patterns(PAT, PAT.LOCATION_KEY, atLocation);
   auto readMember = [&]() -> bool {
-    for (;;) {
-      const Result read = PAT.next();
-      if (!read) {
-        noFault(program.rt, PAT, read);
-        return false;
-      }
-      if (keyForm(PAT.LOCATION.value()) != keyForm(location)) return false;
+    while (patterns.next()) {
       if (patternInSet(GLO, PAT)) return true;
     }
+    noFault(program.rt, PAT, patterns.status());
+    return false;
   };
   program.lastKey = key::None;
   bool more = readMember();

@@ -467,6 +467,12 @@ bool RecordFile::samePrefix(const Bookmark& a, const Bookmark& b, int parts) {
   return std::equal(a.values.begin(), a.values.begin() + parts, b.values.begin());
 }
 
+bool RecordFile::positionWithin(const Bookmark& range, int parts) const {
+  const std::vector<KeyValue>& at = position_.values;
+  if (static_cast<size_t>(parts) > range.values.size() || static_cast<size_t>(parts) > at.size()) return false;
+  return std::equal(range.values.begin(), range.values.begin() + parts, at.begin());
+}
+
 // The statement that reads from the position in one direction, bound; nullptr on a fault.
 Statement* RecordFile::positionStatement(bool forward, bool forCursor) {
   const Position& p = position_;
@@ -856,7 +862,7 @@ Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const s
   const Bookmark range = bookmark(key);
   setAt(key, parts);
   Result result;
-  while ((result = step(true, true)) && samePrefix(range, Bookmark{position_.values, 0}, parts)) {
+  while ((result = step(true, true)) && positionWithin(range, parts)) {
     if (!visit()) break;
   }
   restoreState(saved);

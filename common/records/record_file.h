@@ -122,6 +122,8 @@ class RecordFile {
   Bookmark bookmark(KeyRef key) const;
   // The first `parts` key values of two bookmarks are equal.
   static bool samePrefix(const Bookmark& a, const Bookmark& b, int parts);
+  // The entry last read has the first `parts` key values of `range`.
+  bool positionWithin(const Bookmark& range, int parts) const;
   Result next();
   Result previous();
   // The same, stepping over the records whose fields differ from `sieve` (texts by key form)

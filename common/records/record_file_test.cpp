@@ -12,6 +12,7 @@
 
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
+#include "common/records/key_range.h"
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
@@ -780,6 +781,16 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
   EXPECT_EQ(read(std::nullopt), (std::vector<std::string>{"5 Bay 2 #1", "6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6", "9 Point 1 #4"}));
   EXPECT_EQ(read(RecordFile::NumberRange{6, 8}), (std::vector<std::string>{"6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6"}));
   EXPECT_EQ(DTL.LOCATION.clip(), "in hand");
+
+  // The same range pulled a record at a time, begun further in (month 6) and left at the
+  // next location; whole records this time.
+  const FieldValue fromJune[] = {{F::LOCATION, "ERIE"}, {F::MONTH, 6}};
+  KeyRange range(DTL, DTL.AREA_KEY, fromJune, 1);
+  std::vector<std::string> pulled;
+  while (range.next()) pulled.push_back(std::string(DTL.AREA.clip()) + " " + std::string(DTL.METHOD.clip()));
+  EXPECT_FALSE(range.next());
+  EXPECT_TRUE(range.status().ok());
+  EXPECT_EQ(pulled, (std::vector<std::string>{"Bay Trolling", "Reef Trolling", "Reef Trolling", "Point Trolling"}));
 
   int visited = 0;  // the visit ends the pass early
   EXPECT_TRUE(DTL.scanFields(DTL.AREA_KEY, erie, std::nullopt, fields, [&] { return ++visited < 2; }));
