@@ -66,6 +66,8 @@ void MAIN(AnalysisProgram& program) {
                 {2, 41, " Methods ", [&program] { BST_METH_TBL(program); }},
                 {2, 52, " Times ", [&program] { BST_TIME_TBL(program); }},
                 {2, 74, " Quit ", [&program] { CHAIN_BACK(program); }}},
+      .keys = {{key::F(10), [&program] { SET_PARAM(program); }}},
+      .beforeChoice = [&program](Window& window) { showSet(program, window); },
       .horizontal = true,
       .itemAttr = kInside,
       .helpTopic = "anlsubmn",
@@ -81,17 +83,7 @@ void MAIN(AnalysisProgram& program) {
   SELECT_LOC(program);
   if (GLO.ACTION != Request::None) CHAIN_BACK(program);
 
-  static constexpr KeyCode kAlerted[] = {key::F(10)};
-  for (;;) {
-    showSet(program, menu.window());
-    KeyCode pressed = key::None;
-    const int choice = menu.choose(kAlerted, pressed);
-    if (pressed == key::F(10)) {
-      SET_PARAM(program);
-      continue;
-    }
-    if (choice >= 1) layout.items[static_cast<size_t>(choice - 1)].act();
-  }
+  for (;;) menu.run(false);  // Quit hands over to the log program
 }
 
 void CHAIN_BACK(AnalysisProgram& program) {

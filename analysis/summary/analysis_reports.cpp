@@ -610,21 +610,23 @@ void PRINT_OPTION(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   GLO.PRINT_MODE = "";
   GLO.ACTION = Request::Add;  // 1: nothing chosen
+  // The mode is the first letter of the item chosen.
+  auto mode = [&GLO](const char* letter) {
+    return [&GLO, letter] {
+      GLO.PRINT_MODE = letter;
+      GLO.ACTION = Request::None;
+    };
+  };
   const MenuLayout layout{
       .window = {.row = 7, .col = 28, .rows = 14, .cols = 28, .inside = colours(14, 1), .frameAttr = colours(14, 1)},
       .texts = {{3, 8, "PRINT OPTIONS"}, {12, 8, "<Esc>= "}, {12, 15, "Cancel"}},
-      .items = {{6, 3, "Print Display & Summary"}, {8, 7, "Detail & Summary"}, {10, 9, "Summary Only"}},
+      .items = {{6, 3, "Print Display & Summary", mode("P"), true},
+                {8, 7, "Detail & Summary", mode("D"), true},
+                {10, 9, "Summary Only", mode("S"), true}},
       .itemAttr = colours(14, 1),
       .helpTopic = "prtopt",
   };
-  static constexpr KeyCode kKeys[] = {key::Esc, key::CtrlEsc, key::CtrlEnter};
-  Menu menu(program.rt, layout);
-  KeyCode pressed = key::None;
-  int choice = menu.choose(kKeys, pressed);
-  if (pressed == key::Esc || pressed == key::CtrlEsc) return;
-  if (pressed == key::CtrlEnter) choice = menu.highlighted();
-  GLO.PRINT_MODE = std::string(1, layout.items[static_cast<size_t>(choice - 1)].text[0]);
-  GLO.ACTION = Request::None;
+  Menu(program.rt, layout).run(true);
 }
 
 }  // namespace korv::analysis

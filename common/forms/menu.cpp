@@ -69,11 +69,18 @@ int Menu::choose(std::span<const KeyCode> alerted, KeyCode& pressed) {
 }
 
 void Menu::run(bool escapable) {
-  static constexpr KeyCode kPullDownKeys[] = {key::CtrlEsc, key::CtrlEnter, key::Esc};
-  const std::span<const KeyCode> alerted = escapable ? std::span<const KeyCode>(kPullDownKeys) : std::span<const KeyCode>();
+  std::vector<KeyCode> alerted;
+  if (escapable) alerted = {key::CtrlEsc, key::CtrlEnter, key::Esc};
+  for (const MenuKey& k : layout_.keys) alerted.push_back(k.key);
   for (;;) {
+    if (layout_.beforeChoice) layout_.beforeChoice(window_);
     KeyCode pressed = key::None;
     int choice = choose(alerted, pressed);
+    const auto own = std::find_if(layout_.keys.begin(), layout_.keys.end(), [pressed](const MenuKey& k) { return k.key == pressed; });
+    if (own != layout_.keys.end()) {
+      own->act();
+      continue;
+    }
     if (pressed == key::Esc || pressed == key::CtrlEsc) return;
     if (pressed == key::CtrlEnter) choice = highlighted();
     if (choice < 1) continue;

@@ -23,10 +23,20 @@ struct MenuItem {
   bool leaves = false;        // choosing it leaves the menu (after its act, if any)
 };
 
+// A key that acts wherever the bar is (F10 = reset in the analysis menu); the menu is
+// shown again after it.
+struct MenuKey {
+  KeyCode key;
+  std::function<void()> act;
+};
+
 struct MenuLayout {
   WindowSpec window;
   std::vector<ScreenText> texts;
   std::vector<MenuItem> items;
+  std::vector<MenuKey> keys;
+  // Draws what the menu shows beside its items, before each choice (the set it works on).
+  std::function<void(Window&)> beforeChoice;
   bool horizontal = false;
   Attr itemAttr = colours(1, 7);
   Attr barAttr = colours(15, 1);
@@ -44,9 +54,9 @@ class Menu {
   int highlighted() const { return current_ + 1; }
   Window& window() { return window_; }
 
-  // Lets the user choose items and runs each one's act, until an item that leaves is chosen
-  // or Esc or Ctrl+Esc is pressed (when `escapable`, as the pull-downs are); Ctrl+Enter
-  // chooses the highlighted item as Enter does.
+  // Lets the user choose items and runs each one's act (and the acts of the layout's keys),
+  // until an item that leaves is chosen or Esc or Ctrl+Esc is pressed (when `escapable`, as
+  // the pull-downs are); there Ctrl+Enter chooses the highlighted item as Enter does.
   void run(bool escapable);
 
  private:
