@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "common/ui/help_file.h"
 
 namespace korv::log {
@@ -11,18 +18,32 @@ HelpFile shippedHelp() {
   return help ? *help : HelpFile::parse("");
 }
 
+// The help topics the programs' screens name, read from their sources: a layout's
+// `helpTopic = "..."`, a window's `HelpTopic help(rt, "...")` and a member `help_(rt, "...")`.
+std::set<std::string> topicsNamedInTheSources() {
+  static const std::regex kNamed(R"re((?:helpTopic\s*=\s*|HelpTopic\s+\w+\(\s*[\w.]+\s*,\s*|help_\(\s*[\w.]+\s*,\s*)"([^"]+)")re");
+  std::set<std::string> topics;
+  const std::filesystem::path source(KORV_SOURCE_DIR);
+  for (const char* folder : {"common", "log", "analysis"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || name.ends_with("_test.cpp") || !(name.ends_with(".cpp") || name.ends_with(".h"))) continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator m(text.begin(), text.end(), kNamed), end; m != end; ++m) topics.insert((*m)[1]);
+    }
+  }
+  return topics;
+}
+
 // Every screen's topic is in the help file shipped with the program, including the
 // windows that open over a screen (the warning, the propagation window, the stop).
 TEST(HelpTopics, EveryScreenHasItsTopic) {
   const HelpFile help = shippedHelp();
-  for (const char* topic : {"main_men", "utilmnu", "filsubmn", "findfish", "updfishf", "baittbl", "baitfrm", "clrtbl",
-                            "clrfrm", "methtbl", "methfrm", "tacktbl", "tackfrm", "loctbl", "findloc", "locupfrm", "setloran",
-                            "areatbl", "areafrm", "trplupdt", "tripfrm", "warndisp", "fixdetl", "progstop", "ampmwin", "trpdtltb", "trpdtlfr", "trpremfm",
-                            "remwarn", "patttbl", "pattfrm",
-                            // the analysis program's
-                            "anlsubmn", "norecord", "selctloc", "setparam", "setrange", "setseas", "setfish", "setseasn",
-                            "besttime", "bestmeth", "bestbait", "bestarea", "bestpatt", "showfil", "GET_SEAR", "GET_JUMP",
-                            "prtopt", "hdrdtlfm", "hdrfrm", "dtldsptb", "dtlfrm", "remdisp", "accomtbl", "accupfrm", "howmany", "fileback", "filebak2", "cfgfrm"}) {
+  const std::set<std::string> topics = topicsNamedInTheSources();
+  // The reading finds each way of naming a topic, in both programs.
+  for (const char* known : {"main_men", "fixdetl", "ampmwin", "anlsubmn", "showfil"}) EXPECT_TRUE(topics.contains(known)) << known;
+  for (const std::string& topic : topics) {
     ASSERT_NE(help.topic(topic), nullptr) << topic;
     EXPECT_GT(help.topic(topic)->size(), 2u) << topic;
   }
