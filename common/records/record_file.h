@@ -259,6 +259,8 @@ class RecordFile {
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).
   void restoreStanding(const SavedState& state);
+  std::string stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep,
+                        bool& abandoned);
   Result step(bool forward, bool load, std::span<const FieldValue> sieve = {});
   bool passes(const Statement& statement, std::span<const FieldValue> sieve) const;
   bool peek(bool forward);

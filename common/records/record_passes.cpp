@@ -1,0 +1,193 @@
+// The record file's passes over many records: rewrites, deletes and counts by field values
+// in one statement each, and the scans of a key's range.
+#include <cassert>
+
+#include "common/records/key_form.h"
+#include "common/records/record_route.h"
+#include "common/runtime/cp437.h"
+#include "common/runtime/text.h"
+
+namespace korv {
+
+namespace {
+
+// The condition and parameters that select records by field values.
+struct Selection {
+  std::string where;
+  std::vector<SqlValue> parameters;
+};
+
+SqlValue columnValue(const FieldDesc& field, const FieldValue& given) {
+  if (const auto* text = std::get_if<std::string>(&given.value)) return cp437::toUtf8(clip(*text));
+  if (const auto* number = std::get_if<double>(&given.value)) {
+    if (field.type == FieldType::Real || (field.type == FieldType::Decimal && field.decimals > 0)) return *number;
+    return static_cast<int64_t>(*number);
+  }
+  const int64_t number = std::get<int64_t>(given.value);
+  if (field.type == FieldType::Real || (field.type == FieldType::Decimal && field.decimals > 0)) {
+    return static_cast<double>(number);
+  }
+  return number;
+}
+
+std::string textOf(const FieldValue& given) {
+  if (const auto* text = std::get_if<std::string>(&given.value)) return *text;
+  if (const auto* number = std::get_if<int64_t>(&given.value)) return std::to_string(*number);
+  return std::to_string(std::get<double>(given.value));
+}
+
+Selection select(const Layout& layout, std::span<const FieldValue> where, int firstParameter) {
+  const schema::Columns columns(layout);
+  Selection selection;
+  int parameter = firstParameter;
+  for (const FieldValue& condition : where) {
+    const FieldDesc& f = layout.fields[static_cast<size_t>(condition.field)];
+    std::string column;
+    if (!f.isText()) {
+      column = quoteIdentifier(f.name);
+      selection.parameters.push_back(columnValue(f, condition));
+    } else {
+      column = columns.keyForm(condition.field) > 0 ? quoteIdentifier(schema::keyFormColumn(f))
+                                                   : "korv_keyform(" + quoteIdentifier(f.name) + ")";
+      selection.parameters.emplace_back(keyForm(textOf(condition)));
+    }
+    selection.where += (selection.where.empty() ? " WHERE " : " AND ") + column + " = ?" + std::to_string(parameter++);
+  }
+  return selection;
+}
+
+Result runCounted(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& parameters, int64_t* changes) {
+  Statement stmt = prepare(db, sql);
+  if (!stmt) return errorFromSqlite(sqlite3_errcode(db));
+  for (size_t i = 0; i < parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), parameters[i]);
+  const int rc = stmt.step();
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return errorFromSqlite(rc);
+  if (changes != nullptr) *changes = rc == SQLITE_ROW ? sqlite3_column_int64(stmt.get(), 0) : sqlite3_changes(db);
+  return {};
+}
+
+}  // namespace
+
+Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                                RewriteCounts* counts, OnClash clash) {
+  if (reading()) return finish(ErrorCode::FileLocked);
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  assert(!changes.empty());
+  changed();
+  const Layout& l = layout();
+  const schema::Columns columns(l);
+  Route& r = route();
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(l.prefix);
+
+  std::string sets;
+  std::vector<SqlValue> parameters;
+  for (const FieldValue& change : changes) {
+    const FieldDesc& f = l.fields[static_cast<size_t>(change.field)];
+    parameters.push_back(columnValue(f, change));
+    sets += (sets.empty() ? "" : ", ") + quoteIdentifier(f.name) + " = ?" + std::to_string(parameters.size());
+    if (columns.keyForm(change.field) > 0) {
+      parameters.emplace_back(keyForm(textOf(change)));
+      sets += ", " + quoteIdentifier(schema::keyFormColumn(f)) + " = ?" + std::to_string(parameters.size());
+    }
+  }
+  const Selection selection = select(l, where, static_cast<int>(parameters.size()) + 1);
+  parameters.insert(parameters.end(), selection.parameters.begin(), selection.parameters.end());
+
+  int64_t selected = 0;
+  if (clash == OnClash::Keep) {
+    const Selection counted = select(l, where, 1);
+    if (Result result = runCounted(r.db, "SELECT count(*) FROM " + table + counted.where, counted.parameters, &selected);
+        !result) {
+      return finish(result);
+    }
+  }
+  int64_t rewritten = 0;
+  const std::string verb = clash == OnClash::Keep ? "UPDATE OR IGNORE " : "UPDATE ";
+  if (Result result = runCounted(r.db, verb + table + " SET " + sets + selection.where, parameters, &rewritten); !result) {
+    return finish(result);
+  }
+  if (counts != nullptr) *counts = {rewritten, clash == OnClash::Keep ? selected - rewritten : 0};
+  return finish({});
+}
+
+Result RecordFile::deleteWhere(std::span<const FieldValue> where, int64_t* count) {
+  if (reading()) return finish(ErrorCode::FileLocked);
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  changed();
+  Route& r = route();
+  const Selection selection = select(layout(), where, 1);
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  int64_t deleted = 0;
+  if (Result result = runCounted(r.db, "DELETE FROM " + table + selection.where, selection.parameters, &deleted); !result) {
+    return finish(result);
+  }
+  if (count != nullptr) *count = deleted;
+  return finish({});
+}
+
+Result RecordFile::countWhere(std::span<const FieldValue> where, int64_t& count) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  Route& r = route();
+  const Selection selection = select(layout(), where, 1);
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  count = 0;
+  return finish(runCounted(r.db, "SELECT COUNT(*) FROM " + table + selection.where, selection.parameters, &count));
+}
+
+Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  const SavedState saved = saveState();
+  const int parts = static_cast<int>(leading.size());
+  assert(parts >= 1 && parts <= keyParts(key.index));
+  setFields(leading);
+  const Bookmark range = bookmark(key);
+  setAt(key, parts);
+  Result result;
+  while ((result = step(true, true)) && positionWithin(range, parts)) {
+    if (!visit()) break;
+  }
+  restoreState(saved);
+  return finish(result.end() ? Result() : result);
+}
+
+Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
+                              std::span<const int> fields, const std::function<bool()>& visit) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  const int parts = static_cast<int>(leading.size());
+  assert(parts >= 1 && parts + (within ? 1 : 0) <= keyParts(key.index));
+  Route& r = route();
+  std::string sql = "SELECT rowid";
+  for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
+  sql += " FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  Selection selection = select(layout(), leading, 1);
+  sql += selection.where;
+  if (within) {
+    const int next = static_cast<int>(selection.parameters.size()) + 1;
+    sql += " AND " + r.sql.component(key.index, parts) + " BETWEEN ?" + std::to_string(next) + " AND ?" + std::to_string(next + 1);
+    selection.parameters.emplace_back(within->low);
+    selection.parameters.emplace_back(within->high);
+  }
+  sql += " ORDER BY ";
+  for (int i = 0; i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
+  sql += "rowid";
+
+  Statement stmt = prepare(r.db, sql);
+  if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
+  for (size_t i = 0; i < selection.parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), selection.parameters[i]);
+  const SavedState saved = saveState();
+  record_.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = stmt.step()) == SQLITE_ROW) {
+    for (size_t i = 0; i < fields.size(); ++i) loadField(stmt, static_cast<int>(i) + 1, fields[i]);
+    held_ = sqlite3_column_int64(stmt.get(), 0);
+    fromFile_ = false;  // a part of the record only: nothing to rewrite from
+    if (!visit()) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  restoreState(saved);
+  return finish(rc == SQLITE_DONE ? Result() : errorFromSqlite(rc));
+}
+
+}  // namespace korv

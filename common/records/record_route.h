@@ -1,0 +1,31 @@
+// Inside the record file (its own sources only): the connection a file's statements run on
+// and the statements prepared there, cached by what they do.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "common/records/record_file.h"
+#include "common/records/schema.h"
+#include "common/records/sqlite_statement.h"
+
+namespace korv {
+
+enum StatementKind { kFirst, kFrom, kAfter, kEqual, kDuplicate, kByRowid, kInsert, kDelete, kCount, kExists };
+
+// A connection, the schema name the file's table lives under there, and the statements
+// prepared for the file on it.
+struct RecordFile::Route {
+  Route(sqlite3* connection, const Layout& layout, std::string schemaName)
+      : db(connection), schema(std::move(schemaName)), sql(layout, schema) {}
+  sqlite3* db;
+  std::string schema;
+  schema::Sql sql;
+  std::unordered_map<uint32_t, Statement> statements;
+  std::unordered_map<uint64_t, Statement> updates;
+};
+
+}  // namespace korv
