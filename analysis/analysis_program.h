@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "analysis/summary/summary_engine.h"
+#include "common/forms/globals.h"
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
 #include "common/report/report.h"
-#include "common/shell/globals.h"
 #include "common/ui/runtime.h"
 
 namespace korv::analysis {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "analysis/analysis_program.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/times.h"
+#include "common/values/dates.h"
+#include "common/values/times.h"
 #include "tests/support/program_test.h"
 
 namespace korv::analysis {

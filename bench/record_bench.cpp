@@ -11,11 +11,11 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_logs.h"
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
 #include "tests/e2e/pty_terminal.h"
-#include "bench/bench_logs.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {

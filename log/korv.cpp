@@ -1,11 +1,11 @@
 #include "common/forms/screen_text.h"
 #include "common/records/data_files.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
 #include "common/screen/window.h"
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
 #include "common/ui/help_file.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 #include "log/log_program.h"
 
 namespace korv::log {

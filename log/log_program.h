@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/forms/globals.h"
 #include "common/records/data_files.h"
 #include "common/report/printer.h"
-#include "common/shell/globals.h"
 #include "common/ui/runtime.h"
 
 namespace korv::log {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/log_program.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"

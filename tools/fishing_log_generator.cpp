@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/fishing/trip_calendar.h"
 #include "common/records/data_files.h"
 #include "common/records/transaction.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/times.h"
-#include "common/fishing/trip_calendar.h"
+#include "common/values/dates.h"
+#include "common/values/times.h"
 
 namespace korv {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "common/runtime/dates.h"
+#include "common/values/dates.h"
 
 #include "common/records/data_files.h"  // createDataFiles, for the generator's callers
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "common/fishing/trip_calendar.h"
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
-#include "common/runtime/text.h"
-#include "common/fishing/trip_calendar.h"
+#include "common/values/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/records/data_files.h"
-#include "common/runtime/clock.h"
+#include "common/values/clock.h"
 #include "tools/fishing_log_generator.h"
 #include "tools/log_check.h"
 #include "tools/log_csv.h"

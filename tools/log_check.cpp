@@ -15,9 +15,9 @@
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/dates.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

@@ -15,11 +15,11 @@
 #include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
 #include "common/records/transaction.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/regular_file.h"
-#include "common/runtime/text.h"
-#include "common/runtime/times.h"
+#include "common/values/cp437.h"
+#include "common/values/dates.h"
+#include "common/values/regular_file.h"
+#include "common/values/text.h"
+#include "common/values/times.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "common/records/data_files.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/times.h"
+#include "common/values/dates.h"
+#include "common/values/times.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"
 

@@ -5,11 +5,11 @@
 #include "analysis/procedures.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/field_editor.h"
+#include "common/forms/file_faults.h"
 #include "common/forms/list_screen.h"
 #include "common/forms/screen_text.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

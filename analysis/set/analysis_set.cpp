@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "common/records/key_form.h"
-#include "common/runtime/dates.h"
+#include "common/values/dates.h"
 
 namespace korv::analysis {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "common/forms/list_screen.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
+#include "common/forms/list_screen.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

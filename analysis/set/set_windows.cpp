@@ -1,12 +1,12 @@
 // The windows that choose the analysis set: the location, the month range or season, the
 // species, and the kind of patterns.
+#include "analysis/procedures.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/forms/menu.h"
 #include "common/forms/screen_text.h"
-#include "common/runtime/text.h"
-#include "analysis/procedures.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

@@ -1,14 +1,14 @@
 // The analysis program from its start to its menu and back to the log program: its files,
 // the start-up screen, the analysis menu with the set it works on, and the two small
 // message windows other screens use.
+#include "analysis/procedures.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/menu.h"
 #include "common/forms/screen_text.h"
-#include "common/runtime/text.h"
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
 #include "common/ui/help_file.h"
-#include "analysis/procedures.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

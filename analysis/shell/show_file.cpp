@@ -4,8 +4,8 @@
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
 #include "common/forms/form_screen.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

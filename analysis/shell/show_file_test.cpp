@@ -7,7 +7,7 @@
 #include "analysis/analysis_test_fixture.h"
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

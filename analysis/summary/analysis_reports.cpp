@@ -12,14 +12,14 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "common/fishing/species_description.h"
+#include "common/forms/file_faults.h"
 #include "common/forms/menu.h"
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
 #include "common/report/print_line.h"
 #include "common/report/report_delivery.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "analysis/analysis_test_fixture.h"
 #include "analysis/procedures.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "analysis/procedures.h"
 #include "common/fishing/species_description.h"
+#include "common/forms/file_faults.h"
 #include "common/report/report_delivery.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

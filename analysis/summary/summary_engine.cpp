@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "common/report/print_line.h"
-#include "common/runtime/numbers.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
+#include "common/values/numbers.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "common/report/report.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/times.h"
+#include "common/values/dates.h"
+#include "common/values/times.h"
 
 namespace korv::analysis {
 

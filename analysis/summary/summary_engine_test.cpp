@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "tests/support/golden.h"
 
 namespace korv::analysis {

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "common/runtime/fixed_string.h"
-#include "common/runtime/times.h"
+#include "common/values/fixed_string.h"
+#include "common/values/times.h"
 
 namespace korv {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/records/layouts.h"
-#include "common/runtime/dates.h"
+#include "common/values/dates.h"
 
 namespace korv {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

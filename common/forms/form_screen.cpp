@@ -5,8 +5,8 @@
 
 #include "common/forms/block_editor.h"
 #include "common/records/transaction.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "common/forms/field_editor.h"
+#include "common/forms/globals.h"
 #include "common/forms/screen_text.h"
 #include "common/records/record_file.h"
-#include "common/runtime/fixed_string.h"
-#include "common/runtime/picture.h"
-#include "common/shell/globals.h"
 #include "common/ui/runtime.h"
+#include "common/values/fixed_string.h"
+#include "common/values/picture.h"
 
 namespace korv {
 

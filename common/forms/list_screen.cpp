@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/forms/file_faults.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "common/forms/globals.h"
 #include "common/forms/screen_text.h"
 #include "common/records/record_file.h"
-#include "common/runtime/picture.h"
-#include "common/shell/globals.h"
 #include "common/ui/runtime.h"
+#include "common/values/picture.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "common/records/data_files.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include "common/records/key_form.h"
 
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 
 namespace korv {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/records/packed_decimal.h"
-#include "common/runtime/numbers.h"
-#include "common/runtime/text.h"
+#include "common/values/numbers.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

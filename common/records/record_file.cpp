@@ -14,8 +14,8 @@
 
 #include "common/records/key_form.h"
 #include "common/records/record_route.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

@@ -30,7 +30,7 @@
 
 #include "common/records/layout.h"
 #include "common/records/record_buffer.h"
-#include "common/records/result.h"
+#include "common/values/result.h"
 
 struct sqlite3;
 

@@ -16,8 +16,8 @@
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/text.h"
+#include "common/values/dates.h"
+#include "common/values/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv {

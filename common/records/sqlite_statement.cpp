@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/records/key_form.h"
-#include "common/runtime/cp437.h"
+#include "common/values/cp437.h"
 
 namespace korv {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "common/records/result.h"
+#include "common/values/result.h"
 
 namespace korv {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/records/record_file.h"
-#include "common/records/result.h"
+#include "common/values/result.h"
 
 struct sqlite3;
 

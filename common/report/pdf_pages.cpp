@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "common/runtime/cp437.h"
+#include "common/values/cp437.h"
 
 namespace korv {
 namespace {

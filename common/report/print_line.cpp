@@ -1,6 +1,6 @@
 #include "common/report/print_line.h"
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv {
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <vector>
 
-#include "common/runtime/clock.h"
-#include "common/runtime/cp437.h"
+#include "common/values/clock.h"
+#include "common/values/cp437.h"
 
 namespace korv {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <cctype>
 
+#include "common/forms/file_faults.h"
 #include "common/records/record_file.h"
-#include "common/runtime/text.h"
 #include "common/ui/runtime.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {
@@ -23,12 +24,6 @@ void rebuildKeys(Runtime& rt, RecordFile& file, const std::string& name) {
 }
 
 }  // namespace
-
-std::string displayName(const RecordFile& file) {
-  std::string name(file.fileName().substr(0, file.fileName().find('.')));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
 
 void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std::filesystem::path& directory) {
   Screen& s = rt.screen();

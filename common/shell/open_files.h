@@ -13,9 +13,6 @@ namespace korv {
 class RecordFile;
 class Runtime;
 
-// The lower-case name start-up shows for a file ("methods" for METHODS.DAT).
-std::string displayName(const RecordFile& file);
-
 void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std::filesystem::path& directory);
 
 }  // namespace korv

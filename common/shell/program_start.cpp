@@ -11,10 +11,10 @@
 #include <string>
 
 #include "common/records/data_files.h"
-#include "common/runtime/clock.h"
 #include "common/shell/directory_lock.h"
 #include "common/terminal/terminal_console.h"
 #include "common/ui/runtime.h"
+#include "common/values/clock.h"
 
 namespace korv {
 

@@ -1,10 +1,10 @@
 #include "common/shell/splash_screen.h"
 
-#include "common/runtime/dates.h"
-#include "common/runtime/memory.h"
-#include "common/runtime/text.h"
-#include "common/runtime/times.h"
 #include "common/ui/runtime.h"
+#include "common/values/dates.h"
+#include "common/values/memory.h"
+#include "common/values/text.h"
+#include "common/values/times.h"
 
 namespace korv {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/runtime/cp437.h"
+#include "common/values/cp437.h"
 
 namespace korv {
 namespace {

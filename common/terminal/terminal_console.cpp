@@ -19,8 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/runtime/cp437.h"
 #include "common/terminal/terminal_capabilities.h"
+#include "common/values/cp437.h"
 
 namespace korv {
 namespace {

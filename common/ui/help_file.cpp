@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
 #include "common/screen/window.h"
 #include "common/ui/runtime.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 
 namespace korv {
 

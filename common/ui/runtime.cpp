@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/runtime/text.h"
 #include "common/screen/window.h"
 #include "common/ui/help_file.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/records/result.h"
-#include "common/runtime/clock.h"
 #include "common/screen/keys.h"
 #include "common/screen/screen.h"
 #include "common/ui/console.h"
+#include "common/values/clock.h"
+#include "common/values/result.h"
 
 namespace korv {
 

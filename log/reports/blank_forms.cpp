@@ -5,7 +5,7 @@
 #include "common/forms/form_screen.h"
 #include "common/report/print_line.h"
 #include "common/report/report_delivery.h"
-#include "common/runtime/picture.h"
+#include "common/values/picture.h"
 #include "log/procedures.h"
 
 namespace korv::log {

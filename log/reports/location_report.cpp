@@ -3,12 +3,12 @@
 // on each.
 #include "log/reports/boat_sheets.h"
 
+#include "common/forms/file_faults.h"
 #include "common/report/print_line.h"
 #include "common/report/report_delivery.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/dates.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 
 namespace korv::log {

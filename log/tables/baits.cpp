@@ -2,7 +2,7 @@
 #include "common/fishing/text_links.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/tables/usage.h"
 

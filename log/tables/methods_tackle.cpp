@@ -1,7 +1,7 @@
 // Fishing methods and tackle: two one-field reference files with alike lists and forms.
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/tables/usage.h"
 

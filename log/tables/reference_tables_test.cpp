@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/shell/file_faults.h"
+#include "common/forms/file_faults.h"
 
 namespace korv::log {
 

@@ -2,7 +2,7 @@
 // form that adds, changes and deletes them.
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 
 namespace korv::log {

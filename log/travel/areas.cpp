@@ -1,7 +1,7 @@
 // The areas of one location: named spots with a LORAN waypoint.
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/tables/usage.h"
 

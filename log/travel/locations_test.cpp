@@ -1,5 +1,5 @@
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
 

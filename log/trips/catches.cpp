@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/fishing/species_description.h"
+#include "common/fishing/clock_time.h"
 #include "common/fishing/largest_fish.h"
+#include "common/fishing/species_description.h"
+#include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/trips/propagation.h"
 #include "log/trips/reference_lookup.h"
-#include "common/fishing/clock_time.h"
 #include "log/trips/trip_values.h"
 
 namespace korv::log {

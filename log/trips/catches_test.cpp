@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
 

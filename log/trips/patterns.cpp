@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "common/fishing/species_description.h"
+#include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/trips/reference_lookup.h"
 #include "log/trips/trip_values.h"

@@ -9,7 +9,7 @@
 #include "common/forms/field_editor.h"
 #include "common/forms/screen_text.h"
 #include "common/records/key_form.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv::log {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/records/result.h"
 #include "common/screen/window.h"
 #include "common/ui/runtime.h"
+#include "common/values/result.h"
 #include "log/log_program.h"
 
 namespace korv::log {

@@ -1,6 +1,6 @@
 #include "log/trips/reference_lookup.h"
 
-#include "common/shell/file_faults.h"
+#include "common/forms/file_faults.h"
 
 namespace korv::log {
 

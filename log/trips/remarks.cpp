@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "common/forms/field_editor.h"
+#include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
-#include "common/shell/file_faults.h"
 #include "log/procedures.h"
 #include "log/trips/trip_values.h"
 

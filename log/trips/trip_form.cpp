@@ -5,14 +5,14 @@
 #include <cmath>
 #include <memory>
 
-#include "common/forms/form_screen.h"
-#include "common/records/key_form.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
-#include "log/procedures.h"
-#include "log/trips/propagation.h"
 #include "common/fishing/text_links.h"
 #include "common/fishing/trip_calendar.h"
+#include "common/forms/file_faults.h"
+#include "common/forms/form_screen.h"
+#include "common/records/key_form.h"
+#include "common/values/text.h"
+#include "log/procedures.h"
+#include "log/trips/propagation.h"
 #include "log/trips/trip_values.h"
 
 namespace korv::log {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "common/fishing/species_description.h"
+#include "common/forms/file_faults.h"
 #include "common/forms/list_screen.h"
-#include "common/runtime/text.h"
-#include "common/shell/file_faults.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 
 namespace korv::log {

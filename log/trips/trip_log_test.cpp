@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
 #include "log/trips/propagation.h"

@@ -5,8 +5,8 @@
 #include "common/fishing/clock_time.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/screen_text.h"
-#include "common/runtime/text.h"
-#include "common/runtime/times.h"
+#include "common/values/text.h"
+#include "common/values/times.h"
 
 namespace korv::log {
 namespace {

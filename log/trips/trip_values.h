@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/runtime/dates.h"
+#include "common/values/dates.h"
 #include "log/log_program.h"
 
 namespace korv::log {

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/runtime/cp437.h"
-#include "common/runtime/regular_file.h"
-#include "common/runtime/text.h"
+#include "common/values/cp437.h"
+#include "common/values/regular_file.h"
+#include "common/values/text.h"
 
 namespace korv::log {
 namespace {

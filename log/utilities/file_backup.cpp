@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "common/forms/form_screen.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/text.h"
 #include "common/shell/open_files.h"
+#include "common/values/cp437.h"
+#include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/utilities/backup_config.h"
 

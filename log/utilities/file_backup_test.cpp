@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/runtime/cp437.h"
+#include "common/values/cp437.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
 #include "log/utilities/backup_config.h"

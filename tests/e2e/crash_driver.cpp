@@ -11,7 +11,7 @@
 
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
-#include "common/runtime/dates.h"
+#include "common/values/dates.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tools/log_check.h"
 

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "common/records/data_files.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/times.h"
+#include "common/values/dates.h"
+#include "common/values/times.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"
 #include "tools/log_csv.h"
-#include "tests/support/temp_dir.h"
 
 namespace korv::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "common/records/data_files.h"
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/runtime/cp437.h"
+#include "common/values/cp437.h"
 
 namespace korv::testing {
 namespace {

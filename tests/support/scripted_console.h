@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/runtime/clock.h"
 #include "common/ui/console.h"
+#include "common/values/clock.h"
 
 namespace korv::testing {
 

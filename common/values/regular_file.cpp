@@ -1,4 +1,4 @@
-#include "common/runtime/regular_file.h"
+#include "common/values/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

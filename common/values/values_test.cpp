@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "common/records/layouts.h"
-#include "common/runtime/clock.h"
-#include "common/runtime/cp437.h"
-#include "common/runtime/dates.h"
-#include "common/runtime/memory.h"
-#include "common/runtime/memory_table.h"
-#include "common/runtime/numbers.h"
-#include "common/runtime/picture.h"
-#include "common/runtime/text.h"
-#include "common/runtime/times.h"
+#include "common/values/clock.h"
+#include "common/values/cp437.h"
+#include "common/values/dates.h"
+#include "common/values/memory.h"
+#include "common/values/memory_table.h"
+#include "common/values/numbers.h"
+#include "common/values/picture.h"
+#include "common/values/text.h"
+#include "common/values/times.h"
 
 namespace korv {
 namespace {

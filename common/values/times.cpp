@@ -1,9 +1,9 @@
-#include "common/runtime/times.h"
+#include "common/values/times.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv {
 

@@ -1,4 +1,4 @@
-#include "common/records/result.h"
+#include "common/values/result.h"
 
 namespace korv {
 

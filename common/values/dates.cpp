@@ -1,10 +1,10 @@
-#include "common/runtime/dates.h"
+#include "common/values/dates.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {

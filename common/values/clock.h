@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/runtime/dates.h"
-#include "common/runtime/times.h"
+#include "common/values/dates.h"
+#include "common/values/times.h"
 
 namespace korv {
 

@@ -1,4 +1,4 @@
-#include "common/runtime/numbers.h"
+#include "common/values/numbers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "common/runtime/clock.h"
+#include "common/values/clock.h"
 
 #include <cstdio>
 #include <cstdlib>

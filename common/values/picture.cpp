@@ -1,4 +1,4 @@
-#include "common/runtime/picture.h"
+#include "common/values/picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/runtime/dates.h"
-#include "common/runtime/numbers.h"
-#include "common/runtime/text.h"
-#include "common/runtime/times.h"
+#include "common/values/dates.h"
+#include "common/values/numbers.h"
+#include "common/values/text.h"
+#include "common/values/times.h"
 
 namespace korv {
 

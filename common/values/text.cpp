@@ -1,4 +1,4 @@
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/runtime/text.h"
+#include "common/values/text.h"
 
 namespace korv {
 

@@ -3,12 +3,17 @@
 // the run; Enter lets the screen go on, which then gives up what it was doing.
 #pragma once
 
-#include "common/records/result.h"
+#include <string>
+
+#include "common/values/result.h"
 
 namespace korv {
 
 class RecordFile;
 class Runtime;
+
+// The lower-case name start-up and the stops show for a file ("methods" for METHODS.DAT).
+std::string displayName(const RecordFile& file);
 
 void stopForFault(Runtime& rt, const RecordFile& file, const Result& result);
 

@@ -1,4 +1,4 @@
-#include "common/runtime/memory.h"
+#include "common/values/memory.h"
 
 #include <unistd.h>
 

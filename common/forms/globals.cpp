@@ -1,4 +1,4 @@
-#include "common/shell/globals.h"
+#include "common/forms/globals.h"
 
 namespace korv {
 

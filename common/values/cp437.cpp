@@ -1,4 +1,4 @@
-#include "common/runtime/cp437.h"
+#include "common/values/cp437.h"
 
 #include <array>
 #include <unordered_map>

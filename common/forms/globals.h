@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/runtime/fixed_string.h"
+#include "common/values/fixed_string.h"
 
 namespace korv {
 
