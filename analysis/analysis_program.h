@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/summary/summary_engine.h"
 #include "common/forms/globals.h"
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
@@ -53,9 +53,11 @@ struct AnalysisGlobals : SharedGlobals {
   int16_t RPT_LINE = 0;
 };
 
+class SummaryTally;
+
 struct AnalysisProgram {
-  AnalysisProgram(Runtime& runtime, std::filesystem::path directory, Printer printerSetting = Printer())
-      : rt(runtime), dataDirectory(std::move(directory)), printer(std::move(printerSetting)) {}
+  AnalysisProgram(Runtime& runtime, std::filesystem::path directory, Printer printerSetting = Printer());
+  ~AnalysisProgram();
 
   Runtime& rt;
   std::filesystem::path dataDirectory;
@@ -63,7 +65,7 @@ struct AnalysisProgram {
   AnalysisFiles files;
   AnalysisGlobals GLO;
   // The catches the summary analysis has tallied (between its start and its write).
-  std::optional<SummaryTally> tally;
+  std::unique_ptr<SummaryTally> tally;
   // The moon of each trip of the location being tallied, read once (by date as stored).
   struct TripMoons {
     std::string location;

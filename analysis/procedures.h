@@ -8,6 +8,8 @@
 
 namespace korv::analysis {
 
+enum class SummaryKind : char;
+
 // Start-up, menu and the way back to the log program
 void KORVAN(AnalysisProgram& program);
 void G_OPENFILES(AnalysisProgram& program);

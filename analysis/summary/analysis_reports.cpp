@@ -11,6 +11,7 @@
 
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
+#include "analysis/summary/summary_engine.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/menu.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "analysis/procedures.h"
+#include "analysis/summary/summary_engine.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/file_faults.h"
 #include "common/report/report_delivery.h"
@@ -171,7 +172,7 @@ void writeAndDeliver(AnalysisProgram& program) {
       .describe = [&program](std::string_view species) { return speciesDescription(program, species); },
       .biggestFish = [&program](const SummaryEntry& entry) { return biggestFishStory(program, entry); },
   };
-  if (!program.tally) program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
+  if (!program.tally) program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
   const Report summary = writeSummary(*program.tally, lookups, printed);
   if (printed && program.detailJob != nullptr) {
     // Under the detail report's last page header, in the same job.
@@ -198,11 +199,11 @@ void writeAndDeliver(AnalysisProgram& program) {
 void SUMMARY_ANAL(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   if (GLO.ANAL_STEP.empty()) {
-    program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
+    program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
     program.moons = {};  // read afresh for each analysis
     program.tally->add(entryOf(program));
   } else if (GLO.ANAL_STEP == "1") {
-    if (!program.tally) program.tally.emplace(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
+    if (!program.tally) program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
     program.tally->add(entryOf(program));
   } else if (GLO.ANAL_STEP == "2") {
     writeAndDeliver(program);
