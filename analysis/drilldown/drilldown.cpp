@@ -168,16 +168,16 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
       .firstRow = 3,
       .rows = 7,
       .linesPerRow = 2,
-      .columns = {{.col = 2, .text = [](RecordFile& file) { return formatUnsigned(static_cast<DtlLogFile&>(file).CAUGHT, 3); }},
-                  {.col = 6,
-                   .text = [&program](RecordFile& file) {
-                     auto& FIS = program.files.FIS;
-                     KeepRecord keep(FIS);
-                     std::string description;
-                     foundOrStop(program.rt, FIS, speciesDescription(FIS, static_cast<DtlLogFile&>(file).SPECIES.value(), description));
-                     return fit(description, 20);
-                   }},
-                  {.col = 27, .text = [](RecordFile& file) { return formatTime12(static_cast<DtlLogFile&>(file).TIME); }},
+      .columns = {computed<DtlLogFile>(2, [](DtlLogFile& d) { return formatUnsigned(d.CAUGHT, 3); }),
+                  computed<DtlLogFile>(6,
+                                       [&program](DtlLogFile& d) {
+                                         auto& FIS = program.files.FIS;
+                                         KeepRecord keep(FIS);
+                                         std::string description;
+                                         foundOrStop(program.rt, FIS, speciesDescription(FIS, d.SPECIES.value(), description));
+                                         return fit(description, 20);
+                                       }),
+                  computed<DtlLogFile>(27, [](DtlLogFile& d) { return formatTime12(d.TIME); }),
                   {DtlLogFile::F::AREA, Picture::text(30), 2, 1}},
       .barCol = 2,
       .barWidth = 32,

@@ -19,16 +19,11 @@ constexpr Attr kInside = colours(15, 1);
 constexpr Attr kKeys = colours(14, 1);
 constexpr Attr kRows = colours(0, 7);
 
-using Cell = std::function<std::string(RecordFile&)>;
-
-DtlLogFile& catchOf(RecordFile& file) { return static_cast<DtlLogFile&>(file); }
-
-std::string caught(RecordFile& file) { return formatUnsigned(catchOf(file).CAUGHT, 3); }
-std::string date(RecordFile& file) { return formatDate(std::abs(catchOf(file).DATE.value())); }
-std::string biggest(RecordFile& file) { return formatUnsigned(catchOf(file).BIGGEST, 6, 2); }
-std::string timeOfDay(RecordFile& file) { return formatTime12(catchOf(file).TIME); }
-std::string baitText(RecordFile& file) {
-  const DtlLogFile& d = catchOf(file);
+std::string caught(DtlLogFile& d) { return formatUnsigned(d.CAUGHT, 3); }
+std::string date(DtlLogFile& d) { return formatDate(std::abs(d.DATE.value())); }
+std::string biggest(DtlLogFile& d) { return formatUnsigned(d.BIGGEST, 6, 2); }
+std::string timeOfDay(DtlLogFile& d) { return formatTime12(d.TIME); }
+std::string baitText(DtlLogFile& d) {
   std::string text(clip(d.BAIT.value()));
   if (!d.BAIT_COLOR.empty()) text += " " + std::string(d.BAIT_COLOR.clip());
   if (!d.BAIT_SIZE.empty()) text += " " + std::string(d.BAIT_SIZE.clip());
@@ -142,7 +137,7 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
               default: return false;
             }
           },
-      .accepts = [&GLO](RecordFile& file) { return catchInSet(GLO, catchOf(file)); },
+      .accepts = accepting<DtlLogFile>([&GLO](DtlLogFile& d) { return catchInSet(GLO, d); }),
       // One species: the others are passed over unread (accepts checks the months).
       .sieve = GLO.FISH == "ALL" ? std::vector<FieldValue>{} : std::vector<FieldValue>{{DtlLogFile::F::SPECIES, GLO.FISH.str()}},
       .whenEmpty = [&program] { NO_INFO(program); },
@@ -164,13 +159,13 @@ void BST_TIME_TBL(AnalysisProgram& program) {
                           {2, 50, std::string(GLO.LOCATION.clip()), kKeys}},
                .headings = {{4, 2, "Times"}, {4, 10, "# Fish"}, {4, 25, "Date"}, {4, 34, "Area"}, {4, 65, "AveSize"},
                             {4, 73, "BigFish"}},
-               .columns = {{.col = 2, .text = timeOfDay},
-                           {.col = 10, .text = caught},
+               .columns = {computed<DtlLogFile>(2, timeOfDay),
+                           computed<DtlLogFile>(10, caught),
                            {DtlLogFile::F::SPECIES, Picture::text(10), 14},
-                           {.col = 25, .text = date},
+                           computed<DtlLogFile>(25, date),
                            {DtlLogFile::F::AREA, Picture::text(30), 34},
                            {DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 65},
-                           {.col = 74, .text = biggest}},
+                           computed<DtlLogFile>(74, biggest)},
                .helpTopic = "besttime",
                .report = TIME_RPT});
 }
@@ -181,11 +176,11 @@ void BST_METH_TBL(AnalysisProgram& program) {
                .titles = titled("METHOD Analysis for ", 28, 49, program.GLO),
                .headings = {{4, 2, "Method"}, {4, 22, "# Fish"}, {4, 37, "Area"}, {4, 65, "Date"}, {4, 73, "BigFish"}},
                .columns = {{DtlLogFile::F::METHOD, Picture::text(20), 2},
-                           {.col = 22, .text = caught},
+                           computed<DtlLogFile>(22, caught),
                            {DtlLogFile::F::SPECIES, Picture::text(10), 26},
                            {DtlLogFile::F::AREA, Picture::text(27), 37},
-                           {.col = 65, .text = date},
-                           {.col = 74, .text = biggest}},
+                           computed<DtlLogFile>(65, date),
+                           computed<DtlLogFile>(74, biggest)},
                .helpTopic = "bestmeth",
                .report = METH_RPT});
 }
@@ -195,11 +190,11 @@ void BST_BAIT_TBL(AnalysisProgram& program) {
               {.key = program.files.DTL.BAIT_KEY,
                .titles = titled("BAIT Analysis for ", 30, 49, program.GLO),
                .headings = {{4, 3, "Bait"}, {4, 49, "   # Fish"}, {4, 64, "Date"}, {4, 73, "BigFish"}},
-               .columns = {{.col = 3, .text = baitText},
-                           {.col = 49, .text = caught},
+               .columns = {computed<DtlLogFile>(3, baitText),
+                           computed<DtlLogFile>(49, caught),
                            {DtlLogFile::F::SPECIES, Picture::text(10), 53},
-                           {.col = 64, .text = date},
-                           {.col = 73, .text = biggest}},
+                           computed<DtlLogFile>(64, date),
+                           computed<DtlLogFile>(73, biggest)},
                .printKeyFirst = true,
                .helpTopic = "bestbait",
                .report = BAIT_RPT});
@@ -211,11 +206,11 @@ void BST_AREA_TBL(AnalysisProgram& program) {
                .titles = titled("AREA Analysis for ", 30, 49, program.GLO),
                .headings = {{4, 5, "Area"}, {4, 38, "# Fish"}, {4, 52, "Date"}, {4, 62, "Time"}, {4, 71, "BigFish"}},
                .columns = {{DtlLogFile::F::AREA, Picture::text(30), 5},
-                           {.col = 36, .text = caught},
+                           computed<DtlLogFile>(36, caught),
                            {DtlLogFile::F::SPECIES, Picture::text(10), 40},
-                           {.col = 52, .text = date},
-                           {.col = 62, .text = timeOfDay},
-                           {.col = 71, .text = biggest}},
+                           computed<DtlLogFile>(52, date),
+                           computed<DtlLogFile>(62, timeOfDay),
+                           computed<DtlLogFile>(71, biggest)},
                .printKeyFirst = true,
                .helpTopic = "bestarea",
                .report = AREA_RPT});
@@ -250,16 +245,12 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
       .rows = 17,
       .columns = {{PatternsFile::F::PATTERN, Picture::text(50), 3},
                   {PatternsFile::F::LEVEL, Picture::text(9), 54},
-                  {.col = 65,
-                   .text = [seasonColumn](RecordFile& file) {
-                     return seasonColumn ? fit(static_cast<PatternsFile&>(file).SEASON.value(), 2) : std::string("  ");
-                   }},
-                  {.col = 68, .text = [](RecordFile& file) { return formatDate(std::abs(static_cast<PatternsFile&>(file).DATE.value())); }},
-                  {.col = 78,
-                   .text = [kindColumn](RecordFile& file) {
-                     if (!kindColumn) return std::string(" ");
-                     return static_cast<PatternsFile&>(file).PRODUCTIVE == "U" ? std::string("U") : std::string("P");
-                   }}},
+                  computed<PatternsFile>(65, [seasonColumn](PatternsFile& p) { return seasonColumn ? fit(p.SEASON.value(), 2) : "  "; }),
+                  computed<PatternsFile>(68, [](PatternsFile& p) { return formatDate(std::abs(p.DATE.value())); }),
+                  computed<PatternsFile>(78, [kindColumn](PatternsFile& p) {
+                    if (!kindColumn) return " ";
+                    return p.PRODUCTIVE == "U" ? "U" : "P";
+                  })},
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kRows,
@@ -297,7 +288,7 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
               default: return false;
             }
           },
-      .accepts = [&GLO](RecordFile& file) { return patternInSet(GLO, static_cast<PatternsFile&>(file)); },
+      .accepts = accepting<PatternsFile>([&GLO](PatternsFile& p) { return patternInSet(GLO, p); }),
       .whenEmpty = [&program] { NO_INFO(program); },
   };
   ListScreen(program.rt, GLO, PAT, PAT.LOCATION_KEY, layout, std::move(behaviour)).run();

@@ -34,6 +34,18 @@ struct ListColumn {
   std::function<std::string(RecordFile&)> text;
 };
 
+// A worked-out column of a list whose file is a `File`, from that file's own record.
+template <typename File, typename Text>
+ListColumn computed(int col, Text text, int line = 0) {
+  return {.col = col, .line = line, .text = [text](RecordFile& file) { return std::string(text(static_cast<File&>(file))); }};
+}
+
+// Which records a list whose file is a `File` shows, from that file's own record.
+template <typename File, typename Test>
+std::function<bool(RecordFile&)> accepting(Test test) {
+  return [test](RecordFile& file) { return test(static_cast<File&>(file)); };
+}
+
 struct LocatorLayout {
   int row = 0;
   int col = 0;

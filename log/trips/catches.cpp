@@ -57,16 +57,10 @@ ListLayout catchListLayout(LogProgram& program) {
                 {17, 68, "= Quit"}},
       .firstRow = 6,
       .rows = 11,
-      .columns = {{.col = 2,
-                   .text = [](RecordFile& file) {
-                     return Picture::number(3).format(std::abs(static_cast<DtlLogFile&>(file).CAUGHT.value()));
-                   }},
-                  {.col = 6,
-                   .text = [&program](RecordFile& file) {
-                     return fit(speciesDescription(program, static_cast<DtlLogFile&>(file).SPECIES.value()), 20);
-                   }},
+      .columns = {computed<DtlLogFile>(2, [](DtlLogFile& d) { return Picture::number(3).format(std::abs(d.CAUGHT.value())); }),
+                  computed<DtlLogFile>(6, [&program](DtlLogFile& d) { return fit(speciesDescription(program, d.SPECIES.value()), 20); }),
                   {DtlLogFile::F::AREA, Picture::text(30), 27},
-                  {.col = 58, .text = [](RecordFile& file) { return formatTime12(static_cast<DtlLogFile&>(file).TIME); }},
+                  computed<DtlLogFile>(58, [](DtlLogFile& d) { return formatTime12(d.TIME); }),
                   {DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 66},
                   {DtlLogFile::F::BIGGEST, Picture::number(6, 2), 73}},
       .barCol = 2,

@@ -36,9 +36,7 @@ ListLayout patternListLayout(const std::string& title) {
       .columns = {{PatternsFile::F::PATTERN, Picture::text(50), 4},
                   {PatternsFile::F::LEVEL, Picture::text(9), 55},
                   {PatternsFile::F::SPECIES, Picture::text(10), 65},
-                  {.col = 77, .text = [](RecordFile& file) {
-                     return static_cast<PatternsFile&>(file).PRODUCTIVE == "U" ? std::string("U") : std::string("P");
-                   }}},
+                  computed<PatternsFile>(77, [](PatternsFile& p) { return p.PRODUCTIVE == "U" ? "U" : "P"; })},
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kBand,

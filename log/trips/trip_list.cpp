@@ -61,15 +61,11 @@ ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
       .ruleAttr = kInside,
       .firstRow = 6,
       .rows = 15,
-      .columns = {{.col = 2, .text = [](RecordFile& file) {
-                     return formatDate(std::abs(static_cast<HdrLogFile&>(file).DATE.value()));
-                   }},
+      .columns = {computed<HdrLogFile>(2, [](HdrLogFile& trip) { return formatDate(std::abs(trip.DATE.value())); }),
                   {HdrLogFile::F::LOCATION, Picture::text(20), 11},
                   {HdrLogFile::F::COMMENTS, Picture::text(25), 32},
                   {HdrLogFile::F::BIGGEST, Picture::number(6, 2), 58},
-                  {.col = 65, .text = [&program](RecordFile& file) {
-                     return largestFishSpecies(program, static_cast<HdrLogFile&>(file));
-                   }}},
+                  computed<HdrLogFile>(65, [&program](HdrLogFile& trip) { return largestFishSpecies(program, trip); })},
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kBand,
