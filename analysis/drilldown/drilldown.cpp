@@ -206,29 +206,19 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
                     colours(1, 7));
             return true;
           },
-      .onKey =
-          [&program](ListScreen& list, KeyCode k) {
-            const int last = list.rowsShown() - 1;
-            switch (k) {
-              case key::Home: list.moveBar(0); return true;
-              case key::End: list.moveBar(last); return true;
-              case key::Right:
-              case key::Tab: list.moveBar(list.barRow() + 1); return true;
-              case key::Left:
-              case key::ShiftTab: list.moveBar(list.barRow() == 0 ? last : list.barRow() - 1); return true;
-              case key::Ins:
-              case key::Del: return true;
-              case key::Enter:
-              case key::CtrlEnter:
-                list.actOnHighlighted([&program] {
-                  program.GLO.LOCATION = program.files.DTL.LOCATION.value();
-                  program.GLO.TRIP_DATE = program.files.DTL.DATE;
-                  runWithRequest(program.GLO, Request::Change, [&program] { DETAIL_FRM(program); });
-                });
-                return true;
-              default: return false;
-            }
-          },
+      // The bar moves within the catches shown, round from the last to the first.
+      .keys = {{{key::Home}, [](ListScreen& list) { list.moveBar(0); }},
+               {{key::End}, [](ListScreen& list) { list.moveBar(list.rowsShown() - 1); }},
+               {{key::Right, key::Tab}, [](ListScreen& list) { list.moveBar(list.barRow() + 1); }},
+               {{key::Left, key::ShiftTab},
+                [](ListScreen& list) { list.moveBar(list.barRow() == 0 ? list.rowsShown() - 1 : list.barRow() - 1); }},
+               ignored({key::Ins, key::Del}),
+               actOnHighlighted({key::Enter, key::CtrlEnter},
+                                [&program] {
+                                  program.GLO.LOCATION = program.files.DTL.LOCATION.value();
+                                  program.GLO.TRIP_DATE = program.files.DTL.DATE;
+                                  runWithRequest(program.GLO, Request::Change, [&program] { DETAIL_FRM(program); });
+                                })},
       .whenEmpty = [] {},  // a trip without catches: the list closes at once
       .afterDraw = showConditions,
   };

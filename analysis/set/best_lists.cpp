@@ -99,44 +99,31 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
   ListBehaviour behaviour{
       .scopeParts = 1,
       .firstParts = 2,
-      .onKey =
-          [&](ListScreen& list, KeyCode k) {
-            switch (k) {
-              case key::F(2):
-                list.actOnHighlighted([&] {
-                  takeTrip(program);
-                  HDR_DTL_FRM(program);
-                });
-                return true;
-              case key::F(3):
-                list.actOnHighlighted([&] {
-                  takeTrip(program);
-                  REMARK_DISP(program);
-                });
-                return true;
-              case key::alt('S'):
-                list.actOnHighlighted([&] {
-                  takeTrip(program);
-                  GLO.PRINT_MODE = "S";
-                  GLO.OUTPUT = "S";
-                  shape.report(program);
-                });
-                return true;
-              case key::alt('P'):
-                list.actOnHighlighted([&] {
-                  GLO.TRIP_DATE = DTL.DATE;
-                  if (!runWithRequest(GLO, GLO.ACTION, [&] { PRINT_OPTION(program); })) return;
-                  GLO.OUTPUT = "P";
-                  shape.report(program);
-                });
-                return true;
-              case key::Enter:
-              case key::CtrlEnter:
-              case key::Ins:
-              case key::Del: return true;  // the lists only show
-              default: return false;
-            }
-          },
+      .keys = {actOnHighlighted({key::F(2)},
+                                [&] {
+                                  takeTrip(program);
+                                  HDR_DTL_FRM(program);
+                                }),
+               actOnHighlighted({key::F(3)},
+                                [&] {
+                                  takeTrip(program);
+                                  REMARK_DISP(program);
+                                }),
+               actOnHighlighted({key::alt('S')},
+                                [&] {
+                                  takeTrip(program);
+                                  GLO.PRINT_MODE = "S";
+                                  GLO.OUTPUT = "S";
+                                  shape.report(program);
+                                }),
+               actOnHighlighted({key::alt('P')},
+                                [&] {
+                                  GLO.TRIP_DATE = DTL.DATE;
+                                  if (!runWithRequest(GLO, GLO.ACTION, [&] { PRINT_OPTION(program); })) return;
+                                  GLO.OUTPUT = "P";
+                                  shape.report(program);
+                                }),
+               ignored({key::Enter, key::CtrlEnter, key::Ins, key::Del})},  // the lists only show
       .accepts = accepting<DtlLogFile>([&GLO](DtlLogFile& d) { return catchInSet(GLO, d); }),
       // One species: the others are passed over unread (accepts checks the months).
       .sieve = GLO.FISH == "ALL" ? std::vector<FieldValue>{} : std::vector<FieldValue>{{DtlLogFile::F::SPECIES, GLO.FISH.str()}},
@@ -265,29 +252,18 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
   PAT.LOCATION = GLO.LOCATION.str();
   ListBehaviour behaviour{
       .scopeParts = 1,
-      .onKey =
-          [&](ListScreen& list, KeyCode k) {
-            switch (k) {
-              case key::F(2):
-                list.actOnHighlighted([&] {
-                  takePattern();
-                  HDR_FORM(program);
-                });
-                return true;
-              case key::F(3):
-                list.actOnHighlighted([&] {
-                  takePattern();
-                  REMARK_DISP(program);
-                });
-                return true;
-              case key::alt('P'): list.actOnHighlighted([&] { PATTERN_RPT(program); }); return true;
-              case key::Enter:
-              case key::CtrlEnter:
-              case key::Ins:
-              case key::Del: return true;
-              default: return false;
-            }
-          },
+      .keys = {actOnHighlighted({key::F(2)},
+                                [&] {
+                                  takePattern();
+                                  HDR_FORM(program);
+                                }),
+               actOnHighlighted({key::F(3)},
+                                [&] {
+                                  takePattern();
+                                  REMARK_DISP(program);
+                                }),
+               actOnHighlighted({key::alt('P')}, [&] { PATTERN_RPT(program); }),
+               ignored({key::Enter, key::CtrlEnter, key::Ins, key::Del})},
       .accepts = accepting<PatternsFile>([&GLO](PatternsFile& p) { return patternInSet(GLO, p); }),
       .whenEmpty = [&program] { NO_INFO(program); },
   };

@@ -279,8 +279,21 @@ void ListScreen::openFirstPage() {
   fillLastPage();
 }
 
+ListKey actOnHighlighted(std::vector<KeyCode> keys, std::function<void()> act) {
+  return {std::move(keys), [act = std::move(act)](ListScreen& list) { list.actOnHighlighted(act); }};
+}
+
+ListKey ignored(std::vector<KeyCode> keys) {
+  return {std::move(keys), [](ListScreen&) {}};
+}
+
 void ListScreen::handleKey(KeyCode k) {
   if (layout_.locator && handleLocatorKey(k)) return;
+  for (const ListKey& own : behaviour_.keys) {
+    if (std::find(own.keys.begin(), own.keys.end(), k) == own.keys.end()) continue;
+    own.act(*this);
+    return;
+  }
   if (behaviour_.onKey && behaviour_.onKey(*this, k)) return;
   const int last = static_cast<int>(page_.size()) - 1;
   switch (k) {

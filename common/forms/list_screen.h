@@ -72,6 +72,17 @@ struct ListLayout {
 
 class ListScreen;
 
+// Keys a list answers with an act of its own (F2, Alt+P ...), in place of the common list's.
+struct ListKey {
+  std::vector<KeyCode> keys;
+  std::function<void(ListScreen&)> act;
+};
+// Keys that run `act` with the highlighted record read into the buffer (the page is shown
+// afresh after it).
+ListKey actOnHighlighted(std::vector<KeyCode> keys, std::function<void()> act);
+// Keys a list takes and does nothing with (a list that only shows has no form).
+ListKey ignored(std::vector<KeyCode> keys);
+
 struct ListBehaviour {
   // The form that Ins, Enter and Del open, with GLO:ACTION Add, Change or Delete; it sets None when done.
   std::function<void()> form;
@@ -82,7 +93,9 @@ struct ListBehaviour {
   int firstParts = 0;
   // Runs once the window is open (headings can be drawn); false closes the list at once.
   std::function<bool(ListScreen&)> onOpen;
-  // Keys of the list's own (F2, Alt+P ...): true when the key was handled.
+  // Keys of the list's own (F2, Alt+P ...).
+  std::vector<ListKey> keys;
+  // A look at every other key first (to note it, or take it): true when it was handled.
   std::function<bool(ListScreen&, KeyCode)> onKey;
   // Puts the locator text into the buffer's key fields (false: not enough typed to search);
   // by default the first key part after the limited ones takes it.

@@ -85,12 +85,7 @@ enum BaitField { kType, kDescription, kTypeChanged };
 void BAIT_TABLE(LogProgram& program) {
   ListBehaviour behaviour{
       .form = [&program] { BAIT_FRM(program); },
-      .onKey =
-          [&program](ListScreen& list, KeyCode k) {
-            if (k != key::F(2)) return false;
-            list.actOnHighlighted([&program] { COLOR_TABLE(program); });
-            return true;
-          },
+      .keys = {{{key::F(2)}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { COLOR_TABLE(program); }); }}},
   };
   ListScreen(program.rt, program.GLO, program.files.BAI, program.files.BAI.TYPE_KEY, baitListLayout(),
              std::move(behaviour))

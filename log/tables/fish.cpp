@@ -80,12 +80,7 @@ Result renameSpecies(LogProgram& program, const std::string& oldAbbrev, const st
 void FIND_FISH(LogProgram& program) {
   ListBehaviour behaviour{
       .form = [&program] { UPD_FISH_FRM(program); },
-      .onKey =
-          [](ListScreen& list, KeyCode k) {
-            if (k != key::F(2)) return false;
-            list.changeHighlighted();
-            return true;
-          },
+      .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }}},
   };
   ListScreen(program.rt, program.GLO, program.files.FIS, program.files.FIS.ABBREV_KEY, fishListLayout(),
              std::move(behaviour))

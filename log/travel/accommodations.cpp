@@ -61,12 +61,7 @@ void ACCOM_TBL(LogProgram& program) {
             list.window().show(3, 19, center(program.GLO.LOCATION.clip(), 30), colours(11, 4));
             return true;
           },
-      .onKey =
-          [&program](ListScreen& list, KeyCode k) {
-            if (k != key::alt('P')) return false;
-            list.actOnHighlighted([&program] { LOC_RPT(program); });
-            return true;
-          },
+      .keys = {{{key::alt('P')}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { LOC_RPT(program); }); }}},
   };
   ListScreen(program.rt, program.GLO, f.HOT, f.HOT.LOCATION_KEY, accommodationListLayout(), std::move(behaviour)).run();
 }

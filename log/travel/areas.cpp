@@ -60,12 +60,7 @@ void AREA_TABLE(LogProgram& program) {
             list.window().show(3, 7, center(location, 30));
             return true;
           },
-      .onKey =
-          [](ListScreen& list, KeyCode k) {
-            if (k != key::F(2)) return false;
-            list.changeHighlighted();
-            return true;
-          },
+      .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }}},
   };
   ListScreen(program.rt, program.GLO, f.ARE, f.ARE.LOCATION_KEY, areaListLayout(), std::move(behaviour)).run();
 }

@@ -89,22 +89,15 @@ void LOC_TABLE(LogProgram& program) {
   auto& LOC = program.files.LOC;
   ListBehaviour behaviour{
       .form = [&program] { LOC_UPD_FRM(program); },
-      .onKey =
-          [&program, &LOC](ListScreen& list, KeyCode k) {
-            switch (k) {
-              case key::F(2): list.changeHighlighted(); return true;
-              case key::alt('P'): list.actOnHighlighted([&program] { LOC_RPT(program); }); return true;
-              case key::Enter:
-              case key::CtrlEnter:
-                if (list.readHighlighted()) {
+      .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }},
+               {{key::alt('P')}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { LOC_RPT(program); }); }},
+               {{key::Enter, key::CtrlEnter},
+                [&program, &LOC](ListScreen& list) {
+                  if (!list.readHighlighted()) return;
                   program.GLO.LOCATION = LOC.NAME.value();
                   ACCOM_TBL(program);
-                }
-                return true;
-              case key::Del: program.rt.screen().beep(); return true;  // locations are not deleted here
-              default: return false;
-            }
-          },
+                }},
+               {{key::Del}, [&program](ListScreen&) { program.rt.screen().beep(); }}},  // locations are not deleted here
   };
   ListScreen(program.rt, program.GLO, LOC, LOC.NAME_KEY, travelLogLayout(), std::move(behaviour)).run();
 }
@@ -113,21 +106,19 @@ void FIND_LOC(LogProgram& program) {
   auto& LOC = program.files.LOC;
   ListBehaviour behaviour{
       .form = [&program] { LOC_UPD_FRM(program); },
-      .onKey =
-          [&program, &LOC](ListScreen& list, KeyCode k) {
-            switch (k) {
-              case key::F(2): list.changeHighlighted(); return true;
-              case key::CtrlEnter:
-                // The trip form takes this as no location chosen.
-                if (list.readHighlighted()) {
+      .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }},
+               // The trip form takes this as no location chosen.
+               {{key::CtrlEnter},
+                [&program, &LOC](ListScreen& list) {
+                  if (!list.readHighlighted()) return;
                   program.GLO.LOCATION = LOC.NAME.value();
                   list.closeWith(Request::Change);
-                }
-                return true;
-              case key::Ins:
-              case key::Del: program.GLO.LOCATION = ""; return false;
-              default: return false;
-            }
+                }}},
+      // Ins and Del go on to the common list (a form to add or delete) with no location named.
+      .onKey =
+          [&program](ListScreen&, KeyCode k) {
+            if (k == key::Ins || k == key::Del) program.GLO.LOCATION = "";
+            return false;
           },
   };
   ListScreen(program.rt, program.GLO, LOC, LOC.NAME_KEY, lookUpLayout(), std::move(behaviour)).run();

@@ -106,6 +106,12 @@ void TRPL_UPD_TBL(LogProgram& program) {
   int current = 0;
   for (;;) {
     int next = -1;
+    auto reorder = [&next](int order) {
+      return [&next, order](ListScreen& list) {
+        next = order;
+        list.closeWith(list.openedAction());
+      };
+    };
     const ListLayout layout = tripListLayout(program, orders[current]);
     ListBehaviour behaviour{
         .form =
@@ -113,14 +119,8 @@ void TRPL_UPD_TBL(LogProgram& program) {
               program.GLO.LORAN_DISPLAY = program.GLO.ACTION == Request::Add ? std::string() : HDR.LORAN_DISPLAY.str();
               TRIP_UPD_FRM(program);
             },
-        .onKey =
-            [&next](ListScreen& list, KeyCode k) {
-              const int wanted = k == key::F(2) ? 1 : k == key::F(3) ? 2 : k == key::F(4) ? 0 : -1;
-              if (wanted < 0) return false;
-              next = wanted;
-              list.closeWith(list.openedAction());
-              return true;
-            },
+        // F2, F3 and F4 reopen the list in another order.
+        .keys = {{{key::F(2)}, reorder(1)}, {{key::F(3)}, reorder(2)}, {{key::F(4)}, reorder(0)}},
         .locate = [&HDR](ListScreen& list, std::string_view typed) { return locate(HDR, list.key(), typed); },
         .emptyWaitsForKey = true,
     };
