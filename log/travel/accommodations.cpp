@@ -1,5 +1,6 @@
 // The places to stay at one location: the list of that location's accommodations and the
 // form that adds, changes and deletes them.
+#include "common/forms/field_presets.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
 #include "common/values/text.h"
@@ -72,12 +73,8 @@ void ACC_UPD_FRM(LogProgram& program) {
   constexpr Attr kInside = colours(7, 1);
   RecordBuffer& r = HOT.record();
   using F = HotelsFile::F;
-  auto entry = [](int row, int col, int width, FieldBinding binding) {
-    return FormField{.row = row, .col = col, .width = width, .binding = std::move(binding)};
-  };
-  auto rate = [](int row, int col, FieldBinding binding) {
-    return FormField{.row = row, .col = col, .width = 6, .binding = std::move(binding), .digitsOnly = true, .allowed = "."};
-  };
+  auto entry = [](int row, int col, int width, FieldBinding binding) { return textEntry(kUnnamed, row, col, width, std::move(binding)); };
+  auto rate = [](int row, int col, FieldBinding binding) { return numberEntry(kUnnamed, row, col, 6, std::move(binding), "."); };
   const FormLayout layout{
       .window = {.row = 5, .col = 2, .rows = 19, .cols = 78, .inside = kInside, .frameAttr = kInside},
       .texts = {{2, 27, "ACCO"},

@@ -8,6 +8,7 @@
 #include "common/fishing/clock_time.h"
 #include "common/fishing/largest_fish.h"
 #include "common/fishing/species_description.h"
+#include "common/forms/field_presets.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
@@ -110,12 +111,9 @@ constexpr struct {
                    {kPh, DtlLogFile::F::PH},               {kWaypoint, DtlLogFile::F::WAYPOINT},
                    {kCoord1, DtlLogFile::F::COORD1},       {kCoord2, DtlLogFile::F::COORD2}};
 
-FormField entry(int id, int row, int col, int width, FieldBinding binding) {
-  return {.id = id, .row = row, .col = col, .width = width, .binding = std::move(binding)};
-}
-
+// The catch form's numbers take a decimal point and a time's colon.
 FormField number(int id, int row, int col, int width, FieldBinding binding) {
-  return {.id = id, .row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = true, .allowed = ".:"};
+  return numberEntry(id, row, col, width, std::move(binding), ".:");
 }
 
 // One visit of the catch form.
@@ -182,30 +180,30 @@ FormLayout CatchForm::layout() {
           {
               {.id = kTime, .row = 5, .col = 9, .width = 5, .binding = bindInteger(GLO_.TIME, Picture::time()),
                .digitsOnly = true, .allowed = ":"},
-              entry(kArea, 5, 29, 30, bindRecordField(r, F::AREA)),
-              entry(kAreaDetail, 7, 29, 50, bindRecordField(r, F::AREA_DETAIL)),
+              textEntry(kArea, 5, 29, 30, bindRecordField(r, F::AREA)),
+              textEntry(kAreaDetail, 7, 29, 50, bindRecordField(r, F::AREA_DETAIL)),
               number(kAirTemp, 9, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3))),
-              entry(kSky, 9, 31, 20, bindRecordField(r, F::SKY)),
+              textEntry(kSky, 9, 31, 20, bindRecordField(r, F::SKY)),
               number(kBarometer, 9, 67, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2))),
-              entry(kWindDir, 10, 19, 3, bindRecordField(r, F::WIND_DIR)),
-              entry(kWindSpeed, 10, 31, 2, bindRecordField(r, F::WIND_SPEED)),
-              entry(kWaterTemp, 11, 19, 2, bindRecordField(r, F::WATER_TEMP)),
-              entry(kWaterColor, 11, 31, 20, bindRecordField(r, F::WATER_COLOR)),
+              textEntry(kWindDir, 10, 19, 3, bindRecordField(r, F::WIND_DIR)),
+              textEntry(kWindSpeed, 10, 31, 2, bindRecordField(r, F::WIND_SPEED)),
+              textEntry(kWaterTemp, 11, 19, 2, bindRecordField(r, F::WATER_TEMP)),
+              textEntry(kWaterColor, 11, 31, 20, bindRecordField(r, F::WATER_COLOR)),
               number(kPh, 11, 67, 4, bindRecordField(r, F::PH, Picture::number(4, 1))),
               number(kWaypoint, 12, 19, 3, bindRecordField(r, F::WAYPOINT, Picture::number(3))),
-              entry(kCoord1, 12, 37, 10, bindRecordField(r, F::COORD1)),
-              entry(kCoord2, 13, 37, 10, bindRecordField(r, F::COORD2)),
-              entry(kSpecies, 15, 13, 10, bindRecordField(r, F::SPECIES)),
+              textEntry(kCoord1, 12, 37, 10, bindRecordField(r, F::COORD1)),
+              textEntry(kCoord2, 13, 37, 10, bindRecordField(r, F::COORD2)),
+              textEntry(kSpecies, 15, 13, 10, bindRecordField(r, F::SPECIES)),
               number(kCaught, 16, 13, 3, bindInteger(GLO_.COUNT, Picture::number(3))),
               number(kAvgSize, 16, 38, 6, bindRecordField(r, F::AVG_SIZE, Picture::number(6, 2))),
               number(kBiggest, 16, 64, 6, bindRecordField(r, F::BIGGEST, Picture::number(6, 2))),
-              entry(kMethod, 18, 13, 20, bindRecordField(r, F::METHOD)),
+              textEntry(kMethod, 18, 13, 20, bindRecordField(r, F::METHOD)),
               number(kTrollSpeed, 18, 64, 5, bindRecordField(r, F::TROLL_SPEED, Picture::number(5, 1))),
-              entry(kTackle, 19, 13, 30, bindRecordField(r, F::TACKLE)),
+              textEntry(kTackle, 19, 13, 30, bindRecordField(r, F::TACKLE)),
               number(kDepth, 19, 64, 6, bindRecordField(r, F::DEPTH, Picture::number(6, 2))),
-              entry(kBait, 21, 13, 30, bindRecordField(r, F::BAIT)),
-              entry(kBaitColor, 21, 45, 30, bindRecordField(r, F::BAIT_COLOR)),
-              entry(kBaitSize, 22, 13, 10, bindRecordField(r, F::BAIT_SIZE)),
+              textEntry(kBait, 21, 13, 30, bindRecordField(r, F::BAIT)),
+              textEntry(kBaitColor, 21, 45, 30, bindRecordField(r, F::BAIT_COLOR)),
+              textEntry(kBaitSize, 22, 13, 10, bindRecordField(r, F::BAIT_SIZE)),
           },
       .deleteRow = 20,
       .deleteCol = 21,

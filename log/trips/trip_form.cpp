@@ -7,6 +7,7 @@
 
 #include "common/fishing/text_links.h"
 #include "common/fishing/trip_calendar.h"
+#include "common/forms/field_presets.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
 #include "common/records/key_form.h"
@@ -100,30 +101,6 @@ std::vector<ScreenText> tripTexts() {
           {23, 67, "= Cancel"}};
 }
 
-FormField entry(int id, int row, int col, int width, FieldBinding binding, bool digits = false) {
-  return {.id = id, .row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = digits, .allowed = ".:-/"};
-}
-
-// A date shown as mm/dd/yy that also takes a four-digit year as typed (mm/dd/yyyy).
-FormField dateEntry(int id, int row, int col, FieldBinding binding) {
-  FormField field = entry(id, row, col, 8, std::move(binding), true);
-  field.capacity = 10;
-  field.refused = "NOT A VALID DATE";
-  return field;
-}
-
-FormField choice(int id, int width, FieldBinding binding, std::vector<std::string> items,
-                 std::vector<std::pair<int, int>> places) {
-  return {.id = id,
-          .kind = FieldKind::Choice,
-          .row = places.front().first,
-          .col = places.front().second,
-          .width = width,
-          .binding = std::move(binding),
-          .choices = std::move(items),
-          .choicePlaces = std::move(places)};
-}
-
 // One visit of the form.
 class TripForm {
  public:
@@ -178,31 +155,31 @@ FormLayout TripForm::layout() {
       .messageAttr = colours(11 + 16, 1),
       .fields =
           {
-              entry(kLocation, 4, 31, 30, bindRecordField(r, F::LOCATION)),
+              textEntry(kLocation, 4, 31, 30, bindRecordField(r, F::LOCATION)),
               dateEntry(kDate, 6, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date())),
-              entry(kAirTemp, 8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), true),
-              entry(kBarometer, 8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), true),
-              entry(kBaroChange, 8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), true),
-              choice(kBaroTrend, 1, bindRecordField(r, F::BARO_TREND), trend, {{8, 66}, {9, 66}, {10, 66}}),
-              entry(kWindDir, 9, 19, 3, bindRecordField(r, F::WIND_DIR)),
-              entry(kWindSpeed, 9, 36, 2, bindRecordField(r, F::WIND_SPEED)),
-              entry(kSky, 10, 7, 20, bindRecordField(r, F::SKY)),
-              choice(kMoon, 2, bindRecordField(r, F::MOON), {"F", "N", "FQ", "LQ"}, {{10, 40}, {10, 42}, {10, 44}, {10, 47}}),
-              entry(kWaterTemp, 12, 22, 2, bindRecordField(r, F::WATER_TEMP)),
-              entry(kWaterLevel, 12, 37, 5, bindRecordField(r, F::WATER_LEVEL, Picture::number(5)), true),
-              entry(kLevelChange, 12, 56, 5, bindRecordField(r, F::LEVEL_CHANGE, Picture::number(5, 2)), true),
-              choice(kLevelTrend, 1, bindRecordField(r, F::LEVEL_TREND), trend, {{12, 66}, {13, 66}, {14, 66}}),
-              entry(kWaterColor, 13, 22, 20, bindRecordField(r, F::WATER_COLOR)),
-              entry(kPh, 13, 52, 4, bindRecordField(r, F::PH, Picture::number(4, 1)), true),
-              entry(kMajorHi, 15, 20, 5, bindRecordField(r, F::MAJOR_HI, Picture::time()), true),
-              choice(kMajorHiAmPm, 2, bindRecordField(r, F::MAJOR_HI_AMPM), halves, {{15, 29}, {15, 32}}),
-              entry(kMinorHi, 15, 46, 5, bindRecordField(r, F::MINOR_HI, Picture::time()), true),
-              choice(kMinorHiAmPm, 2, bindRecordField(r, F::MINOR_HI_AMPM), halves, {{15, 55}, {15, 58}}),
-              entry(kMajorLo, 16, 20, 5, bindRecordField(r, F::MAJOR_LO, Picture::time()), true),
-              choice(kMajorLoAmPm, 2, bindRecordField(r, F::MAJOR_LO_AMPM), halves, {{16, 29}, {16, 32}}),
-              entry(kMinorLo, 16, 46, 5, bindRecordField(r, F::MINOR_LO, Picture::time()), true),
-              choice(kMinorLoAmPm, 2, bindRecordField(r, F::MINOR_LO_AMPM), halves, {{16, 55}, {16, 58}}),
-              entry(kComments, 18, 22, 25, bindRecordField(r, F::COMMENTS)),
+              numberEntry(kAirTemp, 8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), ".:-/"),
+              numberEntry(kBarometer, 8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), ".:-/"),
+              numberEntry(kBaroChange, 8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), ".:-/"),
+              choiceField(kBaroTrend, 1, bindRecordField(r, F::BARO_TREND), trend, {{8, 66}, {9, 66}, {10, 66}}),
+              textEntry(kWindDir, 9, 19, 3, bindRecordField(r, F::WIND_DIR)),
+              textEntry(kWindSpeed, 9, 36, 2, bindRecordField(r, F::WIND_SPEED)),
+              textEntry(kSky, 10, 7, 20, bindRecordField(r, F::SKY)),
+              choiceField(kMoon, 2, bindRecordField(r, F::MOON), {"F", "N", "FQ", "LQ"}, {{10, 40}, {10, 42}, {10, 44}, {10, 47}}),
+              textEntry(kWaterTemp, 12, 22, 2, bindRecordField(r, F::WATER_TEMP)),
+              numberEntry(kWaterLevel, 12, 37, 5, bindRecordField(r, F::WATER_LEVEL, Picture::number(5)), ".:-/"),
+              numberEntry(kLevelChange, 12, 56, 5, bindRecordField(r, F::LEVEL_CHANGE, Picture::number(5, 2)), ".:-/"),
+              choiceField(kLevelTrend, 1, bindRecordField(r, F::LEVEL_TREND), trend, {{12, 66}, {13, 66}, {14, 66}}),
+              textEntry(kWaterColor, 13, 22, 20, bindRecordField(r, F::WATER_COLOR)),
+              numberEntry(kPh, 13, 52, 4, bindRecordField(r, F::PH, Picture::number(4, 1)), ".:-/"),
+              numberEntry(kMajorHi, 15, 20, 5, bindRecordField(r, F::MAJOR_HI, Picture::time()), ".:-/"),
+              choiceField(kMajorHiAmPm, 2, bindRecordField(r, F::MAJOR_HI_AMPM), halves, {{15, 29}, {15, 32}}),
+              numberEntry(kMinorHi, 15, 46, 5, bindRecordField(r, F::MINOR_HI, Picture::time()), ".:-/"),
+              choiceField(kMinorHiAmPm, 2, bindRecordField(r, F::MINOR_HI_AMPM), halves, {{15, 55}, {15, 58}}),
+              numberEntry(kMajorLo, 16, 20, 5, bindRecordField(r, F::MAJOR_LO, Picture::time()), ".:-/"),
+              choiceField(kMajorLoAmPm, 2, bindRecordField(r, F::MAJOR_LO_AMPM), halves, {{16, 29}, {16, 32}}),
+              numberEntry(kMinorLo, 16, 46, 5, bindRecordField(r, F::MINOR_LO, Picture::time()), ".:-/"),
+              choiceField(kMinorLoAmPm, 2, bindRecordField(r, F::MINOR_LO_AMPM), halves, {{16, 55}, {16, 58}}),
+              textEntry(kComments, 18, 22, 25, bindRecordField(r, F::COMMENTS)),
               {.id = kConfirm, .kind = FieldKind::Stop, .row = 22, .col = 3, .attr = colours(11 + 16, 1), .prompt = "Select \x10"},
               {.id = kSeason, .kind = FieldKind::Display, .row = 6, .col = 31, .width = 10, .binding = bindText(GLO_.SEASON)},
           },
