@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fishing/text_links.h"
+#include "common/forms/confirm_window.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/screen_text.h"
 #include "common/records/key_form.h"
@@ -161,39 +162,34 @@ Result PURGE_REM(LogProgram& program) {
   return purgeTripRecords(program, [](const TextLink& link) { return !inCatches(link); });
 }
 
-void WARNING_DISP(LogProgram& program) {
+namespace {
+
+bool leaveItemBlank(Runtime& rt) {
   constexpr Attr kInside = colours(14, 4);
-  Runtime& rt = program.rt;
-  HelpTopic help(rt, "warndisp");
-  Window window(rt.screen(), {.rows = 12, .cols = 36, .inside = kInside, .frameAttr = kInside});
-  const ScreenText texts[] = {{2, 14, "WARNING!", colours(14 + 16, 4)},
-                              {4, 4, "Leaving this entry blank may"},
-                              {5, 4, "cause the Analysis functions"},
-                              {6, 4, "to "},
-                              {6, 7, "be inaccurate."},
-                              {8, 4, "Press "},
-                              {8, 12, kEnterGlyph},
-                              {8, 17, "to Continue"},
-                              {9, 7, "or"},
-                              {9, 11, "<Esc>"},
-                              {9, 16, " to Re-Enter"},
-                              {9, 28, "...", colours(14 + 16, 4)}};
-  drawTexts(window, texts);
-  program.GLO.ACTION = Request::Add;  // 1: back to the item, unless the user goes on
-  rt.screen().beep();
-  window.setCursor(9, 31);
-  rt.screen().showCursor(true);
-  for (;;) {
-    const KeyCode k = rt.getKey();
-    if (k == key::Esc || k == key::CtrlEsc) return;
-    if (k == key::Enter || k == key::CtrlEnter) break;
-    rt.screen().beep();
-  }
-  program.GLO.ACTION = Request::None;
+  return confirmed(rt, {.window = {.rows = 12, .cols = 36, .inside = kInside, .frameAttr = kInside},
+                        .texts = {{2, 14, "WARNING!", colours(14 + 16, 4)},
+                                  {4, 4, "Leaving this entry blank may"},
+                                  {5, 4, "cause the Analysis functions"},
+                                  {6, 4, "to "},
+                                  {6, 7, "be inaccurate."},
+                                  {8, 4, "Press "},
+                                  {8, 12, kEnterGlyph},
+                                  {8, 17, "to Continue"},
+                                  {9, 7, "or"},
+                                  {9, 11, "<Esc>"},
+                                  {9, 16, " to Re-Enter"},
+                                  {9, 28, "...", colours(14 + 16, 4)}},
+                        .row = 9,
+                        .col = 31,
+                        .helpTopic = "warndisp"});
 }
 
-bool goesBackToBlankItem(LogProgram& program) {
-  return !runWithRequest(program.GLO, program.GLO.ACTION, [&program] { WARNING_DISP(program); });
+}  // namespace
+
+void WARNING_DISP(LogProgram& program) {
+  program.GLO.ACTION = leaveItemBlank(program.rt) ? Request::None : Request::Add;  // 1: back to the item
 }
+
+bool goesBackToBlankItem(LogProgram& program) { return !leaveItemBlank(program.rt); }
 
 }  // namespace korv::log

@@ -2,6 +2,7 @@
 // Ctrl+Enter, deleted with Alt+D after the confirmation window.
 #include <cmath>
 
+#include "common/forms/confirm_window.h"
 #include "common/forms/field_editor.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
@@ -10,6 +11,21 @@
 
 namespace korv::log {
 namespace {
+
+// The confirmation of a delete (REM_WARNING): true when the user goes on.
+bool deleteRemarks(Runtime& rt) {
+  const Attr inside = colours(12, 1);
+  return confirmed(rt, {.window = {.rows = 9, .cols = 39, .inside = inside, .frameAttr = inside},
+                        .texts = {{2, 10, "DELETE THESE REMARKS?"},
+                                  {4, 13, "<Esc>"},
+                                  {4, 19, "= Return"},
+                                  {6, 16, kEnterGlyph},
+                                  {6, 19, "= Process Delete"},
+                                  {4, 5, "Select:", colours(12 + 16, 1)}},
+                        .row = 4,
+                        .col = 12,
+                        .helpTopic = "remwarn"});
+}
 
 enum Field { kText };
 
@@ -76,7 +92,7 @@ void TRIP_REM_FRM(LogProgram& program) {
       .onKey =
           [&](FormScreen& form, KeyCode) {
             if (GLO.ACTION != Request::Change) return;  // only a remark on file can be deleted
-            if (!runWithRequest(GLO, GLO.ACTION, [&program] { REM_WARNING(program); })) return;
+            if (!deleteRemarks(program.rt)) return;
             GLO.ACTION = Request::Delete;
             form.finish();
           },
@@ -85,24 +101,7 @@ void TRIP_REM_FRM(LogProgram& program) {
 }
 
 void REM_WARNING(LogProgram& program) {
-  Runtime& rt = program.rt;
-  const Attr inside = colours(12, 1);
-  HelpTopic help(rt, "remwarn");
-  Window window(rt.screen(), {.rows = 9, .cols = 39, .inside = inside, .frameAttr = inside});
-  window.show(2, 10, "DELETE THESE REMARKS?");
-  window.show(4, 13, "<Esc>");
-  window.show(4, 19, "= Return");
-  window.show(6, 16, kEnterGlyph);
-  window.show(6, 19, "= Process Delete");
-  window.show(4, 5, "Select:", colours(12 + 16, 1));
-  program.GLO.ACTION = Request::Add;  // 1: not deleted, unless the user confirms
-  rt.screen().beep();
-  for (;;) {
-    const EditResult r = waitAtStop(rt, window, 4, 12, {});
-    if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) return;
-    if (r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) break;
-  }
-  program.GLO.ACTION = Request::None;
+  program.GLO.ACTION = deleteRemarks(program.rt) ? Request::None : Request::Add;  // 1: not deleted
 }
 
 }  // namespace korv::log
