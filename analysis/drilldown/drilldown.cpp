@@ -164,7 +164,7 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
   // Built per call: its species column reads through this run's files.
   const ListLayout layout{
       .window = {.row = 4, .col = 42, .rows = 19, .cols = 34, .inside = inside, .frame = FrameStyle::None, .shadow = false},
-      .texts = {{1, 16, "AREAS"}, {19, 1, enter}, {19, 3, "= Display Detail"}, {19, 23, "Ctl+"}, {19, 27, "Esc"}, {19, 30, "=Quit"}},
+      .texts = {{1, 16, "AREAS"}, keyHint(19, 1, enter, "= Display Detail"), {19, 23, "Ctl+"}, keyHint(19, 27, "Esc", "=Quit")},
       .firstRow = 3,
       .rows = 7,
       .linesPerRow = 2,

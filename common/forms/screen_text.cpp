@@ -2,6 +2,10 @@
 
 namespace korv {
 
+ScreenText keyHint(int row, int col, std::string_view key, std::string_view meaning) {
+  return {row, col, std::string(key) + std::string(meaning)};
+}
+
 void drawTexts(Window& window, std::span<const ScreenText> texts) {
   for (const ScreenText& t : texts) {
     if (t.attr) {

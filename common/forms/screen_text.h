@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/screen/window.h"
 
@@ -18,6 +19,10 @@ struct ScreenText {
   std::string text;
   std::optional<Attr> attr;  // none: the window's own colours at that place
 };
+
+// A key and what it does, as a screen names them along its edge: "<Ins>= Add", the Enter
+// glyph and "= Select", the meaning right after the key, in the window's colours.
+ScreenText keyHint(int row, int col, std::string_view key, std::string_view meaning);
 
 void drawTexts(Window& window, std::span<const ScreenText> texts);
 

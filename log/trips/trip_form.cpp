@@ -82,23 +82,17 @@ std::vector<ScreenText> tripTexts() {
           {16, 37, "Minor-Lo"},
           {18, 3, "General Comments  "},
           {20, 3, "* = Required   .= Analysis Warning If Blank"},
-          {22, 12, enter},
-          {22, 14, "= Update"},
-          {22, 27, "<F2>"},
-          {22, 31, "= Detail"},
-          {22, 45, "<F3>"},
-          {22, 49, "= Remarks"},
-          {22, 63, "<F4>"},
-          {22, 67, "= Patterns"},
-          {23, 7, "<Alt-P>"},
-          {23, 14, "= Print Report"},
+          keyHint(22, 12, enter, "= Update"),
+          keyHint(22, 27, "<F2>", "= Detail"),
+          keyHint(22, 45, "<F3>", "= Remarks"),
+          keyHint(22, 63, "<F4>", "= Patterns"),
+          keyHint(23, 7, "<Alt-P>", "= Print Report"),
           {23, 31, "<Ctl+"},
           {23, 36, enter},
           {23, 38, ">"},
           {23, 39, "="},
           {23, 41, "Quick Update"},
-          {23, 58, "<Ctl+Esc>"},
-          {23, 67, "= Cancel"}};
+          keyHint(23, 58, "<Ctl+Esc>", "= Cancel")};
 }
 
 // One visit of the form.
