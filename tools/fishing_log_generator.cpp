@@ -132,7 +132,7 @@ class Writer {
   }
   bool failed(RecordFile& file, const Result& result) {
     if (!result && result.code() != ErrorCode::DuplicateKey) {
-      failure_ = std::string(file.fileName()) + ": " + std::string(result.text());
+      failure_ = result.at(file.fileName()).message();
       return true;
     }
     return false;
@@ -350,10 +350,10 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
 std::string Writer::run() {
   {
     Transaction tx({&f_.LOC, &f_.HOT, &f_.ARE, &f_.FIS, &f_.BAI, &f_.COL, &f_.MET, &f_.TAC});
-    if (!tx.status()) return "transaction: " + std::string(tx.status().text());
+    if (!tx.status()) return tx.status().at("transaction").message();
     writeReferenceTables();
     if (!failure_.empty()) return failure_;
-    if (Result committed = tx.commit(); !committed) return "commit: " + std::string(committed.text());
+    if (Result committed = tx.commit(); !committed) return committed.at("commit").message();
   }
   const DayNumber first = dayNumber(options_.firstYear, 1, 1);
   // No trip lies in the future.
@@ -367,7 +367,7 @@ std::string Writer::run() {
   constexpr int kTripsPerTransaction = 50000;
   while (written_ < options_.catches) {
     Transaction tx({&f_.HDR, &f_.DTL, &f_.REM, &f_.PAT});
-    if (!tx.status()) return "transaction: " + std::string(tx.status().text());
+    if (!tx.status()) return tx.status().at("transaction").message();
     for (int i = 0; i < kTripsPerTransaction && written_ < options_.catches; ++i) {
       // Fishing happens mostly from spring to fall.
       DayNumber day = 0;
@@ -381,7 +381,7 @@ std::string Writer::run() {
       if (!failure_.empty()) return failure_;
       if (options_.progress) options_.progress(written_);
     }
-    if (Result committed = tx.commit(); !committed) return "commit: " + std::string(committed.text());
+    if (Result committed = tx.commit(); !committed) return committed.at("commit").message();
   }
   return {};
 }

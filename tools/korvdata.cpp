@@ -74,7 +74,7 @@ int generateCommand(const std::filesystem::path& directory, const std::vector<st
   korv::DataFiles files;
   for (korv::RecordFile* file : files.all()) {
     if (korv::Result opened = file->open(directory); !opened) {
-      std::fprintf(stderr, "korvdata: %s: %s\n", std::string(file->fileName()).c_str(), std::string(opened.text()).c_str());
+      std::fprintf(stderr, "korvdata: %s\n", opened.message().c_str());
       return 1;
     }
   }

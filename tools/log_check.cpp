@@ -184,8 +184,8 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
       report.findings.push_back({name + ": its keys need rebuilding", true});
       consistent = false;
     } else if (!opened) {
-      report.files.push_back(name + ": " + std::string(opened.text()));
-      report.findings.push_back({name + ": " + std::string(opened.text())});
+      report.files.push_back(opened.at(name).message());
+      report.findings.push_back({opened.at(name).message()});
       consistent = false;
     } else {
       report.files.push_back(name + ": whole, " + plural(file->records(), "record", "records"));
@@ -342,16 +342,16 @@ std::string repairLog(const fs::path& directory) {
     sqlite3_close_v2(db);
     Result opened = file->open(directory);
     if (opened.code() == ErrorCode::KeyFileMustBeRebuilt || (opened && outOfStep)) opened = file->build();
-    if (!opened) return std::string(file->fileName()) + ": " + std::string(opened.text());
+    if (!opened) return opened.message();
   }
   // Every trip's largest fish from its catches, as the catch screens keep it.
   Transaction transaction{&files.HDR};
-  if (!transaction.status()) return "HDRLOG.DAT: " + std::string(transaction.status().text());
+  if (!transaction.status()) return transaction.status().at("HDRLOG.DAT").message();
   int64_t corrected = 0;
   if (const Result set = setLargestFishOfEveryTrip(files.HDR, files.DTL, corrected); !set) {
-    return "HDRLOG.DAT, DTLLOG.DAT: " + std::string(set.text());
+    return set.at("HDRLOG.DAT, DTLLOG.DAT").message();
   }
-  if (const Result committed = transaction.commit(); !committed) return "HDRLOG.DAT: " + std::string(committed.text());
+  if (const Result committed = transaction.commit(); !committed) return committed.at("HDRLOG.DAT").message();
   return "";
 }
 

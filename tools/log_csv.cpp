@@ -366,7 +366,7 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, co
   if (row != names) return where + " line 1: the header must be " + headerOf(file);
 
   Transaction transaction{&file};
-  if (!transaction.status()) return where + ": " + std::string(transaction.status().text());
+  if (!transaction.status()) return transaction.status().at(where).message();
   RecordBuffer& record = file.record();
   added = 0;
   while (reader.next(row)) {
@@ -384,12 +384,12 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, co
       if (static_cast<int>(memo.size()) > layout.memo.size) return line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters";
       record.setMemo(memo);
     }
-    if (const Result written = file.add(); !written) return line + ": " + std::string(written.text());
+    if (const Result written = file.add(); !written) return line + ": " + written.message();
     ++added;
     if (progress && added % 256 == 0) progress(reader.consumed());
   }
   if (reader.failed()) return readFault();
-  if (const Result committed = transaction.commit(); !committed) return where + ": " + std::string(committed.text());
+  if (const Result committed = transaction.commit(); !committed) return committed.at(where).message();
   return "";
 }
 
@@ -410,7 +410,7 @@ std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirector
   int64_t total = 0;
   int64_t done = 0;
   for (RecordFile* file : files.all()) {
-    if (const Result opened = file->open(dataDirectory); !opened) return std::string(file->fileName()) + ": " + std::string(opened.text());
+    if (const Result opened = file->open(dataDirectory); !opened) return opened.message();
     total += file->records();
   }
   std::error_code ec;
@@ -440,7 +440,7 @@ std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirector
     }
     if (file->lastError().fault()) {
       removeStaged();
-      return std::string(file->fileName()) + ": " + std::string(file->lastError().text());
+      return file->lastError().message();
     }
     out.flush();
     if (out) out.close();
@@ -476,7 +476,7 @@ std::string importLog(const fs::path& csvDirectory, const fs::path& target, Impo
     DataFiles files;
     for (RecordFile* file : files.all()) {
       if (const Result opened = file->open(staging); !opened) {
-        error = std::string(file->fileName()) + ": " + std::string(opened.text());
+        error = opened.message();
         break;
       }
     }
@@ -506,7 +506,7 @@ std::string importLog(const fs::path& csvDirectory, const fs::path& target, Impo
       Result set = transaction.status();
       if (set) set = setLargestFishOfEveryTrip(files.HDR, files.DTL, counts.largestFishCorrected);
       if (set) set = transaction.commit();
-      if (!set) error = "HDRLOG.DAT: " + std::string(set.text());
+      if (!set) error = set.at("HDRLOG.DAT").message();
     }
   }
   if (error.empty()) {

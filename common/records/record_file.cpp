@@ -20,7 +20,7 @@
 namespace korv {
 namespace {
 
-Result errorFromErrno(int error) {
+Result faultOfErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR: return ErrorCode::FileNotFound;
@@ -31,6 +31,8 @@ Result errorFromErrno(int error) {
     default: return ErrorCode::FileSystemError;
   }
 }
+
+Result errorFromErrno(int error) { return faultOfErrno(error).because(std::strerror(error)); }
 
 std::string columnText(const Statement& statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));

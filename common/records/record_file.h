@@ -234,7 +234,7 @@ class RecordFile {
     uint64_t generation = 0;
   };
 
-  Result finish(Result result) { return lastError_ = result; }
+  Result finish(const Result& result) { return lastError_ = result.at(fileName()); }
   // A transaction over several files routes this file's statements through its connection.
   void routeThrough(sqlite3* connection, const std::string& schemaName);
   void endRoute();

@@ -435,6 +435,7 @@ TEST_F(RecordFileTest, OpenReportsMissingOpenTwiceAndNeverCreates) {
   MethodsFile methods;
   EXPECT_EQ(methods.open(empty.path()).code(), ErrorCode::FileNotFound);
   EXPECT_EQ(methods.lastError().text(), "FILE NOT FOUND");
+  EXPECT_EQ(methods.lastError().message(), "METHODS.DAT: FILE NOT FOUND (No such file or directory)");  // where and why
   EXPECT_FALSE(std::filesystem::exists(empty / "METHODS.DAT"));
   EXPECT_EQ(methods.next().code(), ErrorCode::FileNotOpen);
 }
@@ -451,6 +452,7 @@ TEST_F(RecordFileTest, FilesThatAreNotDataFilesOfTheLayoutAreRefusedUntouched) {
     const std::string before = readAll(file->path().empty() ? dir / std::string(file->fileName()) : file->path());
     EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::InvalidDataFile) << file->fileName();
     EXPECT_EQ(file->lastError().text(), "INVALID DATA FILE");
+    EXPECT_TRUE(file->lastError().message().starts_with(std::string(file->fileName()) + ": INVALID DATA FILE"));
     EXPECT_FALSE(file->isOpen());
     EXPECT_EQ(readAll(dir / std::string(file->fileName())), before) << file->fileName();
   }
@@ -884,7 +886,7 @@ TEST_F(RecordFileTest, AFullDiskGivesAClearErrorAndNothingHalfWritten) {
       dtl.AREA_DETAIL = std::string(50, 'x');
       const Result result = dtl.add();
       if (!result) {
-        std::ofstream(counted) << added << " " << result.number() << " " << result.text();
+        std::ofstream(counted) << added << " " << result.number() << "\n" << result.message();
         ::_exit(0);
       }
     }
@@ -896,12 +898,16 @@ TEST_F(RecordFileTest, AFullDiskGivesAClearErrorAndNothingHalfWritten) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   int64_t added = 0;
   int code = 0;
-  std::string text;
-  std::ifstream(counted) >> added >> code >> text;
+  std::ifstream in(counted);
+  in >> added >> code;
+  std::string message;
+  std::getline(in >> std::ws, message);
   EXPECT_TRUE(code == 90 || code == 91) << code;
-  EXPECT_FALSE(text.empty());
   ASSERT_TRUE(files.DTL.open(dir.path()));
   EXPECT_EQ(files.DTL.records(), added);
+  // Where and SQLite's own words, kept with the code.
+  EXPECT_TRUE(message == "DTLLOG.DAT: DISK FULL (database or disk is full)" || message == "DTLLOG.DAT: FILE SYSTEM ERROR (disk I/O error)")
+      << message;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir.path() / "DTLLOG.DAT").c_str(), &db), SQLITE_OK);
   sqlite3_stmt* check = nullptr;

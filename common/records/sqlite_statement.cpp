@@ -6,8 +6,9 @@
 #include "common/values/cp437.h"
 
 namespace korv {
+namespace {
 
-Result errorFromSqlite(int rc) {
+Result faultOfSqlite(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -28,6 +29,10 @@ Result errorFromSqlite(int rc) {
     default: return ErrorCode::FileSystemError;
   }
 }
+
+}  // namespace
+
+Result errorFromSqlite(int rc) { return faultOfSqlite(rc).because(sqlite3_errstr(rc)); }
 
 void Statement::bind(int index, const SqlValue& value) {
   if (const auto* i = std::get_if<int64_t>(&value)) {

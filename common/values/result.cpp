@@ -22,4 +22,25 @@ std::string_view errorText(ErrorCode code) {
   return "UNKNOWN ERROR";
 }
 
+Result Result::at(std::string_view where) const {
+  if (!fault() || where.empty() || !this->where().empty()) return *this;
+  Result said = *this;
+  said.cause_ = std::make_shared<const Cause>(Cause{std::string(where), std::string(why())});
+  return said;
+}
+
+Result Result::because(std::string_view why) const {
+  if (!fault() || why.empty() || !this->why().empty()) return *this;
+  Result said = *this;
+  said.cause_ = std::make_shared<const Cause>(Cause{std::string(where()), std::string(why)});
+  return said;
+}
+
+std::string Result::message() const {
+  std::string said = where().empty() ? std::string() : std::string(where()) + ": ";
+  said += text();
+  if (!why().empty()) said += " (" + std::string(why()) + ")";
+  return said;
+}
+
 }  // namespace korv
