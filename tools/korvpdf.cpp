@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::cin >> std::noskipws;
   const std::string job{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   if (const auto failure = korv::writePdf(job, argv[1])) {
-    std::fprintf(stderr, "korvpdf: %s: %s\n", argv[1], failure->c_str());
+    std::fprintf(stderr, "korvpdf: %s: %s\n", argv[1], failure.message().c_str());
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/values/problem.h"
 #include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
 #include "common/records/transaction.h"
@@ -214,14 +215,14 @@ class CsvReader {
 std::optional<int64_t> parseInteger(std::string_view text) {
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size()) return {};
   return value;
 }
 
 std::optional<double> parseDecimal(std::string_view text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return {};
   return value;
 }
 
@@ -230,13 +231,13 @@ std::optional<double> parseDecimal(std::string_view text) {
 std::optional<int64_t> parseDay(std::string_view text) {
   if (text.find('/') != std::string_view::npos) {
     const std::optional<DayNumber> day = parseDate(text);
-    if (!day || *day == 0) return std::nullopt;
+    if (!day || *day == 0) return {};
     return *day;
   }
   int year = 0, month = 0, day = 0;
   char tail = 0;
-  if (std::sscanf(std::string(text).c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || text.size() != 10) return std::nullopt;
-  if (!isValidDate(year, month, day)) return std::nullopt;
+  if (std::sscanf(std::string(text).c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || text.size() != 10) return {};
+  if (!isValidDate(year, month, day)) return {};
   return dayNumber(year, month, day);
 }
 
@@ -255,22 +256,22 @@ std::optional<int64_t> parseTimeOfDay(std::string_view text) {
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
   int used = 0;
   const int parts = std::sscanf(s.c_str(), "%2d:%2d%n:%2d%n.%2d%n", &hours, &minutes, &used, &seconds, &used, &hundredths, &used);
-  if (parts < 2 || used != static_cast<int>(s.size())) return std::nullopt;
+  if (parts < 2 || used != static_cast<int>(s.size())) return {};
   const size_t colon = s.find(':');
-  if (colon < 1 || colon > 2 || s.size() < colon + 3 || !std::isdigit(static_cast<unsigned char>(s[colon + 2]))) return std::nullopt;
-  if (hours < 0 || minutes < 0 || seconds < 0 || hundredths < 0 || minutes > 59 || seconds > 59) return std::nullopt;
+  if (colon < 1 || colon > 2 || s.size() < colon + 3 || !std::isdigit(static_cast<unsigned char>(s[colon + 2]))) return {};
+  if (hours < 0 || minutes < 0 || seconds < 0 || hundredths < 0 || minutes > 59 || seconds > 59) return {};
   if (halfDay >= 0) {
-    if (hours < 1 || hours > 12) return std::nullopt;
+    if (hours < 1 || hours > 12) return {};
     hours = hours % 12 + (halfDay == 1 ? 12 : 0);
   } else if (hours > 23) {
-    return std::nullopt;
+    return {};
   }
   return timeValue(hours, minutes, seconds, hundredths);
 }
 
 // Why a text cannot go into the log: the first character the code page lacks, or a byte that
 // is not UTF-8 (a file saved in another encoding); nothing when every character can be kept.
-std::optional<std::string> unkeepableCharacter(std::string_view text) {
+Problem unkeepableCharacter(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
@@ -291,23 +292,23 @@ std::optional<std::string> unkeepableCharacter(std::string_view text) {
     }
     i += length;
   }
-  return std::nullopt;
+  return {};
 }
 
 // Sets field `index` from its text; the reason when the text is no value for it.
-std::optional<std::string> importValue(RecordBuffer& record, int index, const std::string& text) {
+Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   const FieldDesc& field = record.field(index);
   const Shown shown = shownAs(field.name);
   if (field.type == FieldType::String) {
-    if (auto why = unkeepableCharacter(text)) return *why;
+    if (auto why = unkeepableCharacter(text)) return why.message();
     const std::string stored = cp437::fromUtf8(text);
     if (static_cast<int>(stored.size()) > field.digits) return "longer than " + std::to_string(field.digits) + " characters";
     record.setText(index, stored);
-    return std::nullopt;
+    return {};
   }
   if (text.empty()) {
     record.setNumber(index, 0);
-    return std::nullopt;
+    return {};
   }
   if (field.type == FieldType::Short || field.type == FieldType::Long) {
     std::optional<int64_t> value;
@@ -329,7 +330,7 @@ std::optional<std::string> importValue(RecordBuffer& record, int index, const st
     const int64_t limit = field.type == FieldType::Short ? 32767 : 2147483647;
     if (*value > limit || *value < -limit - 1) return "too large";
     record.setInteger(index, *value);
-    return std::nullopt;
+    return {};
   }
   const std::optional<double> value = parseDecimal(text);
   if (!value) return "not a number";
@@ -339,7 +340,7 @@ std::optional<std::string> importValue(RecordBuffer& record, int index, const st
     if (std::fabs(scaled - std::round(scaled)) > 1e-6) return "more than " + std::to_string(field.decimals) + " decimals";
   }
   record.setNumber(index, *value);
-  return std::nullopt;
+  return {};
 }
 
 std::string headerOf(const RecordFile& file) {
@@ -376,10 +377,10 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, co
     }
     file.clear();
     for (int f = 0; f < record.fieldCount(); ++f) {
-      if (auto why = importValue(record, f, row[static_cast<size_t>(f)])) return line + ", " + names[static_cast<size_t>(f)] + ": " + *why;
+      if (auto why = importValue(record, f, row[static_cast<size_t>(f)])) return line + ", " + names[static_cast<size_t>(f)] + ": " + why.message();
     }
     if (layout.memo.size > 0) {
-      if (auto why = unkeepableCharacter(row.back())) return line + ", " + names.back() + ": " + *why;
+      if (auto why = unkeepableCharacter(row.back())) return line + ", " + names.back() + ": " + why.message();
       const std::string memo = cp437::fromUtf8(row.back());
       if (static_cast<int>(memo.size()) > layout.memo.size) return line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters";
       record.setMemo(memo);

@@ -3,6 +3,7 @@
 // there and deletes its temporary file afterwards.
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
+#include "common/values/problem.h"
 #include "common/forms/form_screen.h"
 #include "common/values/picture.h"
 #include "common/values/text.h"
@@ -97,7 +98,7 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
   block.firstLine = 1;
   block.command = view::kOpen;
   TextViewer viewer(program.dataDirectory);
-  std::optional<std::string> error = viewer.call(block, screen);
+  Problem error = viewer.call(block, screen);
   FixedString<50> searchText;
 
   while (!error && block.command != view::kEnd) {
@@ -165,7 +166,7 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
     Window box(screen, {.row = 7, .col = 18, .rows = 9, .cols = 45, .inside = colours(15, 4), .frameAttr = colours(15, 4)});
     box.show(3, 17, "**");
     box.show(3, 20, "Error **");
-    box.show(5, 3, center(*error, 40));
+    box.show(5, 3, center(error.message(), 40));
     box.show(7, 9, "Press any key to continue...");
     rt.getKey();
   }

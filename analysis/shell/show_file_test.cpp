@@ -174,17 +174,17 @@ TEST(TextViewer, AFileLongerThanItTakesIsShownUpToThePrematureEnd) {
   block.textForeground = 0, block.textBackground = 7;
   setBlockText(block.fileName, "long.txt");
   block.command = view::kOpen;
-  ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  ASSERT_EQ(viewer.call(block, screen).message(), "");
   EXPECT_EQ(block.numberOfLines, 30);
   block.command = view::kLastPage;
-  ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  ASSERT_EQ(viewer.call(block, screen).message(), "");
   EXPECT_EQ(clip(screen.rowText(22)), "row 30");
   EXPECT_NE(screen.rowText(23).find("PREMATURE END -- Report too large to display"), std::string::npos);
   // What lies beyond is never searched.
   setBlockText(block.searchText, "row 40");
   block.command = view::kSearch;
   block.currentLine = 1;
-  ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+  ASSERT_EQ(viewer.call(block, screen).message(), "");
   EXPECT_EQ(viewer.foundLine(), 0);
 }
 
@@ -205,7 +205,7 @@ TEST(TextViewer, ALongFileIsCountedAsFarAsItIsViewed) {
   setBlockText(block.fileName, "long.txt");
   auto command = [&](int16_t c) {
     block.command = c;
-    ASSERT_EQ(viewer.call(block, screen), std::nullopt);
+    ASSERT_EQ(viewer.call(block, screen).message(), "");
   };
   command(view::kOpen);
   EXPECT_EQ(clip(screen.rowText(1)), "row 1");
@@ -286,7 +286,7 @@ TEST(TextViewer, RefusesABadBlock) {
     block.textForeground = 0, block.textBackground = 7;
     setBlockText(block.fileName, "/etc/hostname");
     c.spoil(block);
-    EXPECT_EQ(viewer.call(block, screen), std::optional<std::string>(c.error));
+    EXPECT_EQ(viewer.call(block, screen).message(), c.error);
   }
 }
 

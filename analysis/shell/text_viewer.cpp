@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/values/problem.h"
 #include "common/values/cp437.h"
 #include "common/values/text.h"
 
@@ -107,7 +108,7 @@ void TextViewer::close() {
   found_ = 0;
 }
 
-std::optional<std::string> TextViewer::open(ViewBlock& block) {
+Problem TextViewer::open(ViewBlock& block) {
   close();
   if (block.rows < 3 || block.cols < 3 || block.topRow < 1 || block.leftCol < 1 || block.topRow + block.rows - 1 > 24 ||
       block.leftCol + block.cols - 1 > 80) {
@@ -147,7 +148,7 @@ std::optional<std::string> TextViewer::open(ViewBlock& block) {
   block.firstLine = 1;
   block.currentLine = 1;
   block.currentColumn = 1;
-  return std::nullopt;
+  return {};
 }
 
 void TextViewer::countLinesTo(int64_t number) {
@@ -288,11 +289,11 @@ void TextViewer::draw(const ViewBlock& block, Screen& screen) const {
   }
 }
 
-std::optional<std::string> TextViewer::call(ViewBlock& block, Screen& screen) {
+Problem TextViewer::call(ViewBlock& block, Screen& screen) {
   const int16_t command = block.command;
   if (command == view::kEnd) {
     close();
-    return std::nullopt;
+    return {};
   }
   if (command == view::kOpen) {
     if (auto error = open(block)) return error;
@@ -332,7 +333,7 @@ std::optional<std::string> TextViewer::call(ViewBlock& block, Screen& screen) {
   }
   settle(block);
   draw(block, screen);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace korv::analysis

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/shell/view_block.h"
+#include "common/values/problem.h"
 #include "common/screen/screen.h"
 
 namespace korv::analysis {
@@ -34,13 +35,13 @@ class TextViewer {
 
   // SHOWTEXT: carries out the block's command and draws the window; the error text when the
   // call failed (the view is then over).
-  std::optional<std::string> call(ViewBlock& block, Screen& screen);
+  Problem call(ViewBlock& block, Screen& screen);
 
   // The line (1-based) where the last search found its text; 0 when it found nothing.
   int64_t foundLine() const { return found_; }
 
  private:
-  std::optional<std::string> open(ViewBlock& block);
+  Problem open(ViewBlock& block);
   void close();
   // The index grown until it holds line `number` (or the end), and past byte `offset`.
   void countLinesTo(int64_t number);

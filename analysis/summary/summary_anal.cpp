@@ -188,7 +188,7 @@ void writeAndDeliver(AnalysisProgram& program) {
     return;
   }
   if (const auto failure = summary.writeTo(program.reportFile())) {
-    program.rt.notify(*failure);
+    program.rt.notify(failure.message());
     return;
   }
   ROUTE_FILE(program, std::string(GLO.RPT_FILE.clip()), 1);

@@ -1,3 +1,4 @@
+#include "common/values/problem.h"
 #include "common/report/pdf_pages.h"
 
 #include <cairo-pdf.h>
@@ -69,7 +70,7 @@ std::optional<Arms> armsOf(uint8_t c) {
     case 0xD8: return Arms{1, 1, 2, 2};
     case 0xD9: return Arms{1, 0, 1, 0};
     case 0xDA: return Arms{0, 1, 0, 1};
-    default: return std::nullopt;
+    default: return {};
   }
 }
 
@@ -158,7 +159,7 @@ void drawLine(cairo_t* cr, std::string_view line, int row) {
 
 }  // namespace
 
-std::optional<std::string> writePdf(std::string_view job, const std::filesystem::path& file) {
+Problem writePdf(std::string_view job, const std::filesystem::path& file) {
   const std::filesystem::path staged = file.string() + ".new";
   ::unlink(staged.c_str());  // a link planted under the name goes, and is not written through
   cairo_surface_t* surface = cairo_pdf_surface_create(staged.c_str(), kPageWidth, kPageHeight);
@@ -211,7 +212,7 @@ std::optional<std::string> writePdf(std::string_view job, const std::filesystem:
   std::error_code ec;
   std::filesystem::rename(staged, file, ec);
   if (ec) return ec.message();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace korv

@@ -4,6 +4,8 @@
 // as lines and fills so that frames join whatever the font.
 #pragma once
 
+#include "common/values/problem.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +14,6 @@
 namespace korv {
 
 // Writes the job to `file` (replaced whole); the reason when it could not.
-std::optional<std::string> writePdf(std::string_view job, const std::filesystem::path& file);
+Problem writePdf(std::string_view job, const std::filesystem::path& file);
 
 }  // namespace korv

@@ -32,7 +32,7 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
   report.print({"Page two: remarks"});
   report.close();
   const std::filesystem::path file = dir.path() / "trip.pdf";
-  ASSERT_EQ(writePdf(report.bytes(), file), std::nullopt);
+  ASSERT_EQ(writePdf(report.bytes(), file).message(), "");
   EXPECT_EQ(run("pdfinfo '" + file.string() + "' | sed -n 's/^Pages: *//p'"), "2\n");
   const std::string text = run("pdftotext -layout '" + file.string() + "' -");
   EXPECT_NE(text.find("Trip Results Report"), std::string::npos);
@@ -46,8 +46,8 @@ TEST(PdfPages, APrinterSettingOfADirectoryGivesAFileAReport) {
   ::setenv("KORV_PDF_WRITER", KORV_PDF_WRITER_PATH, 1);  // the one built beside this test
   korv::testing::TempDir dir;
   const Printer printer("pdf:" + dir.path().string());
-  ASSERT_EQ(printer.deliver("first\r\n", "trip-report"), std::nullopt);
-  ASSERT_EQ(printer.deliver("second\r\n", "trip-report"), std::nullopt);
+  ASSERT_EQ(printer.deliver("first\r\n", "trip-report").message(), "");
+  ASSERT_EQ(printer.deliver("second\r\n", "trip-report").message(), "");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
   ASSERT_EQ(names.size(), 2u);
@@ -57,7 +57,7 @@ TEST(PdfPages, APrinterSettingOfADirectoryGivesAFileAReport) {
   }
   // A file named: replaced by each job.
   const Printer one("pdf:" + (dir.path() / "last.pdf").string());
-  ASSERT_EQ(one.deliver("only this\r\n", "x"), std::nullopt);
+  ASSERT_EQ(one.deliver("only this\r\n", "x").message(), "");
   EXPECT_NE(run("pdftotext '" + (dir.path() / "last.pdf").string() + "' -").find("only this"), std::string::npos);
 }
 

@@ -1,3 +1,4 @@
+#include "common/values/problem.h"
 #include "common/report/printer.h"
 
 #include <fcntl.h>
@@ -18,17 +19,17 @@
 namespace korv {
 namespace {
 
-std::optional<std::string> appendToFile(const std::string& path, std::string_view job) {
+Problem appendToFile(const std::string& path, std::string_view job) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out) return "CANNOT OPEN " + path;
   out.write(job.data(), static_cast<std::streamsize>(job.size()));
   out.flush();
   if (!out) return "CANNOT WRITE " + path;
-  return std::nullopt;
+  return {};
 }
 
 // The job on the input of a program started with these arguments (no shell between).
-std::optional<std::string> pipeToProgram(const std::vector<std::string>& arguments, std::string_view job) {
+Problem pipeToProgram(const std::vector<std::string>& arguments, std::string_view job) {
   int input[2];
   if (::pipe(input) != 0) return "CANNOT START THE PRINTER COMMAND";
   const pid_t child = ::fork();
@@ -74,10 +75,10 @@ std::optional<std::string> pipeToProgram(const std::vector<std::string>& argumen
     return code == 127 ? "PRINTER COMMAND NOT FOUND" : "PRINTER REFUSED THE JOB (" + std::to_string(code) + ")";
   }
   if (written < job.size()) return "PRINTER TOOK ONLY PART OF THE JOB";
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> pipeToCommand(const std::string& command, std::string_view job) {
+Problem pipeToCommand(const std::string& command, std::string_view job) {
   return pipeToProgram({"/bin/sh", "-c", command}, job);
 }
 
@@ -133,11 +134,11 @@ Printer Printer::fromEnvironment() {
   return Printer(setting != nullptr && *setting != '\0' ? setting : "lp");
 }
 
-std::optional<std::string> Printer::deliver(std::string_view job, std::string_view kind) const {
+Problem Printer::deliver(std::string_view job, std::string_view kind) const {
   if (target_.rfind("pdf:", 0) == 0) {
     const std::filesystem::path file = pdfFileFor(target_.substr(4), kind);
     if (pipeToProgram({pdfWriter(), file.string()}, job)) return "PDF NOT WRITTEN: " + file.string();
-    return std::nullopt;
+    return {};
   }
   // raw: the code-page-437 bytes and line ends as the reports make them, for a printer that
   // wants them; otherwise UTF-8 text as the spooler and any Unix tool reads it.

@@ -9,6 +9,8 @@
 // a file is UTF-8 with line feeds alone (form feeds kept), unless raw: asks for the bytes.
 #pragma once
 
+#include "common/values/problem.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,7 @@ class Printer {
 
   // Hands the job over; the reason when it could not be delivered. `kind` names the report
   // where each job gets a file of its own.
-  std::optional<std::string> deliver(std::string_view job, std::string_view kind = "report") const;
+  Problem deliver(std::string_view job, std::string_view kind = "report") const;
 
  private:
   std::string target_;

@@ -1,3 +1,4 @@
+#include "common/values/problem.h"
 #include "common/report/report.h"
 
 #include <fcntl.h>
@@ -61,7 +62,7 @@ void Report::close() {
   if (layout_.footer) write(layout_.footer(page_));
 }
 
-std::optional<std::string> Report::writeTo(const std::filesystem::path& file) const {
+Problem Report::writeTo(const std::filesystem::path& file) const {
   // Created afresh: whatever stands under the name (a link planted there included) goes first,
   // and the new file must not exist when it is opened.
   ::unlink(file.c_str());
@@ -79,7 +80,7 @@ std::optional<std::string> Report::writeTo(const std::filesystem::path& file) co
     written += static_cast<size_t>(n);
   }
   ::close(fd);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace korv

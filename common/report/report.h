@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/values/problem.h"
 #include "common/report/printer.h"
 
 namespace korv {
@@ -54,10 +55,10 @@ class Report {
 
   // The finished job to the printer, or to a file created anew (a file or link already
   // there under the name is removed, never written through); the reason when it failed.
-  std::optional<std::string> sendTo(const Printer& printer, std::string_view kind = "report") const {
+  Problem sendTo(const Printer& printer, std::string_view kind = "report") const {
     return printer.deliver(bytes_, kind);
   }
-  std::optional<std::string> writeTo(const std::filesystem::path& file) const;
+  Problem writeTo(const std::filesystem::path& file) const;
 
  private:
   void write(const ReportSection& section);

@@ -10,7 +10,7 @@ bool printReport(Runtime& rt, const Printer& printer, const Report& report, std:
     rt.flash("Report printed");
     return true;
   }
-  rt.notify("NOT PRINTED: " + *failure);
+  rt.notify("NOT PRINTED: " + failure.message());
   return false;
 }
 

@@ -65,18 +65,18 @@ TEST(Report, NoPagingWithPageLengthZeroAndNoFooterWithoutOne) {
 TEST(Printer, SettingAppendsToAFileOrPipesToACommand) {
   testing::TempDir dir;
   const Printer toFile(">>" + (dir / "printed.txt").string());
-  EXPECT_EQ(toFile.deliver("first\r\n"), std::nullopt);
-  EXPECT_EQ(toFile.deliver("second\r\n"), std::nullopt);
+  EXPECT_EQ(toFile.deliver("first\r\n").message(), "");
+  EXPECT_EQ(toFile.deliver("second\r\n").message(), "");
   EXPECT_EQ(readAll(dir / "printed.txt"), "first\nsecond\n");
 
   const Printer command("cat > " + (dir / "piped.txt").string());
-  EXPECT_EQ(command.deliver("job"), std::nullopt);
+  EXPECT_EQ(command.deliver("job").message(), "");
   EXPECT_EQ(readAll(dir / "piped.txt"), "job");
 
-  EXPECT_EQ(Printer("exit 3").deliver("job"), "PRINTER REFUSED THE JOB (3)");
-  EXPECT_EQ(Printer("no-such-printer-command-here").deliver("job"), "PRINTER COMMAND NOT FOUND");
-  EXPECT_EQ(Printer(">>" + (dir / "missing" / "x.txt").string()).deliver("job").value_or("").rfind("CANNOT OPEN", 0), 0u);
-  EXPECT_EQ(Printer("true").deliver(std::string(1 << 20, 'x')).value_or("").empty(), false);  // took none of it
+  EXPECT_EQ(Printer("exit 3").deliver("job").message(), "PRINTER REFUSED THE JOB (3)");
+  EXPECT_EQ(Printer("no-such-printer-command-here").deliver("job").message(), "PRINTER COMMAND NOT FOUND");
+  EXPECT_EQ(Printer(">>" + (dir / "missing" / "x.txt").string()).deliver("job").message().rfind("CANNOT OPEN", 0), 0u);
+  EXPECT_EQ(Printer("true").deliver(std::string(1 << 20, 'x')).message().empty(), false);  // took none of it
 }
 
 // What reaches the spooler, a command or a file reads as UTF-8 text on any Unix system: rules
@@ -100,7 +100,7 @@ TEST(Printer, JobsGoOutAsUnixTextUnlessRawIsAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
-    EXPECT_EQ(Printer(c.setting).deliver(job), std::nullopt);
+    EXPECT_EQ(Printer(c.setting).deliver(job).message(), "");
     EXPECT_EQ(readAll(c.file), c.expected);
   }
 }

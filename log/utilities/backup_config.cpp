@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/values/problem.h"
 #include "common/values/cp437.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
@@ -39,7 +40,7 @@ BackupConfig readBackupConfig(const std::filesystem::path& directory, std::strin
   const std::filesystem::path file = directory / kFileName;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-    if (auto failure = writeBackupConfig(directory, {})) problem = "KORV.CFG: " + *failure;
+    if (auto failure = writeBackupConfig(directory, {})) problem = failure.at("KORV.CFG").message();
     return {};
   }
   // Only a regular file of at most one record is read: a FIFO would block, a device never end.
@@ -58,7 +59,7 @@ BackupConfig readBackupConfig(const std::filesystem::path& directory, std::strin
           screenText(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))};
 }
 
-std::optional<std::string> writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {
+Problem writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {
   const std::string record = fit(config.path, kConfigFieldLength) + fit(config.command, kConfigFieldLength);
   const std::filesystem::path file = directory / kFileName;
   const std::filesystem::path staged = directory / "korv.cfg.new";
@@ -73,7 +74,7 @@ std::optional<std::string> writeBackupConfig(const std::filesystem::path& direct
     ::unlink(staged.c_str());
     return why;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace korv::log

@@ -2,6 +2,8 @@
 // directory (40 characters, blank-padded) and the backup program's command line (40).
 #pragma once
 
+#include "common/values/problem.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +24,6 @@ inline constexpr int kConfigRecordLength = 2 * kConfigFieldLength;
 BackupConfig readBackupConfig(const std::filesystem::path& directory, std::string& problem);
 
 // Writes the settings as the 80-byte record, replacing korv.cfg in one step; why it failed.
-std::optional<std::string> writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config);
+Problem writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config);
 
 }  // namespace korv::log

@@ -2,6 +2,7 @@
 // the user's own backup program run in their place; F2 edits the settings kept in korv.cfg.
 #include <filesystem>
 
+#include "common/values/problem.h"
 #include "common/forms/form_screen.h"
 #include "common/shell/open_files.h"
 #include "common/values/cp437.h"
@@ -32,9 +33,9 @@ void showWhole(LogProgram& program, std::string_view text, std::string_view inSh
 
 bool abortKeyPressed(Runtime& rt) { return rt.stopKeyWaiting({key::Esc, key::CtrlEsc}); }
 
-// The copy itself, file after file, with the name of each shown while it is copied. Empty
-// when every file was copied; else why (blank when the user stopped it).
-std::optional<std::string> copyDataFiles(LogProgram& program, Window& window, const std::filesystem::path& destination) {
+// The copy itself, file after file, with the name of each shown while it is copied: done,
+// abandoned (the user stopped it) or why not.
+RecordFile::BackupOutcome copyDataFiles(LogProgram& program, Window& window, const std::filesystem::path& destination) {
   Runtime& rt = program.rt;
   auto showCopying = [&](std::string_view name) {
     window.show(8, 3, fit(name.empty() ? "" : "Copying-->", 10), colours(15 + 16, 1));
@@ -44,27 +45,24 @@ std::optional<std::string> copyDataFiles(LogProgram& program, Window& window, co
   for (RecordFile* file : inBackupOrder(program.files)) {
     if (abortKeyPressed(rt)) {
       showCopying("");
-      return std::string();
+      return {.abandoned = true};
     }
     showCopying(file->fileName());
-    const RecordFile::BackupOutcome outcome = file->backUpTo(destination, [&rt] { return !abortKeyPressed(rt); });
-    if (outcome.abandoned) {
-      showCopying("");
-      return std::string();
-    }
+    RecordFile::BackupOutcome outcome = file->backUpTo(destination, [&rt] { return !abortKeyPressed(rt); });
     if (!outcome.done) {
       showCopying("");
-      return std::string(file->fileName()) + ": " + outcome.why;
+      if (!outcome.abandoned) outcome.why = std::string(file->fileName()) + ": " + outcome.why;
+      return outcome;
     }
   }
   showCopying("");
-  return std::nullopt;
+  return {.done = true};
 }
 
 // Whether the destination can take the backup; why not. A destination that is not there yet
 // is made when the directory it would be in exists (the one offered at first, say); a path
 // whose parent is missing as well is more likely mistyped, and is refused.
-std::optional<std::string> destinationProblem(const std::filesystem::path& destination, const std::filesystem::path& data) {
+Problem destinationProblem(const std::filesystem::path& destination, const std::filesystem::path& data) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(destination, ec)) && !destination.empty() &&
       std::filesystem::is_directory(destination.parent_path().empty() ? "." : destination.parent_path(), ec)) {
@@ -76,7 +74,7 @@ std::optional<std::string> destinationProblem(const std::filesystem::path& desti
   }
   // Copies put in place of the log's own files would cut the running program off its data.
   if (std::filesystem::equivalent(destination, data, ec)) return "That is the log itself";
-  return std::nullopt;
+  return {};
 }
 
 // Runs one of the two backup screens; true when F2 asked for the configuration instead.
@@ -130,13 +128,13 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                         const std::filesystem::path target(cp437::toUtf8(destination.clip()));
                         if (auto problem = destinationProblem(target, program.dataDirectory)) {
                           rt.screen().beep();
-                          showWhole(program, cp437::fromUtf8(*problem), "NOT A DESTINATION");
+                          showWhole(program, cp437::fromUtf8(problem.message()), "NOT A DESTINATION");
                           return Check::Stay;
                         }
                         showMessage(GLO, "");
                         form.draw();
-                        const auto failure = copyDataFiles(program, form.window(), target);
-                        if (!failure) {
+                        const RecordFile::BackupOutcome copy = copyDataFiles(program, form.window(), target);
+                        if (copy.done) {
                           showMessage(GLO, "Backup complete: " + std::to_string(inBackupOrder(program.files).size()) + " files");
                           form.draw();
                           rt.display();
@@ -144,13 +142,13 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                           return Check::Ok;
                         }
                         rt.screen().beep();
-                        if (failure->empty()) {
+                        if (copy.abandoned) {
                           showMessage(GLO, "COPY ABORTED.....");
                           form.draw();
                           rt.display();
                           rt.peekKey(150).reset();  // a moment to read it; a key pressed is kept
                         }
-                        showWhole(program, cp437::fromUtf8(*failure), "COPY FAILED");
+                        showWhole(program, cp437::fromUtf8(copy.why), "COPY FAILED");
                         return Check::Stay;
                       },
                   .attr = colours(4, 7)}},
@@ -201,7 +199,7 @@ void FILE_BACKUP(LogProgram& program) {
     if (!configure) break;
     CONFIG_FRM(program);
     const auto failure = writeBackupConfig(program.dataDirectory, {GLO.BACKUP_PATH.str(), GLO.BACKUP_COMMAND.str()});
-    problem = failure ? "KORV.CFG: " + *failure : std::string();
+    problem = failure.at("KORV.CFG").message();
   }
   GLO.ACTION = Request::None;
 }

@@ -217,7 +217,7 @@ TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
     EXPECT_EQ(problem, "KORV.CFG IS DAMAGED: NOT USED");
   }
   std::filesystem::remove(dir.path() / "korv.cfg");
-  ASSERT_EQ(writeBackupConfig(dir.path(), {"/media/usb", "rsync -a . /media/usb"}), std::nullopt);
+  ASSERT_EQ(writeBackupConfig(dir.path(), {"/media/usb", "rsync -a . /media/usb"}).message(), "");
   std::string problem;
   const BackupConfig back = readBackupConfig(dir.path(), problem);
   EXPECT_EQ(problem, "");

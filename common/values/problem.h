@@ -1,0 +1,30 @@
+// What went wrong in work that is no record operation (a report written or printed, a
+// setting saved, a report viewed, a value imported), said whole; none when it went well.
+// A record operation's own outcome is a Result, and Problem::of says it the same way.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/values/result.h"
+
+namespace korv {
+
+class [[nodiscard]] Problem {
+ public:
+  Problem() = default;  // none
+  Problem(std::string what) : what_(std::move(what)) {}  // NOLINT: a text is a problem
+  Problem(const char* what) : what_(what) {}             // NOLINT
+  static Problem of(const Result& result) { return result.fault() ? Problem(result.message()) : Problem(); }
+
+  explicit operator bool() const { return !what_.empty(); }  // there is one
+  const std::string& message() const { return what_; }
+  // The same problem said to be about `where` ("KORV.CFG: ...").
+  Problem at(std::string_view where) const { return what_.empty() ? *this : Problem(std::string(where) + ": " + what_); }
+
+ private:
+  std::string what_;
+};
+
+}  // namespace korv
