@@ -23,7 +23,7 @@ std::filesystem::path logOf(int64_t catches) {
     for (RecordFile* file : files.all()) {
       if (!file->open(dir)) std::abort();
     }
-    if (!generateFishingLog(files, {.catches = catches, .seed = 42}).empty()) std::abort();
+    if (generateFishingLog(files, {.catches = catches, .seed = 42})) std::abort();
   }
   std::filesystem::copy_file(std::filesystem::path(KORV_SOURCE_DIR) / "data" / "korv.hlp", dir / "korv.hlp",
                              std::filesystem::copy_options::overwrite_existing);

@@ -388,7 +388,7 @@ std::string Writer::run() {
 
 }  // namespace
 
-std::string generateFishingLog(DataFiles& files, const GeneratorOptions& options) {
+Problem generateFishingLog(DataFiles& files, const GeneratorOptions& options) {
   return Writer(files, options).run();
 }
 

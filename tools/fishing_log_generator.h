@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/values/dates.h"
+#include "common/values/problem.h"
 
 #include "common/records/data_files.h"  // createDataFiles, for the generator's callers
 
@@ -24,6 +25,6 @@ struct GeneratorOptions {
 };
 
 // Fills open data files; empty text on success, else the failing file and error.
-std::string generateFishingLog(DataFiles& files, const GeneratorOptions& options);
+Problem generateFishingLog(DataFiles& files, const GeneratorOptions& options);
 
 }  // namespace korv

@@ -43,8 +43,8 @@ int checkCommand(const std::filesystem::path& directory, bool repair, bool quiet
     } else {
       std::printf("Repairing:\n");
       for (const std::string& step : plan) std::printf("  %s\n", step.c_str());
-      if (std::string error = korv::repairLog(directory); !error.empty()) {
-        std::fprintf(stderr, "korvdata check: %s\n", error.c_str());
+      if (const korv::Problem error = korv::repairLog(directory)) {
+        std::fprintf(stderr, "korvdata check: %s\n", error.message().c_str());
         return 1;
       }
       report = korv::checkLog(directory);
@@ -84,10 +84,10 @@ int generateCommand(const std::filesystem::path& directory, const std::vector<st
   }
   korv::Progress progress("generating", "catches", options.catches, quiet);
   options.progress = [&progress](int64_t written) { progress.set(written); };
-  const std::string error = korv::generateFishingLog(files, options);
+  const korv::Problem error = korv::generateFishingLog(files, options);
   progress.finish();
-  if (!error.empty()) {
-    std::fprintf(stderr, "korvdata: %s\n", error.c_str());
+  if (error) {
+    std::fprintf(stderr, "korvdata: %s\n", error.message().c_str());
     return 1;
   }
   std::printf("%lld trips, %lld catches\n", static_cast<long long>(files.HDR.records()),
@@ -140,11 +140,11 @@ int main(int argc, char** argv) {
       progress.set(done);
     };
     korv::ImportSummary imported;
-    const std::string error =
+    const korv::Problem error =
         command == "export" ? korv::exportLog(words[1], words[2], hear) : korv::importLog(words[1], words[2], &imported, hear);
     progress.finish();
-    if (!error.empty()) {
-      std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.c_str());
+    if (error) {
+      std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.message().c_str());
       return 1;
     }
     if (command == "export") std::printf("Exported the log to %s.\n", words[2].c_str());

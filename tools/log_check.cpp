@@ -330,7 +330,7 @@ std::vector<std::string> repairPlan(const CheckReport& report) {
   return plan;
 }
 
-std::string repairLog(const fs::path& directory) {
+Problem repairLog(const fs::path& directory) {
   DataFiles files;
   for (RecordFile* file : files.all()) {
     bool outOfStep = false;

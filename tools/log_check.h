@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/values/problem.h"
+
 namespace korv {
 
 struct CheckFinding {
@@ -35,6 +37,6 @@ std::vector<std::string> repairPlan(const CheckReport& report);
 
 // Rebuilds the keys that need it and sets every trip's largest fish from its catches. Empty
 // on success; else what failed (what was done before it stays done, a file at a time).
-std::string repairLog(const std::filesystem::path& directory);
+Problem repairLog(const std::filesystem::path& directory);
 
 }  // namespace korv

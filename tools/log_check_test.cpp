@@ -139,7 +139,7 @@ TEST_F(LogCheckTest, DamagedAndOldFiles) {
   report = checkLog(dir.path());
   EXPECT_TRUE(found(report, "BAIT.DAT is damaged"));
   EXPECT_TRUE(found(report, "COLORS.DAT is missing"));
-  EXPECT_EQ(repairLog(dir.path()).substr(0, 9), "BAIT.DAT:");  // not something a repair can mend
+  EXPECT_EQ(repairLog(dir.path()).message().substr(0, 9), "BAIT.DAT:");  // not something a repair can mend
 }
 
 }  // namespace

@@ -405,7 +405,7 @@ fs::path directoryPath(const fs::path& path) {
 
 // Every CSV is written under a staging name first; only when all of them are whole do they
 // take the place of the previous export, so a full disk leaves the previous export as it was.
-std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirectory,
+Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory,
                       const std::function<void(int64_t, int64_t)>& progress) {
   DataFiles files;
   int64_t total = 0;
@@ -461,7 +461,7 @@ std::string exportLog(const fs::path& dataDirectory, const fs::path& outDirector
   return "";
 }
 
-std::string importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary,
+Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary,
                       const std::function<void(int64_t, int64_t)>& progress) {
   const fs::path dataDirectory = directoryPath(target);
   std::error_code ec;

@@ -8,13 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "common/values/problem.h"
+
 namespace korv {
 
 // Writes FILE.csv for each data file of `dataDirectory` into `outDirectory` (made when
 // missing), all or nothing: a failure leaves the files of an earlier export as they were.
 // Empty on success; else what went wrong.
 // `progress`, when given, hears the records written so far of `total` (set before the first call).
-std::string exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory,
+Problem exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory,
                       const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
 
 // What an import brought in.
@@ -31,7 +33,7 @@ struct ImportSummary {
 // time; only regular files are read. Each trip's largest fish is set from its catches.
 // Empty on success, with what was imported in `summary`.
 // `progress`, when given, hears the bytes of the CSV files read so far of their total.
-std::string importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory,
+Problem importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory,
                       ImportSummary* summary = nullptr,
                       const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
 

@@ -185,7 +185,7 @@ TEST_F(LogCsvTest, SpreadsheetTimesAndDatesAreRead) {
     std::ofstream(csv / "DTLLOG.csv", std::ios::binary) << catches.substr(0, rowStart) << line << "\r\n";
     const std::filesystem::path target = dir.path() / "target";
     std::filesystem::remove_all(target);
-    const std::string error = importLog(csv, target);
+    const Problem error = importLog(csv, target);
     if (c.day == 0) {
       EXPECT_NE(error, "");
       continue;
@@ -228,7 +228,7 @@ TEST_F(LogCsvTest, AnExportThatFailsLeavesTheEarlierOneAsItWas) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::_exit(exportLog(log, csv).empty() ? 0 : 1);
+    ::_exit(exportLog(log, csv) ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

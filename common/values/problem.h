@@ -3,6 +3,7 @@
 // A record operation's own outcome is a Result, and Problem::of says it the same way.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,10 @@ class [[nodiscard]] Problem {
   const std::string& message() const { return what_; }
   // The same problem said to be about `where` ("KORV.CFG: ...").
   Problem at(std::string_view where) const { return what_.empty() ? *this : Problem(std::string(where) + ": " + what_); }
+
+  // A problem is its text ("" is none), as tests compare and print it.
+  friend bool operator==(const Problem& problem, std::string_view text) { return problem.what_ == text; }
+  friend void PrintTo(const Problem& problem, std::ostream* out) { *out << '"' << problem.what_ << '"'; }
 
  private:
   std::string what_;
