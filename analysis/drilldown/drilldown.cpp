@@ -22,10 +22,8 @@ int32_t tripDate(const AnalysisGlobals& GLO) { return -std::abs(GLO.TRIP_DATE); 
 // The trip of GLO:LOCATION and GLO:TRIP_DATE into the header buffer; false when not on file.
 bool readTrip(AnalysisProgram& program) {
   auto& HDR = program.files.HDR;
-  HDR.clear();
-  HDR.DATE = tripDate(program.GLO);
-  HDR.LOCATION = program.GLO.LOCATION.str();
-  return foundOrStop(program.rt, HDR, HDR.get(HDR.DATE_KEY));
+  using H = HdrLogFile::F;
+  return foundOrStop(program.rt, HDR, HDR.find(HDR.DATE_KEY, {{H::DATE, tripDate(program.GLO)}, {H::LOCATION, program.GLO.LOCATION.str()}}));
 }
 
 // A reference record by its key fields set in the buffer; the buffer is cleared when not on file.
@@ -257,10 +255,8 @@ void REMARK_DISP(AnalysisProgram& program) {
   const bool cursor = rt.screen().cursorVisible();
   HelpTopic help(rt, "remdisp");
   KeepRecord keep(REM);
-  REM.clear();
-  REM.LOCATION = program.GLO.LOCATION.str();
-  REM.DATE = tripDate(program.GLO);
-  const Result found = REM.get(REM.LOCATION_KEY);
+  const Result found =
+      REM.find(REM.LOCATION_KEY, {{RemLogFile::F::LOCATION, program.GLO.LOCATION.str()}, {RemLogFile::F::DATE, tripDate(program.GLO)}});
   noFault(rt, REM, found);
   if (!found) {
     REM_ERROR(program);

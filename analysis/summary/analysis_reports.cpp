@@ -155,10 +155,7 @@ void DetailReportRun::prepare() {
   // The trip of the catch, in every mode: the summary takes the moon from it.
   auto [trip, newTrip] = trips_.try_emplace(DTL.DATE.value());
   if (newTrip) {
-    HDR.clear();
-    HDR.LOCATION = DTL.LOCATION.value();
-    HDR.DATE = DTL.DATE;
-    const Result found = HDR.get(HDR.DATE_KEY);
+    const Result found = HDR.find(HDR.DATE_KEY, {{HdrLogFile::F::LOCATION, DTL.LOCATION.value()}, {HdrLogFile::F::DATE, DTL.DATE.value()}});
     noFault(p_.rt, HDR, found);
     if (found) trip->second = HDR.saveState();
   }
@@ -171,10 +168,7 @@ void DetailReportRun::prepare() {
   if (detail_.readsArea) {
     auto [known, added] = areaDetail_.try_emplace(keyForm(DTL.AREA.value()));
     if (added) {
-      ARE.clear();
-      ARE.LOCATION = DTL.LOCATION.value();
-      ARE.AREA = DTL.AREA.value();
-      const Result area = ARE.get(ARE.LOCATION_KEY);
+      const Result area = ARE.find(ARE.LOCATION_KEY, {{AreasFile::F::LOCATION, DTL.LOCATION.value()}, {AreasFile::F::AREA, DTL.AREA.value()}});
       noFault(p_.rt, ARE, area);
       known->second = area ? clipped(ARE.DETAIL) : std::string();
     }

@@ -126,14 +126,10 @@ BiggestFishStory biggestFishStory(AnalysisProgram& program, const SummaryEntry& 
   BiggestFishStory story;
   Runtime& rt = program.rt;
   if (!foundOrStop(rt, f.DTL, f.DTL.get(entry.record))) return story;
-  f.HDR.clear();
-  f.HDR.LOCATION = f.DTL.LOCATION.value();
-  f.HDR.DATE = f.DTL.DATE;
-  if (!foundOrStop(rt, f.HDR, f.HDR.get(f.HDR.LOCATION_KEY))) f.HDR.clear();
-  f.ARE.clear();
-  f.ARE.LOCATION = f.DTL.LOCATION.value();
-  f.ARE.AREA = f.DTL.AREA.value();
-  if (!foundOrStop(rt, f.ARE, f.ARE.get(f.ARE.LOCATION_KEY))) f.ARE.clear();
+  const auto trip = f.HDR.find(f.HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, f.DTL.LOCATION.value()}, {HdrLogFile::F::DATE, f.DTL.DATE.value()}});
+  if (!foundOrStop(rt, f.HDR, trip)) f.HDR.clear();
+  const auto area = f.ARE.find(f.ARE.LOCATION_KEY, {{AreasFile::F::LOCATION, f.DTL.LOCATION.value()}, {AreasFile::F::AREA, f.DTL.AREA.value()}});
+  if (!foundOrStop(rt, f.ARE, area)) f.ARE.clear();
   const auto& d = f.DTL;
   story.area = d.AREA.str();
   story.areaDetail = f.ARE.DETAIL.str();

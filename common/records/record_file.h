@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -139,6 +140,7 @@ class RecordFile {
   Result get(KeyRef key);  // the first entry whose key value equals the buffer's
   // A keyed look-up in one call: the buffer cleared, `values` set in it, then get(key).
   Result find(KeyRef key, std::span<const FieldValue> values);
+  Result find(KeyRef key, std::initializer_list<FieldValue> values) { return find(key, std::span<const FieldValue>(values.begin(), values.size())); }
   // Puts each value into its field of the buffer.
   void setFields(std::span<const FieldValue> values);
   Result get(RecordPointer pointer);

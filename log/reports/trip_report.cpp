@@ -190,17 +190,12 @@ std::optional<Report> TripReportWriter::write() {
   day_ = static_cast<DayNumber>(std::fabs(GLO.DATE_ENTRY));
   printed_ = formatDateLong(p_.rt.today());
 
-  LOC.clear();
-  LOC.NAME = location_;
-  const Result location = LOC.get(LOC.NAME_KEY);
+  const Result location = LOC.find(LOC.NAME_KEY, {{LocationFile::F::NAME, location_}});
   if (!location) {
     if (noFault(p_.rt, LOC, location)) p_.rt.screen().beep();
     return std::nullopt;
   }
-  HDR.clear();
-  HDR.DATE = -day_;
-  HDR.LOCATION = location_;
-  const Result trip = HDR.get(HDR.DATE_KEY);
+  const Result trip = HDR.find(HDR.DATE_KEY, {{HdrLogFile::F::DATE, -day_}, {HdrLogFile::F::LOCATION, location_}});
   if (!trip) {
     noFault(p_.rt, HDR, trip);
     return std::nullopt;  // no trip header: nothing printed, nothing said
@@ -225,10 +220,7 @@ std::optional<Report> TripReportWriter::write() {
   if (!noFault(p_.rt, DTL, catches)) stopped = true;
 
   if (!stopped) {
-    REM.clear();
-    REM.LOCATION = location_;
-    REM.DATE = -day_;
-    const Result remark = REM.get(REM.LOCATION_KEY);
+    const Result remark = REM.find(REM.LOCATION_KEY, {{RemLogFile::F::LOCATION, location_}, {RemLogFile::F::DATE, -day_}});
     noFault(p_.rt, REM, remark);
     if (remark) {
       int last = 0;

@@ -277,10 +277,8 @@ void CatchForm::open() {
 
 void CatchForm::readArea() {
   auto& ARE = p_.files.ARE;
-  ARE.clear();
-  ARE.LOCATION = DTL_.LOCATION.value();
-  ARE.AREA = DTL_.AREA.value();
-  const Result found = ARE.get(ARE.LOCATION_KEY);
+  using A = AreasFile::F;
+  const Result found = ARE.find(ARE.LOCATION_KEY, {{A::LOCATION, DTL_.LOCATION.value()}, {A::AREA, DTL_.AREA.value()}});
   noFault(p_.rt, ARE, found);
   if (!found) ARE.clear();
   areaDescription_ = ARE.DETAIL.str();

@@ -42,10 +42,7 @@ void TRIP_REM_FRM(LogProgram& program) {
   const int32_t date = -std::abs(HDR.DATE.value());
 
   // The trip's remark, or a new one.
-  REM.clear();
-  REM.LOCATION = location;
-  REM.DATE = date;
-  const Result found = REM.get(REM.LOCATION_KEY);
+  const Result found = REM.find(REM.LOCATION_KEY, {{RemLogFile::F::LOCATION, location}, {RemLogFile::F::DATE, date}});
   if (!noFault(program.rt, REM, found)) return;
   if (found) {
     GLO.ACTION = Request::Change;
