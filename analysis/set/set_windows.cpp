@@ -57,6 +57,18 @@ void SELECT_LOC(AnalysisProgram& program) {
   if (GLO.ACTION == Request::None) GLO.LOCATION = LOC.NAME.value();
 }
 
+namespace {
+
+// A parameter window opened from the parameters form, the form's request kept around it.
+std::function<void(FormScreen&)> withRequestKept(AnalysisProgram& program, void (*window)(AnalysisProgram&)) {
+  return [&program, window](FormScreen&) {
+    RequestScope keep(program.GLO);
+    window(program);
+  };
+}
+
+}  // namespace
+
 void SET_PARAM(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   enum Field { kStart };
@@ -82,15 +94,10 @@ void SET_PARAM(AnalysisProgram& program) {
       .helpTopic = "setparam",
   };
   FormBehaviour behaviour{
-      .alerted = {key::F(7), key::F(8), key::F(9), key::F(10)},
-      .onKey =
-          [&program](FormScreen&, KeyCode k) {
-            RequestScope keep(program.GLO);
-            if (k == key::F(7)) SELECT_LOC(program);
-            if (k == key::F(8)) SET_SEASON(program);
-            if (k == key::F(9)) SET_FISH(program);
-            if (k == key::F(10)) SET_RANGE(program);
-          },
+      .keys = {{{key::F(7)}, withRequestKept(program, SELECT_LOC)},
+               {{key::F(8)}, withRequestKept(program, SET_SEASON)},
+               {{key::F(9)}, withRequestKept(program, SET_FISH)},
+               {{key::F(10)}, withRequestKept(program, SET_RANGE)}},
       .beforeEachField =
           [&GLO, values](FormScreen& form) {
             Window& w = form.window();

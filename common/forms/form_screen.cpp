@@ -97,6 +97,7 @@ FormScreen::FormScreen(Runtime& rt, SharedGlobals& GLO, const FormLayout& layout
   }
   assert(!behaviour_.writeAfterField || layout_.indexOf(*behaviour_.writeAfterField) >= 0);
   assert(!behaviour_.keyField || layout_.indexOf(*behaviour_.keyField) >= 0);
+  for (const FormKey& own : behaviour_.keys) behaviour_.alerted.insert(behaviour_.alerted.end(), own.keys.begin(), own.keys.end());
 }
 
 int FormScreen::place(int id) const {
@@ -377,9 +378,17 @@ void FormScreen::editFields() {
         }
         break;
       }
-      case EditEnd::Alerted:
-        if (behaviour_.onKey) behaviour_.onKey(*this, r.key);
+      case EditEnd::Alerted: {
+        const auto own = std::find_if(behaviour_.keys.begin(), behaviour_.keys.end(), [&r](const FormKey& k) {
+          return std::find(k.keys.begin(), k.keys.end(), r.key) != k.keys.end();
+        });
+        if (own != behaviour_.keys.end()) {
+          own->act(*this);
+        } else if (behaviour_.onKey) {
+          behaviour_.onKey(*this, r.key);
+        }
         break;
+      }
       case EditEnd::Next: advanceFrom(current_); break;
       case EditEnd::AcceptAll: passOverAllFields(); break;
     }

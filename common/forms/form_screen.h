@@ -104,6 +104,12 @@ struct FormLayout {
   int indexOf(int id) const;
 };
 
+// A key of the form's own (F2 ...) and what it does; editing resumes on the same field.
+struct FormKey {
+  std::vector<KeyCode> keys;
+  std::function<void(FormScreen&)> act;
+};
+
 struct FormBehaviour {
   RecordFile* file = nullptr;       // the record written after the last field
   // Write the record when this field is left (with GLO:ACTION Add or Change) instead of
@@ -114,7 +120,9 @@ struct FormBehaviour {
   std::vector<RecordFile*> writesWith;
   std::optional<KeyRef> uniqueKey;  // tested for a duplicate when the key field is left
   std::optional<int> keyField;      // the key field; none: the first field the cursor reaches
-  std::vector<KeyCode> alerted;     // the form's own keys (F2 ...): they end a field's editing
+  std::vector<FormKey> keys;         // the form's own keys (F2 ...): they end a field's editing
+  // Other keys that end a field's editing, each given to onKey (for keys that share a hook).
+  std::vector<KeyCode> alerted;
   std::function<void(FormScreen&)> onOpen;
   std::function<void(FormScreen&, KeyCode)> onKey;  // an alerted key; editing resumes on the same field
   std::function<void(FormScreen&)> beforeEachField;  // refreshes display-only texts

@@ -121,12 +121,11 @@ void BAIT_FRM(LogProgram& program) {
   FormBehaviour behaviour{
       .file = &BAI,
       .writesWith = filesCarrying(program.files, Named::BaitType),
-      .alerted = {key::F(2)},
-      .onKey =
-          [&program](FormScreen&, KeyCode) {
-            RequestScope keep(program.GLO);
-            COLOR_TABLE(program);
-          },
+      .keys = {{{key::F(2)},
+                [&program](FormScreen&) {
+                  RequestScope keep(program.GLO);
+                  COLOR_TABLE(program);
+                }}},
       .alsoWrite =
           [&](FormScreen&) {
             return typeChanged ? moveColours(program.files, oldType, BAI.TYPE.str(), coloursKept) : Result();

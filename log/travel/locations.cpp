@@ -295,7 +295,11 @@ void LOC_SETLORAN(LogProgram& program) {
   };
   FormBehaviour behaviour{
       .file = &LOC,
-      .alerted = {key::alt('P')},
+      .keys = {{{key::alt('P')},
+                [&](FormScreen&) {
+                  RequestScope keep(GLO);
+                  LOC_RPT(program);
+                }}},
       .onOpen =
           [&](FormScreen&) {
             if (LOC.RESET_LORAN.empty()) LOC.RESET_LORAN = "N";
@@ -308,11 +312,6 @@ void LOC_SETLORAN(LogProgram& program) {
               LOC.RADIO = "C";
               LOC.CHANNEL = 9;
             }
-          },
-      .onKey =
-          [&](FormScreen&, KeyCode) {
-            RequestScope keep(GLO);
-            LOC_RPT(program);
           },
       .beforeEachField =
           [&](FormScreen& form) {

@@ -85,14 +85,13 @@ void TRIP_REM_FRM(LogProgram& program) {
   FormBehaviour behaviour{
       .file = &REM,
       .keyField = kText,
-      .alerted = {key::alt('D')},
-      .onKey =
-          [&](FormScreen& form, KeyCode) {
-            if (GLO.ACTION != Request::Change) return;  // only a remark on file can be deleted
-            if (!deleteRemarks(program.rt)) return;
-            GLO.ACTION = Request::Delete;
-            form.finish();
-          },
+      .keys = {{{key::alt('D')},
+                [&](FormScreen& form) {
+                  if (GLO.ACTION != Request::Change) return;  // only a remark on file can be deleted
+                  if (!deleteRemarks(program.rt)) return;
+                  GLO.ACTION = Request::Delete;
+                  form.finish();
+                }}},
   };
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
 }

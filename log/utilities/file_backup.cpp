@@ -81,12 +81,11 @@ Problem destinationProblem(const std::filesystem::path& destination, const std::
 bool runBackupScreen(LogProgram& program, const FormLayout& layout) {
   bool configure = false;
   FormBehaviour behaviour{
-      .alerted = {key::F(2)},
-      .onKey =
-          [&configure](FormScreen& form, KeyCode) {
-            configure = true;
-            form.cancel();
-          },
+      .keys = {{{key::F(2)},
+                [&configure](FormScreen& form) {
+                  configure = true;
+                  form.cancel();
+                }}},
   };
   runWithRequest(program.GLO, Request::Add, [&] { FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run(); });
   return configure;
