@@ -77,7 +77,7 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
                                                 int pagesPerStep) {
   BackupOutcome outcome;
   if (!isOpen()) {
-    outcome.why = std::string(errorText(ErrorCode::FileNotOpen));
+    outcome.problem = std::string(errorText(ErrorCode::FileNotOpen));
     return outcome;
   }
   endScan();
@@ -91,27 +91,26 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
   staging.remove();  // what a copy cut short left there
   // Private while it is written: the copy takes the file's own permissions only when whole.
   if (::mkdir(staging.directory.c_str(), 0700) != 0 && errno != EEXIST) {
-    outcome.why = std::strerror(errno);
+    outcome.problem = std::strerror(errno);
     return outcome;
   }
-  outcome.why = stageCopy(staging.file, keepGoing, pagesPerStep, outcome.abandoned);
-  if (outcome.why.empty() && !outcome.abandoned) {
+  outcome.problem = stageCopy(staging.file, keepGoing, pagesPerStep, outcome.abandoned);
+  if (outcome.done()) {
     fs::rename(staging.file, directory / std::string(fileName()), ec);  // in place in one step
     if (ec) {
-      outcome.why = ec.message();
+      outcome.problem = ec.message();
     } else {
       flushDirectory(directory);
     }
   }
   staging.remove();
-  outcome.done = outcome.why.empty() && !outcome.abandoned;
   return outcome;
 }
 
 // The copy written to `staged`, then checked: its own integrity, that it opens as this data
-// file with as many records, and given the file's permissions. "" when it is ready.
-std::string RecordFile::stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep,
-                                  bool& abandoned) {
+// file with as many records, and given the file's permissions; no problem when it is ready.
+Problem RecordFile::stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep,
+                              bool& abandoned) {
   sqlite3* copy = nullptr;
   const int rc = sqlite3_open_v2(staged.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::string why = rc == SQLITE_OK ? copyPages(db_, copy, keepGoing, pagesPerStep, abandoned) : std::string(sqlite3_errstr(rc));

@@ -31,6 +31,7 @@
 
 #include "common/records/layout.h"
 #include "common/records/record_buffer.h"
+#include "common/values/problem.h"
 #include "common/values/result.h"
 
 struct sqlite3;
@@ -157,11 +158,11 @@ class RecordFile {
   // staging name there, flushed, checked (integrity, and that it opens as this data file with
   // the same number of records) and only then put in place of the previous copy, which is
   // otherwise left as it was. `keepGoing` is asked between chunks of pages: false abandons the
-  // copy. Empty on success; else why ("" when abandoned).
+  // copy. Done, abandoned, or the problem that stopped it.
   struct BackupOutcome {
-    bool done = false;
     bool abandoned = false;
-    std::string why;
+    Problem problem;
+    bool done() const { return !abandoned && !problem; }
   };
   BackupOutcome backUpTo(const std::filesystem::path& directory, const std::function<bool()>& keepGoing, int pagesPerStep = 1024);
 
@@ -261,8 +262,8 @@ class RecordFile {
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).
   void restoreStanding(const SavedState& state);
-  std::string stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep,
-                        bool& abandoned);
+  Problem stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep,
+                    bool& abandoned);
   Result step(bool forward, bool load, std::span<const FieldValue> sieve = {});
   bool passes(const Statement& statement, std::span<const FieldValue> sieve) const;
   bool peek(bool forward);

@@ -49,14 +49,14 @@ RecordFile::BackupOutcome copyDataFiles(LogProgram& program, Window& window, con
     }
     showCopying(file->fileName());
     RecordFile::BackupOutcome outcome = file->backUpTo(destination, [&rt] { return !abortKeyPressed(rt); });
-    if (!outcome.done) {
+    if (!outcome.done()) {
       showCopying("");
-      if (!outcome.abandoned) outcome.why = std::string(file->fileName()) + ": " + outcome.why;
+      outcome.problem = outcome.problem.at(file->fileName());
       return outcome;
     }
   }
   showCopying("");
-  return {.done = true};
+  return {};
 }
 
 // Whether the destination can take the backup; why not. A destination that is not there yet
@@ -133,7 +133,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                         showMessage(GLO, "");
                         form.draw();
                         const RecordFile::BackupOutcome copy = copyDataFiles(program, form.window(), target);
-                        if (copy.done) {
+                        if (copy.done()) {
                           showMessage(GLO, "Backup complete: " + std::to_string(inBackupOrder(program.files).size()) + " files");
                           form.draw();
                           rt.display();
@@ -147,7 +147,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
                           rt.display();
                           rt.peekKey(150).reset();  // a moment to read it; a key pressed is kept
                         }
-                        showWhole(program, cp437::fromUtf8(copy.why), "COPY FAILED");
+                        showWhole(program, cp437::fromUtf8(copy.problem.message()), "COPY FAILED");
                         return Check::Stay;
                       },
                   .attr = colours(4, 7)}},

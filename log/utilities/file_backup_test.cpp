@@ -127,7 +127,7 @@ TEST_F(FileBackupTest, EscBeforeTheFifthFileKeepsFourAndTheEarlierBackup) {
 
 // A copy that fails half way leaves the earlier backup of that file whole.
 TEST_F(FileBackupTest, AFailedCopyLeavesTheEarlierBackupWhole) {
-  ASSERT_TRUE(f.DTL.backUpTo(destination, [] { return true; }).done);
+  ASSERT_TRUE(f.DTL.backUpTo(destination, [] { return true; }).done());
   for (int i = 0; i < 300; ++i) {  // enough pages for several chunks of 8
     f.DTL.clear();
     f.DTL.LOCATION = "Mille Lacs";
@@ -138,7 +138,7 @@ TEST_F(FileBackupTest, AFailedCopyLeavesTheEarlierBackupWhole) {
   int chunks = 0;
   const RecordFile::BackupOutcome failed = f.DTL.backUpTo(destination, [&] { return ++chunks < 2; }, 8);
   EXPECT_TRUE(failed.abandoned);
-  EXPECT_FALSE(failed.done);
+  EXPECT_FALSE(failed.done());
   EXPECT_EQ(recordsIn<DtlLogFile>(destination), 30);  // the earlier copy, whole
   EXPECT_FALSE(std::filesystem::exists(destination / ".korv-backup"));
 
@@ -148,8 +148,8 @@ TEST_F(FileBackupTest, AFailedCopyLeavesTheEarlierBackupWhole) {
   std::filesystem::create_directories(blocked / "DTLLOG.DAT");
   std::ofstream(blocked / "DTLLOG.DAT" / "keep.txt") << "kept";
   const RecordFile::BackupOutcome refused = f.DTL.backUpTo(blocked, [] { return true; });
-  EXPECT_FALSE(refused.done);
-  EXPECT_FALSE(refused.why.empty());
+  EXPECT_FALSE(refused.done());
+  EXPECT_TRUE(refused.problem) << "the system's text";
   EXPECT_EQ(contentsOf(blocked / "DTLLOG.DAT" / "keep.txt"), "kept");
   EXPECT_FALSE(std::filesystem::exists(blocked / ".korv-backup"));
 }
