@@ -12,8 +12,8 @@ namespace korv::analysis {
 class AnalysisProgramTest : public korv::testing::ProgramTest<AnalysisProgram> {
  protected:
   // A catch of `location` on `day`.
-  void addCatch(const char* location, DayNumber day, TimeValue time, const char* species, int caught,
-                const char* area = "Reef", double biggest = 10) {
+  void addCatch(const char* location, DayNumber day, TimeValue time, const char* species, int caught, const char* area = "Reef",
+                double biggest = 10) {
     auto& DTL = f.DTL;
     DTL.clear();
     DTL.LOCATION = location;

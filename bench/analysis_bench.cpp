@@ -225,8 +225,8 @@ void ViewerGrep(benchmark::State& state) {
 
 std::pair<std::string, std::string> rareSpecies() {
   const auto [location, catches] = busiestLocation();
-  const std::string species = scalar(bigLog() / "DTLLOG.DAT", "SELECT SPECIES FROM DTL WHERE LOCATION_KEYFORM = '" +
-                                                                  keyForm(location) + "' GROUP BY SPECIES ORDER BY COUNT(*) LIMIT 1");
+  const std::string species = scalar(bigLog() / "DTLLOG.DAT", "SELECT SPECIES FROM DTL WHERE LOCATION_KEYFORM = '" + keyForm(location) +
+                                                                  "' GROUP BY SPECIES ORDER BY COUNT(*) LIMIT 1");
   return {location, species.substr(0, species.find('\n'))};
 }
 

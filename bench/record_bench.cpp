@@ -182,8 +182,8 @@ void TripListPageSqlite(benchmark::State& state) {
   const auto starts = tripStarts(dir);
   Plain trips(dir / "HDRLOG.DAT");
   Plain fish(dir / "FISH.DAT");
-  sqlite3_stmt* page = trips.prepare(
-      "SELECT rowid, * FROM HDR WHERE (LOCATION_KEYFORM, DATE) >= (?1, ?2) ORDER BY LOCATION_KEYFORM, DATE, rowid LIMIT 15");
+  sqlite3_stmt* page =
+      trips.prepare("SELECT rowid, * FROM HDR WHERE (LOCATION_KEYFORM, DATE) >= (?1, ?2) ORDER BY LOCATION_KEYFORM, DATE, rowid LIMIT 15");
   sqlite3_stmt* species = fish.prepare("SELECT rowid, * FROM FIS WHERE ABBREV_KEYFORM = ?1 LIMIT 1");
   size_t i = 0;
   for (auto _ : state) {
@@ -244,7 +244,8 @@ void SpeciesRenameKorv(benchmark::State& state) {
   for (auto _ : state) {
     Transaction tx({&files.HDR, &files.DTL, &files.PAT});
     for (auto [file, field] : {std::pair<RecordFile*, int>{&files.HDR, HdrLogFile::F::BIGGEST_SPECIES},
-                               {&files.DTL, DtlLogFile::F::SPECIES}, {&files.PAT, PatternsFile::F::SPECIES}}) {
+                               {&files.DTL, DtlLogFile::F::SPECIES},
+                               {&files.PAT, PatternsFile::F::SPECIES}}) {
       const FieldValue where[] = {{field, from}};
       const FieldValue set[] = {{field, to}};
       RewriteCounts counts;
@@ -260,7 +261,8 @@ void SpeciesRenameKorv(benchmark::State& state) {
 void SpeciesRenameSqlite(benchmark::State& state) {
   const auto dir = workCopyOf(state.range(0));
   Plain plain(dir / "HDRLOG.DAT");
-  plain.exec("ATTACH '" + (dir / "DTLLOG.DAT").string() + "' AS d; ATTACH '" + (dir / "PATTERNS.DAT").string() + "' AS p;"
+  plain.exec("ATTACH '" + (dir / "DTLLOG.DAT").string() + "' AS d; ATTACH '" + (dir / "PATTERNS.DAT").string() +
+             "' AS p;"
              "PRAGMA d.synchronous = FULL; PRAGMA p.synchronous = FULL");
   std::string from = speciesOfATenth(dir);
   std::string to = "RENAMED";
@@ -268,8 +270,7 @@ void SpeciesRenameSqlite(benchmark::State& state) {
   for (auto _ : state) {
     plain.exec("BEGIN IMMEDIATE");
     for (const char* update : {"UPDATE main.HDR SET BIGGEST_SPECIES = ?1 WHERE BIGGEST_SPECIES = ?2",
-                               "UPDATE d.DTL SET SPECIES = ?1 WHERE SPECIES = ?2",
-                               "UPDATE p.PAT SET SPECIES = ?1 WHERE SPECIES = ?2"}) {
+                               "UPDATE d.DTL SET SPECIES = ?1 WHERE SPECIES = ?2", "UPDATE p.PAT SET SPECIES = ?1 WHERE SPECIES = ?2"}) {
       sqlite3_stmt* stmt = plain.prepare(update);
       sqlite3_bind_text(stmt, 1, to.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_text(stmt, 2, from.c_str(), -1, SQLITE_STATIC);
@@ -286,7 +287,7 @@ void SpeciesRenameSqlite(benchmark::State& state) {
 BENCHMARK(SpeciesRenameKorv)->Name("SpeciesRename1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(SpeciesRenameSqlite)->Name("SpeciesRename1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-constexpr const char* kLocationFiles[][2] = {{"HDRLOG.DAT", "HDR"}, {"HOTELS.DAT", "HOT"}, {"AREAS.DAT", "ARE"},
+constexpr const char* kLocationFiles[][2] = {{"HDRLOG.DAT", "HDR"}, {"HOTELS.DAT", "HOT"},   {"AREAS.DAT", "ARE"},
                                              {"REMLOG.DAT", "REM"}, {"PATTERNS.DAT", "PAT"}, {"DTLLOG.DAT", "DTL"}};
 
 void LocationRenameKorv(benchmark::State& state) {
@@ -297,9 +298,9 @@ void LocationRenameKorv(benchmark::State& state) {
   }
   std::string from = "Lake Erie";
   std::string to = "Western Basin";
-  const std::pair<RecordFile*, int> holders[] = {
-      {&files.HDR, HdrLogFile::F::LOCATION}, {&files.HOT, HotelsFile::F::LOCATION}, {&files.ARE, AreasFile::F::LOCATION},
-      {&files.REM, RemLogFile::F::LOCATION}, {&files.PAT, PatternsFile::F::LOCATION}, {&files.DTL, DtlLogFile::F::LOCATION}};
+  const std::pair<RecordFile*, int> holders[] = {{&files.HDR, HdrLogFile::F::LOCATION},   {&files.HOT, HotelsFile::F::LOCATION},
+                                                 {&files.ARE, AreasFile::F::LOCATION},    {&files.REM, RemLogFile::F::LOCATION},
+                                                 {&files.PAT, PatternsFile::F::LOCATION}, {&files.DTL, DtlLogFile::F::LOCATION}};
   int64_t changed = 0;
   for (auto _ : state) {
     Transaction tx({&files.LOC, &files.HDR, &files.HOT, &files.ARE, &files.REM, &files.PAT, &files.DTL});
@@ -509,7 +510,7 @@ void BM_KorvResidentMemory(benchmark::State& state) {
     atStart = residentKilobytes(terminal.pid());
     terminal.press("f");
     terminal.press("\x1b[6~\x1b[6~\x1b[5;5~");  // pages of trips, then the end of the log
-    terminal.press("\r\x1bOQ");                   // a trip and its catches
+    terminal.press("\r\x1bOQ");                 // a trip and its catches
     afterLists = residentKilobytes(terminal.pid());
     terminal.press("\x1b");
     terminal.press("\x1b[27;5;27~");

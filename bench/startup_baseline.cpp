@@ -7,8 +7,8 @@
 #include <clocale>
 
 int main() {
-  const char* files[] = {"METHODS.DAT", "LOCATION.DAT", "HOTELS.DAT", "HDRLOG.DAT", "DTLLOG.DAT", "REMLOG.DAT",
-                         "FISH.DAT",    "BAIT.DAT",     "PATTERNS.DAT", "TACKLE.DAT", "AREAS.DAT", "COLORS.DAT"};
+  const char* files[] = {"METHODS.DAT", "LOCATION.DAT", "HOTELS.DAT",   "HDRLOG.DAT", "DTLLOG.DAT", "REMLOG.DAT",
+                         "FISH.DAT",    "BAIT.DAT",     "PATTERNS.DAT", "TACKLE.DAT", "AREAS.DAT",  "COLORS.DAT"};
   sqlite3* dbs[12] = {};
   for (int i = 0; i < 12; ++i) {
     if (sqlite3_open_v2(files[i], &dbs[i], SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;

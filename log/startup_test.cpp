@@ -59,8 +59,8 @@ TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
   console.press('q');
   KORV(program);
   EXPECT_FALSE(console.exhausted());
-  for (const char* name : {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns",
-                           "tackle", "areas", "colors"}) {
+  for (const char* name :
+       {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns", "tackle", "areas", "colors"}) {
     EXPECT_TRUE(console.rendered(center(std::string("OPENING FILE: ") + name, 80))) << name;
   }
   EXPECT_FALSE(console.rendered("REBUILDING"));

@@ -29,36 +29,76 @@ struct Place {
 };
 
 constexpr Place kPlaces[] = {
-    {"Lake Erie", "Port Clinton", "OH", "L", 41.6, -82.9,
+    {"Lake Erie",
+     "Port Clinton",
+     "OH",
+     "L",
+     41.6,
+     -82.9,
      {"North Reef", "Kelleys Island Shoal", "Niagara Reef", "Gull Island", "West Sister", "Toussaint Reef"},
      {"WAL", "YP", "SMB", "WB"}},
-    {"Lake Erie East", "Dunkirk", "NY", "T", 42.5, -79.3,
+    {"Lake Erie East",
+     "Dunkirk",
+     "NY",
+     "T",
+     42.5,
+     -79.3,
      {"Dunkirk Harbor", "Van Buren Point", "Barcelona Shoal", "Cattaraugus Creek", "Sturgeon Point", "Evans Bar"},
      {"SMB", "WAL", "LT", "YP"}},
-    {"Mille Lacs", "Garrison", "MN", "L", 46.2, -93.6,
+    {"Mille Lacs",
+     "Garrison",
+     "MN",
+     "L",
+     46.2,
+     -93.6,
      {"Sherman's Point", "Resort Flats", "Hawkins Reef", "Sloughs", "Indian Point", "Cove Bay"},
      {"WAL", "NP", "MUSK", "SMB"}},
-    {"Lake of the Woods", "Baudette", "MN", "L", 48.9, -94.8,
+    {"Lake of the Woods",
+     "Baudette",
+     "MN",
+     "L",
+     48.9,
+     -94.8,
      {"Pine Island", "Zippel Bay", "Four Mile Bay", "Morris Point Gap", "Big Traverse", "Rainy River Mouth"},
      {"WAL", "NP", "YP", "MUSK"}},
-    {"Table Rock Lake", "Branson", "MO", "L", 36.6, -93.3,
+    {"Table Rock Lake",
+     "Branson",
+     "MO",
+     "L",
+     36.6,
+     -93.3,
      {"Long Creek Arm", "Kings River", "Indian Point", "James River Arm", "Dam Area", "Baxter Cove"},
      {"LMB", "SMB", "CRP", "WB"}},
-    {"Kentucky Lake", "Gilbertsville", "KY", "T", 36.9, -88.2,
+    {"Kentucky Lake",
+     "Gilbertsville",
+     "KY",
+     "T",
+     36.9,
+     -88.2,
      {"Jonathan Creek", "Blood River", "Big Sandy", "Ledges", "Sugar Bay", "Pisgah Bay"},
      {"CRP", "LMB", "CAT", "BG"}},
-    {"Lake Champlain", "Plattsburgh", "NY", "T", 44.6, -73.4,
+    {"Lake Champlain",
+     "Plattsburgh",
+     "NY",
+     "T",
+     44.6,
+     -73.4,
      {"Cumberland Head", "Valcour Island", "Missisquoi Bay", "Ticonderoga", "Point Au Roche", "Inland Sea"},
      {"LT", "SAL", "SMB", "NP"}},
-    {"Green Bay", "Sturgeon Bay", "WI", "L", 44.8, -87.4,
+    {"Green Bay",
+     "Sturgeon Bay",
+     "WI",
+     "L",
+     44.8,
+     -87.4,
      {"Sawyer Harbor", "Little Sturgeon", "Chaudoir's Dock", "Henderson Point", "Geano Reef", "Larson's Reef"},
      {"WAL", "SMB", "YP", "NP"}},
 };
 
 constexpr std::pair<const char*, const char*> kSpecies[] = {
-    {"WAL", "Walleye"},          {"SMB", "Smallmouth Bass"}, {"LMB", "Largemouth Bass"}, {"NP", "Northern Pike"},
-    {"MUSK", "Muskellunge"},     {"YP", "Yellow Perch"},     {"CRP", "Crappie"},         {"BG", "Bluegill"},
-    {"LT", "Lake Trout"},        {"SAL", "Coho Salmon"},     {"CAT", "Channel Catfish"}, {"WB", "White Bass"},
+    {"WAL", "Walleye"},      {"SMB", "Smallmouth Bass"}, {"LMB", "Largemouth Bass"}, {"NP", "Northern Pike"},
+    {"MUSK", "Muskellunge"}, {"YP", "Yellow Perch"},     {"CRP", "Crappie"},         {"BG", "Bluegill"},
+    {"LT", "Lake Trout"},    {"SAL", "Coho Salmon"},     {"CAT", "Channel Catfish"}, {"WB", "White Bass"},
 };
 
 struct BaitKind {
@@ -83,20 +123,17 @@ constexpr BaitKind kBaits[] = {
     {"Bucktail", "Mepps", {"Black", "Orange", "Brown", "White"}, "#5"},
 };
 
-constexpr const char* kMethods[] = {"Trolling", "Casting", "Jigging", "Drifting", "Still Fishing", "Slip Bobber",
-                                    "Backtrolling"};
-constexpr const char* kTackle[] = {"Ultralight 4 lb",      "Light Spinning 6 lb", "Medium Spinning 8 lb",
-                                   "Baitcasting 12 lb",    "Heavy Trolling 20 lb", "Downrigger Setup",
-                                   "Planer Board Rig",     "Fly Rod 6 wt"};
+constexpr const char* kMethods[] = {"Trolling", "Casting", "Jigging", "Drifting", "Still Fishing", "Slip Bobber", "Backtrolling"};
+constexpr const char* kTackle[] = {"Ultralight 4 lb",      "Light Spinning 6 lb", "Medium Spinning 8 lb", "Baitcasting 12 lb",
+                                   "Heavy Trolling 20 lb", "Downrigger Setup",    "Planer Board Rig",     "Fly Rod 6 wt"};
 constexpr const char* kSkies[] = {"Clear", "Partly Cloudy", "Overcast", "Light Rain", "Fog", "Sunny", "Hazy"};
 constexpr const char* kWaterColours[] = {"Clear", "Stained", "Muddy", "Green", "Slightly Stained"};
 constexpr const char* kWinds[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 constexpr const char* kPatterns[] = {
-    "Slow troll along the break in 18-22 ft",  "Jig the reef edge at first light",
-    "Drift crawler harness over the flats",   "Cast the weed line with a spinnerbait",
-    "Fish the wind-blown shore after a front", "Vertical jig the deep holes at midday",
-    "Slip bobber with leeches on rock humps",  "Topwater at dusk along the points",
-    "Nothing on the shallow flats all day",   "Dead water after the cold front",
+    "Slow troll along the break in 18-22 ft", "Jig the reef edge at first light",        "Drift crawler harness over the flats",
+    "Cast the weed line with a spinnerbait",  "Fish the wind-blown shore after a front", "Vertical jig the deep holes at midday",
+    "Slip bobber with leeches on rock humps", "Topwater at dusk along the points",       "Nothing on the shallow flats all day",
+    "Dead water after the cold front",
 };
 constexpr const char* kRemarks[] = {
     "Started slow, the bite turned on when the wind picked up out of the west. ",
@@ -388,8 +425,6 @@ std::string Writer::run() {
 
 }  // namespace
 
-Problem generateFishingLog(DataFiles& files, const GeneratorOptions& options) {
-  return Writer(files, options).run();
-}
+Problem generateFishingLog(DataFiles& files, const GeneratorOptions& options) { return Writer(files, options).run(); }
 
 }  // namespace korv

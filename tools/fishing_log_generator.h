@@ -16,11 +16,11 @@
 namespace korv {
 
 struct GeneratorOptions {
-  int64_t catches = 1000;    // trip details (DTLLOG records) to write, about
+  int64_t catches = 1000;  // trip details (DTLLOG records) to write, about
   uint32_t seed = 1994;
   int firstYear = 1988;
   int lastYear = 2026;
-  DayNumber today = dayNumber(2026, 12, 16);  // no trip is generated after this day
+  DayNumber today = dayNumber(2026, 12, 16);             // no trip is generated after this day
   std::function<void(int64_t catchesWritten)> progress;  // now and then, when given
 };
 

@@ -58,7 +58,6 @@ TEST(FishingLogGenerator, CreatingFilesKeepsExistingOnes) {
   EXPECT_TRUE(methods.open(dir.path()));
 }
 
-
 // The trips carry the season and moon the program itself would give their dates (leaving
 // the date field of a trip changes nothing), and none lies after the day it was made.
 TEST(FishingLogGenerator, TripsAgreeWithTheProgramsOwnRulesAndLieInThePast) {
@@ -114,11 +113,10 @@ TEST(DataFiles, EveryFileWorksInThePlainSqliteShell) {
     const std::filesystem::path path = dir / std::string(layout.fileName);
     EXPECT_EQ(shell(path, "PRAGMA integrity_check"), "ok\n");
     EXPECT_EQ(shell(path, "SELECT COUNT(*) FROM " + table), std::to_string(file->records()) + "\n");
-    const std::string byKey = shell(path, "SELECT COUNT(*) > 0 FROM " + table + " WHERE " + schema::keyFormColumn(field) +
-                                              " = upper('" + value + "')");
+    const std::string byKey =
+        shell(path, "SELECT COUNT(*) > 0 FROM " + table + " WHERE " + schema::keyFormColumn(field) + " = upper('" + value + "')");
     EXPECT_EQ(byKey, "1\n");
-    EXPECT_EQ(shell(path, "SELECT COUNT(*) > 0 FROM " + table + " WHERE " + std::string(field.name) + " = '" + value + "'"),
-              "1\n");
+    EXPECT_EQ(shell(path, "SELECT COUNT(*) > 0 FROM " + table + " WHERE " + std::string(field.name) + " = '" + value + "'"), "1\n");
   }
 }
 

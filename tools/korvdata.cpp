@@ -57,7 +57,6 @@ int checkCommand(const std::filesystem::path& directory, bool repair, bool quiet
   return report.problems() == 0 ? 0 : 1;
 }
 
-
 constexpr char kUsage[] =
     "usage: korvdata init DIR\n"
     "       korvdata generate DIR [CATCHES] [SEED]\n"
@@ -90,8 +89,7 @@ int generateCommand(const std::filesystem::path& directory, const std::vector<st
     std::fprintf(stderr, "korvdata: %s\n", error.message().c_str());
     return 1;
   }
-  std::printf("%lld trips, %lld catches\n", static_cast<long long>(files.HDR.records()),
-              static_cast<long long>(files.DTL.records()));
+  std::printf("%lld trips, %lld catches\n", static_cast<long long>(files.HDR.records()), static_cast<long long>(files.DTL.records()));
   return 0;
 }
 
@@ -126,8 +124,7 @@ int main(int argc, char** argv) {
   const std::string command = words.empty() ? "" : words[0];
   const size_t operands = words.empty() ? 0 : words.size() - 1;
   const bool understood = (command == "init" && operands == 1) || (command == "generate" && operands >= 1 && operands <= 3) ||
-                          ((command == "export" || command == "import") && operands == 2) ||
-                          (command == "check" && operands == 1);
+                          ((command == "export" || command == "import") && operands == 2) || (command == "check" && operands == 1);
   if (!understood || (repair && command != "check")) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The kinds of entry the check looks for in their tables, in the order it reports them.
-constexpr Named kNamesChecked[] = {Named::Location, Named::Species, Named::Area, Named::Method,
+constexpr Named kNamesChecked[] = {Named::Location, Named::Species,  Named::Area,      Named::Method,
                                    Named::Tackle,   Named::BaitType, Named::BaitColour};
 // What the check asks of the log as a whole: trip records without their trip (three files),
 // trips sharing a location and date, largest fish, and the names above.
@@ -55,7 +55,8 @@ std::string entryMissing(const TextLink& link, bool namedOnly) {
   std::string named;
   for (size_t i = 0; i < link.fields.size() && link.fields[i] >= 0; ++i) {
     const std::string value = comparedForm(*link.file, link.fields[i], "r");
-    if (namedOnly && link.file->fields[static_cast<size_t>(link.fields[i])].isText()) named += (named.empty() ? "" : " AND ") + value + " <> ''";
+    if (namedOnly && link.file->fields[static_cast<size_t>(link.fields[i])].isText())
+      named += (named.empty() ? "" : " AND ") + value + " <> ''";
     match += std::string(i == 0 ? "" : " AND ") + comparedForm(*entry.file, entry.fields[i], "t") + " = " + value;
   }
   return "FROM " + tableOf(*link.file) + " r WHERE " + (named.empty() ? "" : named + " AND ") + "NOT EXISTS (SELECT 1 FROM " +
@@ -240,18 +241,16 @@ void checkConsistency(const fs::path& directory, CheckReport& report, const std:
     const FieldDesc& date = link->file->fields[static_cast<size_t>(link->fields[1])];
     finding("SELECT r." + quoteIdentifier(location.name) + ", r." + quoteIdentifier(date.name) + " " + entryMissing(*link, false),
             [link](const Rows& r) {
-              return plural(r.count, link->one, link->many) + " whose trip is missing (first: " + r.first[0] + " " +
-                     dayText(r.first[1]) + ")";
+              return plural(r.count, link->one, link->many) + " whose trip is missing (first: " + r.first[0] + " " + dayText(r.first[1]) +
+                     ")";
             });
   }
   // Two trips at one location and date share their catches, remark and patterns.
-  finding(
-      "SELECT MIN(LOCATION), DATE, COUNT(*) FROM hdrlog.HDR GROUP BY LOCATION_KEYFORM, DATE HAVING COUNT(*) > 1",
-      [](const Rows& r) {
-        return plural(r.count, "location and date", "locations and dates") +
-               " holding more than one trip, which share their catches, remark and patterns (first: " + r.first[0] + " " +
-               dayText(r.first[1]) + ", " + r.first[2] + " trips); delete or move all but one in korv";
-      });
+  finding("SELECT MIN(LOCATION), DATE, COUNT(*) FROM hdrlog.HDR GROUP BY LOCATION_KEYFORM, DATE HAVING COUNT(*) > 1", [](const Rows& r) {
+    return plural(r.count, "location and date", "locations and dates") +
+           " holding more than one trip, which share their catches, remark and patterns (first: " + r.first[0] + " " + dayText(r.first[1]) +
+           ", " + r.first[2] + " trips); delete or move all but one in korv";
+  });
   // The largest fish each trip shows against its catches.
   finding(
       "SELECT h.LOCATION, h.DATE, h.BIGGEST, IFNULL(m.big, 0) FROM hdrlog.HDR h LEFT JOIN "
@@ -322,7 +321,7 @@ std::vector<std::string> repairPlan(const CheckReport& report) {
   std::vector<std::string> plan;
   for (const CheckFinding& f : report.findings) {
     if (!f.repairable) continue;
-    const char* step = f.what.find("keys") != std::string::npos      ? "rebuild: "
+    const char* step = f.what.find("keys") != std::string::npos        ? "rebuild: "
                        : f.what.find("cut short") != std::string::npos ? "undo: "
                                                                        : "recompute: ";
     plan.push_back(step + f.what);

@@ -14,7 +14,7 @@
 namespace korv {
 
 struct CheckFinding {
-  std::string what;     // in plain words, with a count and the first example
+  std::string what;  // in plain words, with a count and the first example
   bool repairable = false;
   // Worth knowing but no fault: what korv itself allows (a species deleted while catches
   // still name it). It does not make the log fail the check.
@@ -22,9 +22,9 @@ struct CheckFinding {
 };
 
 struct CheckReport {
-  std::vector<std::string> files;       // one line a data file: whole, damaged, keys to rebuild
-  std::vector<CheckFinding> findings;   // everything wrong, files and consistency
-  bool readable = true;                 // false: the directory could not be checked at all
+  std::vector<std::string> files;      // one line a data file: whole, damaged, keys to rebuild
+  std::vector<CheckFinding> findings;  // everything wrong, files and consistency
+  bool readable = true;                // false: the directory could not be checked at all
   // The findings that are problems (not information).
   size_t problems() const;
 };

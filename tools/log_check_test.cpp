@@ -48,8 +48,9 @@ TEST_F(LogCheckTest, FindsWhatIsWrongAndRepairsWhatItCan) {
   // and a colour unknown.
   sql("HDRLOG.DAT", "DELETE FROM HDR WHERE rowid = (SELECT MIN(rowid) FROM HDR)");
   sql("HDRLOG.DAT", "UPDATE HDR SET BIGGEST = BIGGEST + 5 WHERE rowid = (SELECT MAX(rowid) FROM HDR)");
-  sql("DTLLOG.DAT", "UPDATE DTL SET SPECIES = 'ZAN', METHOD = 'Dapping', METHOD_KEYFORM = 'DAPPING', BAIT_COLOR = 'Plaid', "
-                    "TACKLE = 'Cane pole' WHERE rowid = (SELECT MAX(rowid) FROM DTL)");
+  sql("DTLLOG.DAT",
+      "UPDATE DTL SET SPECIES = 'ZAN', METHOD = 'Dapping', METHOD_KEYFORM = 'DAPPING', BAIT_COLOR = 'Plaid', "
+      "TACKLE = 'Cane pole' WHERE rowid = (SELECT MAX(rowid) FROM DTL)");
   sql("LOCATION.DAT", "DELETE FROM LOC WHERE rowid = (SELECT MIN(rowid) FROM LOC)");
   const CheckReport report = checkLog(dir.path());
   EXPECT_TRUE(found(report, "whose trip is missing"));

@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "common/values/problem.h"
 #include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
 #include "common/records/transaction.h"
 #include "common/values/cp437.h"
 #include "common/values/dates.h"
+#include "common/values/problem.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
@@ -172,7 +172,7 @@ class CsvReader {
 
   bool failed() const { return failed_; }
   const std::string& why() const { return why_; }
-  int rowLine() const { return rowLine_; }  // the line the last row began on
+  int rowLine() const { return rowLine_; }            // the line the last row began on
   int64_t consumed() const { return before_ + at_; }  // bytes of the file read so far
 
  private:
@@ -377,12 +377,14 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, co
     }
     file.clear();
     for (int f = 0; f < record.fieldCount(); ++f) {
-      if (auto why = importValue(record, f, row[static_cast<size_t>(f)])) return line + ", " + names[static_cast<size_t>(f)] + ": " + why.message();
+      if (auto why = importValue(record, f, row[static_cast<size_t>(f)]))
+        return line + ", " + names[static_cast<size_t>(f)] + ": " + why.message();
     }
     if (layout.memo.size > 0) {
       if (auto why = unkeepableCharacter(row.back())) return line + ", " + names.back() + ": " + why.message();
       const std::string memo = cp437::fromUtf8(row.back());
-      if (static_cast<int>(memo.size()) > layout.memo.size) return line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters";
+      if (static_cast<int>(memo.size()) > layout.memo.size)
+        return line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters";
       record.setMemo(memo);
     }
     if (const Result written = file.add(); !written) return line + ": " + written.message();
@@ -405,8 +407,7 @@ fs::path directoryPath(const fs::path& path) {
 
 // Every CSV is written under a staging name first; only when all of them are whole do they
 // take the place of the previous export, so a full disk leaves the previous export as it was.
-Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory,
-                      const std::function<void(int64_t, int64_t)>& progress) {
+Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, const std::function<void(int64_t, int64_t)>& progress) {
   DataFiles files;
   int64_t total = 0;
   int64_t done = 0;
@@ -462,7 +463,7 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory,
 }
 
 Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary,
-                      const std::function<void(int64_t, int64_t)>& progress) {
+                  const std::function<void(int64_t, int64_t)>& progress) {
   const fs::path dataDirectory = directoryPath(target);
   std::error_code ec;
   if (fs::exists(dataDirectory, ec) && !(fs::is_directory(dataDirectory, ec) && fs::is_empty(dataDirectory, ec))) {

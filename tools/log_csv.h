@@ -17,7 +17,7 @@ namespace korv {
 // Empty on success; else what went wrong.
 // `progress`, when given, hears the records written so far of `total` (set before the first call).
 Problem exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory,
-                      const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
+                  const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
 
 // What an import brought in.
 struct ImportSummary {
@@ -33,8 +33,7 @@ struct ImportSummary {
 // time; only regular files are read. Each trip's largest fish is set from its catches.
 // Empty on success, with what was imported in `summary`.
 // `progress`, when given, hears the bytes of the CSV files read so far of their total.
-Problem importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory,
-                      ImportSummary* summary = nullptr,
-                      const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
+Problem importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory, ImportSummary* summary = nullptr,
+                  const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
 
 }  // namespace korv

@@ -100,7 +100,8 @@ TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
   const std::string tripDate = firstDtl.substr(firstDtl.find(',') + 1, 10);
   const Case cases[] = {
       {"DTLLOG.csv", "," + tripDate + ",", ",1994-13-01,", "DTLLOG.csv line 2, DATE: not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)"},
-      {"FISH.csv", "\r\n", "\r\nWAL2,Walleye \xE2\x82\xAC\r\n", "FISH.csv line 2, DESCRIPTION: the character \xE2\x82\xAC (U+20AC) is one the log cannot keep"},
+      {"FISH.csv", "\r\n", "\r\nWAL2,Walleye \xE2\x82\xAC\r\n",
+       "FISH.csv line 2, DESCRIPTION: the character \xE2\x82\xAC (U+20AC) is one the log cannot keep"},
       {"METHODS.csv", "\r\n", "\r\n\"Open quote\r\n", "METHODS.csv line 2: a quoted value is never closed"},
       {"TACKLE.csv", "DESCRIPTION", "DESCRIPTON", "TACKLE.csv line 1: the header must be DESCRIPTION"},
   };

@@ -20,7 +20,7 @@ class Progress {
 
   void set(int64_t done);  // done so far
   void setTotal(int64_t total) { total_ = total; }
-  void finish();           // the bar goes (the caller says what was done)
+  void finish();  // the bar goes (the caller says what was done)
 
  private:
   void draw(int64_t done);

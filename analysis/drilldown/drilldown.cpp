@@ -23,7 +23,8 @@ int32_t tripDate(const AnalysisGlobals& GLO) { return -std::abs(GLO.TRIP_DATE); 
 bool readTrip(AnalysisProgram& program) {
   auto& HDR = program.files.HDR;
   using H = HdrLogFile::F;
-  return foundOrStop(program.rt, HDR, HDR.find(HDR.DATE_KEY, {{H::DATE, tripDate(program.GLO)}, {H::LOCATION, program.GLO.LOCATION.str()}}));
+  return foundOrStop(program.rt, HDR,
+                     HDR.find(HDR.DATE_KEY, {{H::DATE, tripDate(program.GLO)}, {H::LOCATION, program.GLO.LOCATION.str()}}));
 }
 
 // A reference record by its key fields set in the buffer; the buffer is cleared when not on file.
@@ -36,7 +37,8 @@ void readOrClear(AnalysisProgram& program, RecordFile& file, KeyRef key) {
 bool waitToClose(AnalysisProgram& program, Window& window, int row, int col, bool remarks) {
   static constexpr KeyCode kRemarks[] = {key::F(3)};
   for (;;) {
-    const EditResult r = waitAtStop(program.rt, window, row, col, remarks ? std::span<const KeyCode>(kRemarks) : std::span<const KeyCode>());
+    const EditResult r =
+        waitAtStop(program.rt, window, row, col, remarks ? std::span<const KeyCode>(kRemarks) : std::span<const KeyCode>());
     if (r.end == EditEnd::Alerted) {
       RequestScope keep(program.GLO);
       REMARK_DISP(program);
@@ -81,6 +83,7 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
   for (int row = 10; row <= 15; ++row) w.show(row, 27, "\xB3");
   const auto [label1, label2] = coordinateLabels(program);
   std::string bait = std::string(d.BAIT.clip()) + " " + std::string(d.BAIT_SIZE.clip()) + " " + d.BAIT_COLOR.str();
+  // clang-format off
   const ScreenText texts[] = {
       {2, 2, "Weather & Water:"},
       {3, 2, "Season"}, {3, 9, h.SEASON.str()}, {3, 29, "Air Temperature"}, {3, 45, formatUnsigned(d.AIR_TEMP, 3)},
@@ -107,6 +110,7 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
       {19, 2, "Bait"}, {19, 7, fit(bait, 72)},
       {21, 3, "Use"}, {21, 7, "<F3> "}, {21, 12, "for Remarks; "}, {21, 25, "<Ctl+Esc>"}, {21, 35, "to Return"},
       {21, 44, "...", colours(11 + 16, 1)}};
+  // clang-format on
   drawTexts(w, texts);
   waitToClose(program, w, 21, 47, true);
   rt.screen().showCursor(cursor);
@@ -121,6 +125,7 @@ void HDR_FORM(AnalysisProgram& program) {
   Window w(rt.screen(), {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kCyanOnBlue, .frameAttr = kCyanOnBlue});
   rt.screen().showCursor(false);
   drawRule(w, 21, kCyanOnBlue);
+  // clang-format off
   const ScreenText texts[] = {
       {2, 33, "TRIP"}, {2, 38, "INFORMATION"},
       {3, 3, h.SEASON.str()}, {3, 17, formatDate(std::abs(h.DATE.value()))}, {3, 26, h.LOCATION.str()},
@@ -138,6 +143,7 @@ void HDR_FORM(AnalysisProgram& program) {
       {16, 11, "Minor-Hi"}, {16, 20, formatTime(h.MINOR_HI)}, {16, 25, h.MINOR_HI_AMPM.str()},
       {17, 11, "Minor-Lo"}, {17, 20, formatTime(h.MINOR_LO)}, {17, 25, h.MINOR_LO_AMPM.str()},
       {19, 3, "Comments:"}, {19, 12, h.COMMENTS.str()}};
+  // clang-format on
   drawTexts(w, texts);
   // Enter lists the trip's catches over the header; the header stays for another look.
   while (waitToClose(program, w, 22, 3, false)) {
@@ -200,8 +206,7 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
       .scopeParts = 2,
       .onOpen =
           [](ListScreen& list) {
-            drawBox(list.rt().screen(), {list.window().absRow(2), list.window().absCol(1), 17, 34}, FrameStyle::Double,
-                    colours(1, 7));
+            drawBox(list.rt().screen(), {list.window().absRow(2), list.window().absCol(1), 17, 34}, FrameStyle::Double, colours(1, 7));
             return true;
           },
       // The bar moves within the catches shown, round from the last to the first.
@@ -232,6 +237,7 @@ void DETAIL_FRM(AnalysisProgram& program) {
   rt.screen().showCursor(false);
   drawRule(w, 4, colours(4, 1));
   drawRule(w, 15, colours(4, 1));
+  // clang-format off
   const ScreenText texts[] = {
       {2, 25, "AREA DETAIL INFORMATION"},
       {3, 17, center(formatDate(std::abs(d.DATE.value())) + " " + std::string(d.LOCATION.clip()), 39)},
@@ -244,6 +250,7 @@ void DETAIL_FRM(AnalysisProgram& program) {
       {14, 3, "     Color"}, {14, 15, d.BAIT_COLOR.str()}, {14, 49, "Size"}, {14, 54, d.BAIT_SIZE.str()},
       {16, 17, "Select:", colours(15 + 16, 1)}, {16, 25, "<F3> "}, {16, 30, "= Remarks"}, {16, 43, "<Esc> "},
       {16, 49, "= Return"}};
+  // clang-format on
   drawTexts(w, texts);
   if (waitToClose(program, w, 16, 24, true)) program.GLO.ACTION = Request::None;
   rt.screen().showCursor(cursor);
@@ -266,8 +273,10 @@ void REMARK_DISP(AnalysisProgram& program) {
   Window w(rt.screen(), {.row = 1, .col = 16, .rows = 24, .cols = 55, .inside = colours(0, 3), .frameAttr = colours(14, 3)});
   rt.screen().showCursor(false);
   for (int n = 1; n <= 20; ++n) w.show(1 + n, 3, std::string(REM.REMARKS.line(n, 50)));
+  // clang-format off
   const ScreenText texts[] = {{22, 3, "Use "}, {22, 7, "<Ctl+Esc>"}, {22, 16, " or"}, {22, 20, kEnterGlyph},
                               {22, 22, " to Return"}, {22, 32, "...", colours(0 + 16, 3)}};
+  // clang-format on
   drawTexts(w, texts);
   waitToClose(program, w, 22, 35, false);
   rt.screen().showCursor(cursor);

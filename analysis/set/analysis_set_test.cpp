@@ -94,9 +94,7 @@ TEST_F(BestListsTest, TimeListOrderAndColumns) {
   BST_TIME_TBL(program);
 
   program.GLO.FISH = "WAL";
-  console.then([&] {
-    EXPECT_EQ(rows(2, 20), (std::vector<std::string>{"06:30AM   7 WAL", "06:30AM   2 WAL", "05:45AM   1 WAL"}));
-  });
+  console.then([&] { EXPECT_EQ(rows(2, 20), (std::vector<std::string>{"06:30AM   7 WAL", "06:30AM   2 WAL", "05:45AM   1 WAL"})); });
   console.press(key::Esc);
   BST_TIME_TBL(program);
 }

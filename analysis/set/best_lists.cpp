@@ -33,7 +33,7 @@ std::string baitText(DtlLogFile& d) {
 // What tells one best-of list from another.
 struct BestList {
   KeyRef key;
-  std::vector<ScreenText> titles;  // row 2
+  std::vector<ScreenText> titles;    // row 2
   std::vector<ScreenText> headings;  // row 4
   std::vector<ListColumn> columns;
   bool printKeyFirst = false;  // the footer names Alt-P before Alt-S
@@ -46,9 +46,8 @@ struct BestList {
 std::vector<ScreenText> footer(bool printFirst) {
   const std::pair<const char*, const char*> summary{"<Alt-S>", "=Summary Analysis"};
   const std::pair<const char*, const char*> prints{"<Alt-P>", "=Prints"};
-  const std::pair<const char*, const char*> keys[] = {{"<F2>", "=Detail"}, {"<F3>", "=Remarks"},
-                                                      printFirst ? prints : summary, printFirst ? summary : prints,
-                                                      {"<Esc>", "=Return"}};
+  const std::pair<const char*, const char*> keys[] = {
+      {"<F2>", "=Detail"}, {"<F3>", "=Remarks"}, printFirst ? prints : summary, printFirst ? summary : prints, {"<Esc>", "=Return"}};
   constexpr int kInsideWidth = 78;
   int used = 0;
   for (auto [name, meaning] : keys) used += static_cast<int>(std::string_view(name).size() + std::string_view(meaning).size());
@@ -142,10 +141,11 @@ void BST_TIME_TBL(AnalysisProgram& program) {
   const auto& GLO = program.GLO;
   runBestList(program,
               {.key = program.files.DTL.HOUR_KEY,
-               .titles = {{2, 22, "TIME Analysis", kKeys}, {2, 35, " by Month ", kKeys}, {2, 45, "for ", kKeys},
+               .titles = {{2, 22, "TIME Analysis", kKeys},
+                          {2, 35, " by Month ", kKeys},
+                          {2, 45, "for ", kKeys},
                           {2, 50, std::string(GLO.LOCATION.clip()), kKeys}},
-               .headings = {{4, 2, "Times"}, {4, 10, "# Fish"}, {4, 25, "Date"}, {4, 34, "Area"}, {4, 65, "AveSize"},
-                            {4, 73, "BigFish"}},
+               .headings = {{4, 2, "Times"}, {4, 10, "# Fish"}, {4, 25, "Date"}, {4, 34, "Area"}, {4, 65, "AveSize"}, {4, 73, "BigFish"}},
                .columns = {computed<DtlLogFile>(2, timeOfDay),
                            computed<DtlLogFile>(10, caught),
                            {DtlLogFile::F::SPECIES, Picture::text(10), 14},
@@ -158,49 +158,46 @@ void BST_TIME_TBL(AnalysisProgram& program) {
 }
 
 void BST_METH_TBL(AnalysisProgram& program) {
-  runBestList(program,
-              {.key = program.files.DTL.METHOD_KEY,
-               .titles = titled("METHOD Analysis for ", 28, 49, program.GLO),
-               .headings = {{4, 2, "Method"}, {4, 22, "# Fish"}, {4, 37, "Area"}, {4, 65, "Date"}, {4, 73, "BigFish"}},
-               .columns = {{DtlLogFile::F::METHOD, Picture::text(20), 2},
-                           computed<DtlLogFile>(22, caught),
-                           {DtlLogFile::F::SPECIES, Picture::text(10), 26},
-                           {DtlLogFile::F::AREA, Picture::text(27), 37},
-                           computed<DtlLogFile>(65, date),
-                           computed<DtlLogFile>(74, biggest)},
-               .helpTopic = "bestmeth",
-               .report = METH_RPT});
+  runBestList(program, {.key = program.files.DTL.METHOD_KEY,
+                        .titles = titled("METHOD Analysis for ", 28, 49, program.GLO),
+                        .headings = {{4, 2, "Method"}, {4, 22, "# Fish"}, {4, 37, "Area"}, {4, 65, "Date"}, {4, 73, "BigFish"}},
+                        .columns = {{DtlLogFile::F::METHOD, Picture::text(20), 2},
+                                    computed<DtlLogFile>(22, caught),
+                                    {DtlLogFile::F::SPECIES, Picture::text(10), 26},
+                                    {DtlLogFile::F::AREA, Picture::text(27), 37},
+                                    computed<DtlLogFile>(65, date),
+                                    computed<DtlLogFile>(74, biggest)},
+                        .helpTopic = "bestmeth",
+                        .report = METH_RPT});
 }
 
 void BST_BAIT_TBL(AnalysisProgram& program) {
-  runBestList(program,
-              {.key = program.files.DTL.BAIT_KEY,
-               .titles = titled("BAIT Analysis for ", 30, 49, program.GLO),
-               .headings = {{4, 3, "Bait"}, {4, 49, "   # Fish"}, {4, 64, "Date"}, {4, 73, "BigFish"}},
-               .columns = {computed<DtlLogFile>(3, baitText),
-                           computed<DtlLogFile>(49, caught),
-                           {DtlLogFile::F::SPECIES, Picture::text(10), 53},
-                           computed<DtlLogFile>(64, date),
-                           computed<DtlLogFile>(73, biggest)},
-               .printKeyFirst = true,
-               .helpTopic = "bestbait",
-               .report = BAIT_RPT});
+  runBestList(program, {.key = program.files.DTL.BAIT_KEY,
+                        .titles = titled("BAIT Analysis for ", 30, 49, program.GLO),
+                        .headings = {{4, 3, "Bait"}, {4, 49, "   # Fish"}, {4, 64, "Date"}, {4, 73, "BigFish"}},
+                        .columns = {computed<DtlLogFile>(3, baitText),
+                                    computed<DtlLogFile>(49, caught),
+                                    {DtlLogFile::F::SPECIES, Picture::text(10), 53},
+                                    computed<DtlLogFile>(64, date),
+                                    computed<DtlLogFile>(73, biggest)},
+                        .printKeyFirst = true,
+                        .helpTopic = "bestbait",
+                        .report = BAIT_RPT});
 }
 
 void BST_AREA_TBL(AnalysisProgram& program) {
-  runBestList(program,
-              {.key = program.files.DTL.AREA_KEY,
-               .titles = titled("AREA Analysis for ", 30, 49, program.GLO),
-               .headings = {{4, 5, "Area"}, {4, 38, "# Fish"}, {4, 52, "Date"}, {4, 62, "Time"}, {4, 71, "BigFish"}},
-               .columns = {{DtlLogFile::F::AREA, Picture::text(30), 5},
-                           computed<DtlLogFile>(36, caught),
-                           {DtlLogFile::F::SPECIES, Picture::text(10), 40},
-                           computed<DtlLogFile>(52, date),
-                           computed<DtlLogFile>(62, timeOfDay),
-                           computed<DtlLogFile>(71, biggest)},
-               .printKeyFirst = true,
-               .helpTopic = "bestarea",
-               .report = AREA_RPT});
+  runBestList(program, {.key = program.files.DTL.AREA_KEY,
+                        .titles = titled("AREA Analysis for ", 30, 49, program.GLO),
+                        .headings = {{4, 5, "Area"}, {4, 38, "# Fish"}, {4, 52, "Date"}, {4, 62, "Time"}, {4, 71, "BigFish"}},
+                        .columns = {{DtlLogFile::F::AREA, Picture::text(30), 5},
+                                    computed<DtlLogFile>(36, caught),
+                                    {DtlLogFile::F::SPECIES, Picture::text(10), 40},
+                                    computed<DtlLogFile>(52, date),
+                                    computed<DtlLogFile>(62, timeOfDay),
+                                    computed<DtlLogFile>(71, biggest)},
+                        .printKeyFirst = true,
+                        .helpTopic = "bestarea",
+                        .report = AREA_RPT});
 }
 
 void BST_PTRN_TBL(AnalysisProgram& program) {
@@ -234,10 +231,11 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
                   {PatternsFile::F::LEVEL, Picture::text(9), 54},
                   computed<PatternsFile>(65, [seasonColumn](PatternsFile& p) { return seasonColumn ? fit(p.SEASON.value(), 2) : "  "; }),
                   computed<PatternsFile>(68, [](PatternsFile& p) { return formatDate(std::abs(p.DATE.value())); }),
-                  computed<PatternsFile>(78, [kindColumn](PatternsFile& p) {
-                    if (!kindColumn) return " ";
-                    return p.PRODUCTIVE == "U" ? "U" : "P";
-                  })},
+                  computed<PatternsFile>(78,
+                                         [kindColumn](PatternsFile& p) {
+                                           if (!kindColumn) return " ";
+                                           return p.PRODUCTIVE == "U" ? "U" : "P";
+                                         })},
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kRows,
@@ -262,8 +260,7 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
                                   takePattern();
                                   REMARK_DISP(program);
                                 }),
-               actOnHighlighted({key::alt('P')}, [&] { PATTERN_RPT(program); }),
-               ignored({key::Enter, key::CtrlEnter, key::Ins, key::Del})},
+               actOnHighlighted({key::alt('P')}, [&] { PATTERN_RPT(program); }), ignored({key::Enter, key::CtrlEnter, key::Ins, key::Del})},
       .accepts = accepting<PatternsFile>([&GLO](PatternsFile& p) { return patternInSet(GLO, p); }),
       .whenEmpty = [&program] { NO_INFO(program); },
   };

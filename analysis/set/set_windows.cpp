@@ -11,8 +11,7 @@
 namespace korv::analysis {
 namespace {
 
-constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // A list key that a pick list of the analysis does not use.
 bool swallowEditingKeys(KeyCode k) { return k == key::Ins || k == key::Del || k == key::F(2); }
@@ -51,9 +50,7 @@ void SELECT_LOC(AnalysisProgram& program) {
       .locatorAttr = colours(14, 1),
       .helpTopic = "selctloc",
   };
-  ListScreen(program.rt, GLO, LOC, LOC.NAME_KEY, layout,
-             {.onKey = [](ListScreen&, KeyCode k) { return swallowEditingKeys(k); }})
-      .run();
+  ListScreen(program.rt, GLO, LOC, LOC.NAME_KEY, layout, {.onKey = [](ListScreen&, KeyCode k) { return swallowEditingKeys(k); }}).run();
   if (GLO.ACTION == Request::None) GLO.LOCATION = LOC.NAME.value();
 }
 

@@ -98,9 +98,11 @@ void NO_RECORDS(AnalysisProgram& program) {
   const Attr inside = colours(15, 4);
   HelpTopic help(rt, "norecord");
   Window window(rt.screen(), {.rows = 13, .cols = 42, .inside = inside, .frameAttr = inside});
+  // clang-format off
   const ScreenText texts[] = {{2, 16, "E R R O R !"}, {4, 11, "THERE ARE NO LOCATIONS"}, {6, 16, "TO ANALYZE!"},
                               {10, 8, "PRESS"}, {10, 14, kEnterGlyph}, {10, 17, "or"}, {10, 20, "<Esc>"},
                               {10, 26, "to"}, {10, 29, "RETURN"}};
+  // clang-format on
   drawTexts(window, texts);
   for (;;) {
     const EditResult r = waitAtStop(rt, window, 10, 36, {});
@@ -116,8 +118,7 @@ std::string NO_INFO(AnalysisProgram& program) {
   Runtime& rt = program.rt;
   rt.screen().beep();
   {
-    Window window(rt.screen(), {.row = 12, .col = 27, .rows = 3, .cols = 29, .inside = colours(15, 4),
-                                .frameAttr = colours(15, 4)});
+    Window window(rt.screen(), {.row = 12, .col = 27, .rows = 3, .cols = 29, .inside = colours(15, 4), .frameAttr = colours(15, 4)});
     window.show(2, 3, "No Information Available!", colours(15 + 16, 4));
     rt.screen().showCursor(false);
     // Three seconds; a key pressed meanwhile ends the wait and is left for the next screen.

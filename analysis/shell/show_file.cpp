@@ -3,9 +3,9 @@
 // there and deletes its temporary file afterwards.
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
-#include "common/values/problem.h"
 #include "common/forms/form_screen.h"
 #include "common/values/picture.h"
+#include "common/values/problem.h"
 #include "common/values/text.h"
 
 namespace korv::analysis {
@@ -52,8 +52,13 @@ bool GET_JUMP(AnalysisProgram& program, int32_t& line) {
   const FormLayout layout{
       .window = {.rows = 5, .cols = 24, .inside = inside, .frame = FrameStyle::Single, .frameAttr = inside},
       .texts = {{3, 4, "Jump to:"}},
-      .fields = {{.id = kLine, .row = 3, .col = 13, .width = 6, .binding = bindNumber(typed, Picture::number(6)),
-                  .digitsOnly = true, .allowed = "-"}},
+      .fields = {{.id = kLine,
+                  .row = 3,
+                  .col = 13,
+                  .width = 6,
+                  .binding = bindNumber(typed, Picture::number(6)),
+                  .digitsOnly = true,
+                  .allowed = "-"}},
       .helpTopic = "GET_JUMP",
   };
   if (!runWithRequest(program.GLO, Request::Add, [&] { FormScreen(program.rt, program.GLO, layout, {}).run(); })) {
@@ -72,8 +77,7 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
   Screen& screen = rt.screen();
   const bool cursor = screen.cursorVisible();
   HelpTopic help(rt, "showfil");
-  Window page(screen, {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = colours(0, 7), .frame = FrameStyle::None,
-                       .shadow = false});
+  Window page(screen, {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = colours(0, 7), .frame = FrameStyle::None, .shadow = false});
   page.paint(kStatusRow, 1, 1, 80, kStatus);
   page.show(kStatusRow, 2, "\x18\x19 \x1A\x1B", kStatusKeys);
   page.show(kStatusRow, 8, "PgUp PgDn Home End", kStatusKeys);

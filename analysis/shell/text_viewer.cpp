@@ -11,8 +11,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/values/problem.h"
 #include "common/values/cp437.h"
+#include "common/values/problem.h"
 #include "common/values/text.h"
 
 namespace korv::analysis {
@@ -65,7 +65,8 @@ Iterator findIn(Iterator first, Iterator last, const std::string& wanted, const 
 // Bytes as they are, or by their upper-case form in code page 437.
 std::array<uint8_t, 256> foldFor(bool caseSensitive) {
   std::array<uint8_t, 256> fold;
-  for (int b = 0; b < 256; ++b) fold[static_cast<size_t>(b)] = caseSensitive ? static_cast<uint8_t>(b) : cp437::upper(static_cast<uint8_t>(b));
+  for (int b = 0; b < 256; ++b)
+    fold[static_cast<size_t>(b)] = caseSensitive ? static_cast<uint8_t>(b) : cp437::upper(static_cast<uint8_t>(b));
   return fold;
 }
 
@@ -255,7 +256,8 @@ void TextViewer::settle(ViewBlock& block) {
   block.lastTopLine = lastTop;
   block.numberOfLines = static_cast<int32_t>(lines_);
   if (countedAll()) {
-    block.currentLine = std::min<int32_t>(block.currentLine, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
+    block.currentLine =
+        std::min<int32_t>(block.currentLine, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
   }
   if (block.currentColumn > 1) {  // the longest line is measured only once the view has moved right
     const int rightmost = std::max(1, longest() - block.cols + 1);
@@ -282,7 +284,8 @@ void TextViewer::draw(const ViewBlock& block, Screen& screen) const {
     screen.show(block.topRow + r, block.leftCol, shown, text);
     if (number == found_ && found_ > 0) {
       const int64_t markFrom = static_cast<int64_t>(foundColumn_) - static_cast<int64_t>(from);
-      for (int64_t c = std::max<int64_t>(markFrom, 0); c < markFrom + static_cast<int64_t>(foundLength_) && c < static_cast<int64_t>(width); ++c) {
+      for (int64_t c = std::max<int64_t>(markFrom, 0); c < markFrom + static_cast<int64_t>(foundLength_) && c < static_cast<int64_t>(width);
+           ++c) {
         screen.paint({block.topRow + r, block.leftCol + static_cast<int>(c), 1, 1}, mark);
       }
     }
@@ -323,9 +326,7 @@ Problem TextViewer::call(ViewBlock& block, Screen& screen) {
       // Again from the text found while it is in sight; once the view has moved away, from
       // the top of the window.
       const bool foundInSight = found_ >= block.currentLine && found_ <= block.currentLine + block.rows - 2;
-      const int64_t start = command == view::kSearch ? block.currentLine
-                            : foundInSight       ? found_ + (forward ? 1 : -1)
-                                                 : block.currentLine;
+      const int64_t start = command == view::kSearch ? block.currentLine : foundInSight ? found_ + (forward ? 1 : -1) : block.currentLine;
       if (!search(block, start, forward)) screen.beep();
       break;
     }

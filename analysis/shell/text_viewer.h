@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "analysis/shell/view_block.h"
-#include "common/values/problem.h"
 #include "common/screen/screen.h"
+#include "common/values/problem.h"
 
 namespace korv::analysis {
 
@@ -65,7 +65,7 @@ class TextViewer {
   int64_t lines_ = 0;              // lines counted so far
   size_t countedTo_ = 0;           // where the next line to count starts
   bool premature_ = false;
-  int longest_ = 0;                // of the lines counted
+  int longest_ = 0;  // of the lines counted
   int64_t found_ = 0;
   size_t foundColumn_ = 0;
   size_t foundLength_ = 0;

@@ -29,13 +29,13 @@ std::string clipped(const StringField& field) { return std::string(field.clip())
 
 // What a detail line prints, prepared by the reader for the catch in the buffer.
 struct Prepared {
-  std::string species;     // description, or the abbreviation when not on file
-  std::string caught;      // 3 digits, positive
-  std::string date;        // mm/dd/yy, positive
-  std::string time;        // hh:mmAM
-  std::string bait;        // size, colour and bait
-  std::string areaText;    // "(detail)" of the area record
-  std::string label1;      // LORAN labels of the location
+  std::string species;   // description, or the abbreviation when not on file
+  std::string caught;    // 3 digits, positive
+  std::string date;      // mm/dd/yy, positive
+  std::string time;      // hh:mmAM
+  std::string bait;      // size, colour and bait
+  std::string areaText;  // "(detail)" of the area record
+  std::string label1;    // LORAN labels of the location
   std::string label2;
 };
 
@@ -82,7 +82,8 @@ bool stopRequested(AnalysisProgram& program) { return program.rt.stopKeyWaiting(
 
 class DetailReportRun {
  public:
-  DetailReportRun(AnalysisProgram& program, const DetailReport& detail) : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail) {}
+  DetailReportRun(AnalysisProgram& program, const DetailReport& detail)
+      : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail) {}
 
   void run();
 
@@ -99,8 +100,8 @@ class DetailReportRun {
   const DetailReport& detail_;
   // What each catch looks up, read once a run: a location's catches share a few species and
   // areas, and a trip's catches their trip.
-  std::unordered_map<std::string, std::optional<std::string>> species_;  // by key form: the description
-  std::unordered_map<std::string, std::string> areaDetail_;              // by key form; blank when not on file
+  std::unordered_map<std::string, std::optional<std::string>> species_;       // by key form: the description
+  std::unordered_map<std::string, std::string> areaDetail_;                   // by key form; blank when not on file
   std::unordered_map<int32_t, std::optional<RecordFile::SavedState>> trips_;  // by date as stored
   std::string location_;
   bool printsDetails_ = false;  // the catches are printed, not only summed up
@@ -120,8 +121,7 @@ ReportSection DetailReportRun::header(int page) const {
               .at(detail_.pageCol, "Page")
               .at(78, formatUnsigned(page, 3)),  // at 78 in every report, whichever column "Page" takes
           PrintLine().at(1, "Species:").at(10, GLO_.FISH.str()).at(27, center(location_, 30)).at(72, formatDate(p_.rt.today())),
-          PrintLine().at(1, "Print Mode:").at(13, fit(mode, 25)),
-          ""};
+          PrintLine().at(1, "Print Mode:").at(13, fit(mode, 25)), ""};
 }
 
 // The next catch of the set in the key's order among the location's catches: the first
@@ -168,7 +168,8 @@ void DetailReportRun::prepare() {
   if (detail_.readsArea) {
     auto [known, added] = areaDetail_.try_emplace(keyForm(DTL.AREA.value()));
     if (added) {
-      const Result area = ARE.find(ARE.LOCATION_KEY, {{AreasFile::F::LOCATION, DTL.LOCATION.value()}, {AreasFile::F::AREA, DTL.AREA.value()}});
+      const Result area =
+          ARE.find(ARE.LOCATION_KEY, {{AreasFile::F::LOCATION, DTL.LOCATION.value()}, {AreasFile::F::AREA, DTL.AREA.value()}});
       noFault(p_.rt, ARE, area);
       known->second = area ? clipped(ARE.DETAIL) : std::string();
     }
@@ -177,7 +178,8 @@ void DetailReportRun::prepare() {
   auto [species, newSpecies] = species_.try_emplace(keyForm(DTL.SPECIES.value()));
   if (newSpecies) {
     std::string description;
-    if (foundOrStop(p_.rt, FIS, speciesDescription(FIS, DTL.SPECIES.value(), description))) species->second = std::string(clip(description));
+    if (foundOrStop(p_.rt, FIS, speciesDescription(FIS, DTL.SPECIES.value(), description)))
+      species->second = std::string(clip(description));
   }
   Prepared& p = prepared_;
   p.species = species->second ? *species->second : clipped(DTL.SPECIES);
@@ -283,7 +285,7 @@ void DetailReportRun::run() {
     return;
   }
   if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
-  if (GLO_.ANAL_STEP.empty()) {  // no catch in the set: nothing to sum up
+  if (GLO_.ANAL_STEP.empty()) {                                     // no catch in the set: nothing to sum up
     if (report) {
       report->close();
       printReport(p_.rt, p_.printer, *report, detail_.fileKind);
@@ -381,10 +383,9 @@ const DetailReport& methodReport() {
       .emptyAreaTextIsBlank = false,
       .shortForm =
           [](const DtlLogFile& d, const HdrLogFile&, const Prepared& p) {
-            return ReportSection{
-                PrintLine().at(1, "***").at(5, d.METHOD.str()).at(35, "ON").at(38, p.date).at(48, "@").at(51, p.time),
-                PrintLine().at(14, p.caught).at(18, fit(p.species, 20)).at(40, "at").at(43, d.AREA.str()),
-                PrintLine().at(13, "Using").at(19, fit(p.bait, 55)), ""};
+            return ReportSection{PrintLine().at(1, "***").at(5, d.METHOD.str()).at(35, "ON").at(38, p.date).at(48, "@").at(51, p.time),
+                                 PrintLine().at(14, p.caught).at(18, fit(p.species, 20)).at(40, "at").at(43, d.AREA.str()),
+                                 PrintLine().at(13, "Using").at(19, fit(p.bait, 55)), ""};
           },
       .longForm =
           [](const DtlLogFile& d, const HdrLogFile& h, const Prepared& p, const std::string& row) {
@@ -487,8 +488,7 @@ const DetailReport& areaReport() {
       .shortForm =
           [](const DtlLogFile& d, const HdrLogFile&, const Prepared& p) {
             return ReportSection{
-                PrintLine().at(1, "**").at(4, d.AREA.str()).at(35, fit(p.areaText, 46)),
-                PrintLine().at(10, d.AREA_DETAIL.str()),
+                PrintLine().at(1, "**").at(4, d.AREA.str()).at(35, fit(p.areaText, 46)), PrintLine().at(10, d.AREA_DETAIL.str()),
                 PrintLine().at(10, p.caught).at(14, fit(p.species, 20)).at(35, "ON").at(38, p.date).at(47, "@").at(49, p.time), ""};
           },
       .longForm =
@@ -547,15 +547,15 @@ void PATTERN_RPT(AnalysisProgram& program) {
   Report report({.pageLength = 61,
                  .header =
                      [&](int page) {
-                       return ReportSection{PrintLine()
-                                                .at(1, "Season :")
-                                                .at(10, GLO.SEASON_TEXT.str())
-                                                .at(32, "BEST PATTERNS REPORT")
-                                                .at(72, "Page")
-                                                .at(77, formatUnsigned(page, 3)),
-                                            PrintLine().at(1, "Species:").at(10, GLO.FISH.str()).at(27, center(location, 30)).at(72, formatDate(today)),
-                                            PrintLine().at(1, "Pattern:").at(10, GLO.PATTERN_KIND.str()),
-                                            ""};
+                       return ReportSection{
+                           PrintLine()
+                               .at(1, "Season :")
+                               .at(10, GLO.SEASON_TEXT.str())
+                               .at(32, "BEST PATTERNS REPORT")
+                               .at(72, "Page")
+                               .at(77, formatUnsigned(page, 3)),
+                           PrintLine().at(1, "Species:").at(10, GLO.FISH.str()).at(27, center(location, 30)).at(72, formatDate(today)),
+                           PrintLine().at(1, "Pattern:").at(10, GLO.PATTERN_KIND.str()), ""};
                      },
                  .footer = [](int) { return ReportSection{""}; }});
   auto groupHeading = [&] {

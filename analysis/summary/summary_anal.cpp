@@ -87,9 +87,9 @@ namespace {
 
 using F = DtlLogFile::F;
 // Every summary reads these; each kind adds the field it ranks by (and the time for Times).
-constexpr std::array<int, 15> kEveryKind{F::LOCATION, F::MONTH,      F::DATE,        F::SPECIES,   F::CAUGHT,
-                                F::DEPTH,    F::AIR_TEMP,   F::SKY,         F::WIND_DIR,  F::WIND_SPEED,
-                                F::WATER_TEMP, F::WATER_COLOR, F::BAROMETER, F::BIGGEST, F::AVG_SIZE};
+constexpr std::array<int, 15> kEveryKind{F::LOCATION,   F::MONTH,       F::DATE,      F::SPECIES,  F::CAUGHT,
+                                         F::DEPTH,      F::AIR_TEMP,    F::SKY,       F::WIND_DIR, F::WIND_SPEED,
+                                         F::WATER_TEMP, F::WATER_COLOR, F::BAROMETER, F::BIGGEST,  F::AVG_SIZE};
 
 template <size_t N>
 constexpr std::array<int, kEveryKind.size() + N> withEveryKind(std::array<int, N> own) {
@@ -126,9 +126,11 @@ BiggestFishStory biggestFishStory(AnalysisProgram& program, const SummaryEntry& 
   BiggestFishStory story;
   Runtime& rt = program.rt;
   if (!foundOrStop(rt, f.DTL, f.DTL.get(entry.record))) return story;
-  const auto trip = f.HDR.find(f.HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, f.DTL.LOCATION.value()}, {HdrLogFile::F::DATE, f.DTL.DATE.value()}});
+  const auto trip =
+      f.HDR.find(f.HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, f.DTL.LOCATION.value()}, {HdrLogFile::F::DATE, f.DTL.DATE.value()}});
   if (!foundOrStop(rt, f.HDR, trip)) f.HDR.clear();
-  const auto area = f.ARE.find(f.ARE.LOCATION_KEY, {{AreasFile::F::LOCATION, f.DTL.LOCATION.value()}, {AreasFile::F::AREA, f.DTL.AREA.value()}});
+  const auto area =
+      f.ARE.find(f.ARE.LOCATION_KEY, {{AreasFile::F::LOCATION, f.DTL.LOCATION.value()}, {AreasFile::F::AREA, f.DTL.AREA.value()}});
   if (!foundOrStop(rt, f.ARE, area)) f.ARE.clear();
   const auto& d = f.DTL;
   story.area = d.AREA.str();
@@ -195,8 +197,9 @@ void writeAndDeliver(AnalysisProgram& program) {
 void SUMMARY_ANAL(AnalysisProgram& program) {
   auto& GLO = program.GLO;
   if (GLO.ANAL_STEP.empty()) {
-    program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
-    program.moons = {};  // read afresh for each analysis
+    program.tally =
+        std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
+    program.moons = {};                                                                    // read afresh for each analysis
     program.tally->add(entryOf(program));
   } else if (GLO.ANAL_STEP == "1") {
     if (!program.tally) program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));

@@ -20,8 +20,8 @@ constexpr const char* kNoData = "*No Data Available*";
 struct Tally {
   int64_t fish = 0;  // negated sum, as the file keeps caught
   int64_t occurrences = 0;
-  DayNumber firstDate = 0;  // the earliest date (the groups run in date order)
-  DayNumber lastDate = 0;   // the latest
+  DayNumber firstDate = 0;     // the earliest date (the groups run in date order)
+  DayNumber lastDate = 0;      // the latest
   int64_t sizeHundredths = 0;  // caught x average size, in hundredths (exact)
   double biggest = 0;          // positive
   DayNumber biggestDate = 0;   // of the first entry, in date order, with the biggest
@@ -97,7 +97,7 @@ struct Conditions {
 
 // A value a ranking ranks (an area, a method, a bait; an hour), with its rows and conditions.
 struct Group {
-  std::map<std::string, Tally> rows;       // by species (or colour)
+  std::map<std::string, Tally> rows;        // by species (or colour)
   std::map<std::string, Tally> colourRows;  // baits only: by colour
   Conditions conditions;
   int64_t fish = 0;
@@ -111,8 +111,8 @@ struct SummaryTally::Figures {
   DayNumber from = 0;
   DayNumber to = 0;
   std::map<std::string, Tally> species;
-  std::map<std::string, Group> values;              // areas, methods, baits
-  std::map<int, Group> hours;                       // the time analysis: periods 1 to 24
+  std::map<std::string, Group> values;  // areas, methods, baits
+  std::map<int, Group> hours;           // the time analysis: periods 1 to 24
   std::map<std::pair<int, std::string>, Tally> areasByHour;
   // The biggest fish: the entry the sorts of the rules put first (see before()).
   std::optional<SummaryEntry> best;
@@ -400,36 +400,37 @@ void SummaryWriter::biggestFish() {
   if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(formatUnsigned(story.trollingSpeed, 5, 1)));
   std::string wind(clip(story.windDirection));
   if (!clip(story.windSpeed).empty()) wind += " @ " + std::string(clip(story.windSpeed));
-  ReportSection block{"",
-                 PrintLine().at(19, "* * * * *  Biggest Fish Information * * * * *"),
-                 PrintLine()
-                     .at(1, formatUnsigned(-best.biggest, 6, 2))
-                     .at(8, lookups_.describe(best.species))
-                     .at(30, "ON")
-                     .at(34, formatDate(best.date))
-                     .at(44, "@")
-                     .at(47, formatTime12(story.time)),
-                 PrintLine().at(3, "Area:").at(20, std::string(clip(story.area)) + " (" + std::string(clip(story.areaDetail)) + ")"),
-                 PrintLine().at(20, story.catchDetail),
-                 PrintLine().at(3, "Method & Tackle:").at(20, std::string(clip(story.method)) + " using " + std::string(clip(story.tackle))),
-                 PrintLine().at(3, "Bait:").at(20, story.bait),
-                 PrintLine().at(3, "Depth:").at(20, depth),
-                 PrintLine()
-                     .at(3, "Air Temp:")
-                     .at(20, formatUnsigned(static_cast<double>(story.airTemp), 3))
-                     .at(30, "Sky:")
-                     .at(35, story.sky)
-                     .at(60, "Bar:")
-                     .at(65, formatUnsigned(story.barometer, 5, 2)),
-                 PrintLine().at(3, "Wind Dir:").at(20, wind).at(30, "Moon:").at(36, story.moon),
-                 PrintLine()
-                     .at(3, "Water Temp:")
-                     .at(20, story.waterTemp)
-                     .at(30, "Water Color:")
-                     .at(43, story.waterColor)
-                     .at(65, "pH:")
-                     .at(69, formatUnsigned(story.ph, 4, 1)),
-                 ""};
+  ReportSection block{
+      "",
+      PrintLine().at(19, "* * * * *  Biggest Fish Information * * * * *"),
+      PrintLine()
+          .at(1, formatUnsigned(-best.biggest, 6, 2))
+          .at(8, lookups_.describe(best.species))
+          .at(30, "ON")
+          .at(34, formatDate(best.date))
+          .at(44, "@")
+          .at(47, formatTime12(story.time)),
+      PrintLine().at(3, "Area:").at(20, std::string(clip(story.area)) + " (" + std::string(clip(story.areaDetail)) + ")"),
+      PrintLine().at(20, story.catchDetail),
+      PrintLine().at(3, "Method & Tackle:").at(20, std::string(clip(story.method)) + " using " + std::string(clip(story.tackle))),
+      PrintLine().at(3, "Bait:").at(20, story.bait),
+      PrintLine().at(3, "Depth:").at(20, depth),
+      PrintLine()
+          .at(3, "Air Temp:")
+          .at(20, formatUnsigned(static_cast<double>(story.airTemp), 3))
+          .at(30, "Sky:")
+          .at(35, story.sky)
+          .at(60, "Bar:")
+          .at(65, formatUnsigned(story.barometer, 5, 2)),
+      PrintLine().at(3, "Wind Dir:").at(20, wind).at(30, "Moon:").at(36, story.moon),
+      PrintLine()
+          .at(3, "Water Temp:")
+          .at(20, story.waterTemp)
+          .at(30, "Water Color:")
+          .at(43, story.waterColor)
+          .at(65, "pH:")
+          .at(69, formatUnsigned(story.ph, 4, 1)),
+      ""};
   if (story.waypoint > 0 || !clip(story.coord1).empty() || !clip(story.coord2).empty()) {
     block.push_back(PrintLine()
                         .at(9, "Loran Info:")

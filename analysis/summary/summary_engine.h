@@ -28,35 +28,35 @@ enum class SummaryKind : char { Time = 'T', Area = 'A', Method = 'M', Bait = 'B'
 // One collected catch.
 struct SummaryEntry {
   std::string species;
-  int64_t caught = 0;    // negated, as the file keeps it: sums of it sort the most fish first
-  DayNumber date = 0;    // positive
-  int64_t depth = 0;     // whole number
+  int64_t caught = 0;  // negated, as the file keeps it: sums of it sort the most fish first
+  DayNumber date = 0;  // positive
+  int64_t depth = 0;   // whole number
   int64_t airTemp = 0;
   std::string sky;
   std::string windDirection;
   std::string windSpeed;
-  std::string moon;      // of the catch's trip; blank without a trip header
+  std::string moon;  // of the catch's trip; blank without a trip header
   int64_t waterTemp = 0;
   std::string waterColor;
   double barometer = 0;
-  double biggest = 0;    // negated: minus its size
+  double biggest = 0;  // negated: minus its size
   double averageSize = 0;
-  bool marked = false;   // belongs to a row that was listed
-  int64_t record = 0;    // the catch's record number, to read it back
-  std::string value;     // area, method or bait (with the time analysis: the area)
-  std::string color;     // the bait's colour (bait analysis)
-  TimeValue time = 0;    // time analysis
-  int hour = 0;          // 1 to 24: hourOfDay() of the time, the period it is counted in
+  bool marked = false;  // belongs to a row that was listed
+  int64_t record = 0;   // the catch's record number, to read it back
+  std::string value;    // area, method or bait (with the time analysis: the area)
+  std::string color;    // the bait's colour (bait analysis)
+  TimeValue time = 0;   // time analysis
+  int hour = 0;         // 1 to 24: hourOfDay() of the time, the period it is counted in
 };
 
 // What the biggest-fish section tells of the catch behind an entry (read back from the files).
 struct BiggestFishStory {
   std::string area;
-  std::string areaDetail;     // of the area record
-  std::string catchDetail;    // the catch's additional detail
+  std::string areaDetail;   // of the area record
+  std::string catchDetail;  // the catch's additional detail
   std::string method;
   std::string tackle;
-  std::string bait;           // size, colour and bait joined by blanks
+  std::string bait;  // size, colour and bait joined by blanks
   double depth = 0;
   double trollingSpeed = 0;
   int64_t airTemp = 0;

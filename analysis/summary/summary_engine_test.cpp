@@ -114,12 +114,9 @@ void expectGolden(const std::string& bytes, const std::string& name) { testing::
 // A season on one lake: two species well known, one without a description, one not on file.
 std::vector<SummaryEntry> aSeason() {
   std::vector<SummaryEntry> entries = {
-      catchOf("WAL", 4, kJun02, "Reef", at(6, 10)),
-      catchOf("WAL", 2, kJun02 + 1, "Reef", at(7, 40)),
-      catchOf("SMB", 2, kJun02 + 3, "Drop-off", at(7, 5)),
-      catchOf("WAL", 1, kJun02 + 7, "Weed line", at(23, 30)),
-      catchOf("YEL", 6, kJun02 + 9, "Drop-off", at(14, 0)),
-      catchOf("PIK", 1, kJun02 + 12, "Weed line", at(14, 50)),
+      catchOf("WAL", 4, kJun02, "Reef", at(6, 10)),         catchOf("WAL", 2, kJun02 + 1, "Reef", at(7, 40)),
+      catchOf("SMB", 2, kJun02 + 3, "Drop-off", at(7, 5)),  catchOf("WAL", 1, kJun02 + 7, "Weed line", at(23, 30)),
+      catchOf("YEL", 6, kJun02 + 9, "Drop-off", at(14, 0)), catchOf("PIK", 1, kJun02 + 12, "Weed line", at(14, 50)),
   };
   entries[1].color = "Firetiger";
   entries[3].moon = "";  // a catch whose trip header is gone
@@ -204,7 +201,8 @@ TEST(SummaryEngine, TheBaitColoursAlwaysShowSingleDates) {
   std::vector<SummaryEntry> entries;
   for (int v = 0; v < 9; ++v) entries.push_back(catchOf("WAL", 20 - v, kJun02, ("Bait " + std::to_string(10 + v)).c_str()));
   const auto lines = linesOf(writeSummary(SummaryKind::Bait, entries, lookups(), false));
-  const auto colours = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("BAIT/COLOR") != std::string::npos; });
+  const auto colours =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("BAIT/COLOR") != std::string::npos; });
   ASSERT_NE(colours, lines.end());
   EXPECT_EQ(countMatching({lines.begin(), colours}, ".{54}\\*\\d\\d/.*"), 0);
   EXPECT_EQ(countMatching({colours, lines.end()}, "    Chartreuse.{40}\\*06/02/94.*"), 5);

@@ -126,8 +126,7 @@ void TextBlock::erase(int row, int col) {
   join(row);  // at the end of a line: the next line comes up when it fits
 }
 
-EditResult editBlock(Runtime& rt, Window& window, const BlockField& field, std::string& text,
-                     std::span<const KeyCode> alerted) {
+EditResult editBlock(Runtime& rt, Window& window, const BlockField& field, std::string& text, std::span<const KeyCode> alerted) {
   Screen& screen = rt.screen();
   TextBlock block(text, field.rows, field.cols);
   int row = 0;

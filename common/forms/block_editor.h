@@ -41,20 +41,19 @@ class TextBlock {
   bool overwrite(int& row, int& col, char c);
   void backspace(int& row, int& col);
   void erase(int row, int col);  // Del
-  int lineEnd(int row) const;   // the column after the last character of the line
+  int lineEnd(int row) const;    // the column after the last character of the line
 
  private:
   bool shiftIn(int row, int col, char c);  // c goes in at col, what falls off goes on
   bool wrapWord(int& row, int& col);       // the word at the end of `row` moves down
   bool hasRoom(int row) const;             // the line's last blank can go without losing text
   bool fits(int row) const;                // a character more fits in the lines from `row` on
-  bool join(int row);              // the line after `row` joins it, when both fit in one
+  bool join(int row);                      // the line after `row` joins it, when both fit in one
 
   std::vector<std::string> lines_;
   int cols_;
 };
 
-EditResult editBlock(Runtime& rt, Window& window, const BlockField& field, std::string& text,
-                     std::span<const KeyCode> alerted);
+EditResult editBlock(Runtime& rt, Window& window, const BlockField& field, std::string& text, std::span<const KeyCode> alerted);
 
 }  // namespace korv

@@ -9,9 +9,7 @@
 namespace korv {
 namespace {
 
-bool alertedKey(std::span<const KeyCode> alerted, KeyCode k) {
-  return std::find(alerted.begin(), alerted.end(), k) != alerted.end();
-}
+bool alertedKey(std::span<const KeyCode> alerted, KeyCode k) { return std::find(alerted.begin(), alerted.end(), k) != alerted.end(); }
 
 // Keys that end editing any kind of field.
 std::optional<EditResult> endingKey(KeyCode k, std::span<const KeyCode> alerted) {
@@ -42,8 +40,7 @@ namespace {
 
 // Digits typed into the '#' places of a pattern, left to right; the other characters of the
 // pattern stand where they are and the cursor passes over them.
-EditResult editPattern(Runtime& rt, Window& window, const EntryField& field, std::string& text,
-                       std::span<const KeyCode> alerted) {
+EditResult editPattern(Runtime& rt, Window& window, const EntryField& field, std::string& text, std::span<const KeyCode> alerted) {
   Screen& screen = rt.screen();
   const std::string_view mask = field.mask;
   std::vector<size_t> places;
@@ -111,14 +108,13 @@ EditResult editPattern(Runtime& rt, Window& window, const EntryField& field, std
 
 }  // namespace
 
-EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::string& text,
-                     std::span<const KeyCode> alerted) {
+EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::string& text, std::span<const KeyCode> alerted) {
   if (!field.mask.empty()) return editPattern(rt, window, field, text, alerted);
   Screen& screen = rt.screen();
   const size_t width = static_cast<size_t>(field.width);
   const size_t capacity = static_cast<size_t>(std::max(field.capacity, field.width));
   std::string value = fit(text, static_cast<int>(capacity));  // always the capacity, blank-padded
-  size_t cursor = clip(value).size();  // 0 .. capacity
+  size_t cursor = clip(value).size();                         // 0 .. capacity
   size_t offset = 0;                                          // the first character shown
   bool insert = true;
   bool untouched = true;  // the first character typed replaces the whole text

@@ -3,8 +3,8 @@
 // text. The first character typed before any other key replaces the whole text; any other
 // key first (an arrow, Backspace) edits it in place. A field may hold more characters than
 // it shows (the text then scrolls with the cursor), or take digits into the places of a
-// pattern such as ###-###-#### (the other characters of the pattern stand fixed). Editing ends with Enter/Tab (next field), Esc/Shift+Tab/Up (previous field),
-// Ctrl+Enter (accept the form), Ctrl+Esc (cancel) or one of the form's alerted keys.
+// pattern such as ###-###-#### (the other characters of the pattern stand fixed). Editing ends with Enter/Tab (next field),
+// Esc/Shift+Tab/Up (previous field), Ctrl+Enter (accept the form), Ctrl+Esc (cancel) or one of the form's alerted keys.
 #pragma once
 
 #include <functional>
@@ -33,14 +33,13 @@ struct EntryField {
   // Characters the field takes besides letters, digits and blanks; empty: every printable one.
   std::string_view allowed;
   bool digitsOnly = false;
-  int capacity = 0;           // characters it holds; 0: as many as it shows
-  std::string_view mask;      // a digit pattern ('#' takes a digit), or empty
+  int capacity = 0;       // characters it holds; 0: as many as it shows
+  std::string_view mask;  // a digit pattern ('#' takes a digit), or empty
 };
 
 // Edits `text` (at most the field's capacity) until one of the ending keys. A pattern
 // field gives its text as shown: the pattern with the digits typed, blanks for the rest.
-EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::string& text,
-                     std::span<const KeyCode> alerted);
+EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::string& text, std::span<const KeyCode> alerted);
 
 // A choice among fixed items: arrows or Space move to the next or previous item, a first
 // letter moves to the next item starting with it. `chosen` is the item's index; `show`

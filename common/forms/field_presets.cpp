@@ -7,13 +7,8 @@ FormField textEntry(int id, int row, int col, int width, FieldBinding binding) {
 }
 
 FormField numberEntry(int id, int row, int col, int width, FieldBinding binding, std::string allowed) {
-  return {.id = id,
-          .row = row,
-          .col = col,
-          .width = width,
-          .binding = std::move(binding),
-          .digitsOnly = true,
-          .allowed = std::move(allowed)};
+  return {
+      .id = id, .row = row, .col = col, .width = width, .binding = std::move(binding), .digitsOnly = true, .allowed = std::move(allowed)};
 }
 
 FormField dateEntry(int id, int row, int col, FieldBinding binding) {

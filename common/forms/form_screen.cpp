@@ -92,8 +92,7 @@ FormScreen::FormScreen(Runtime& rt, SharedGlobals& GLO, const FormLayout& layout
   assert((behaviour_.file != nullptr || (!behaviour_.uniqueKey && !behaviour_.writeAfterField)) &&
          "a form that writes or tests keys has a file");
   for (size_t i = 0; i < layout_.fields.size(); ++i) {
-    assert((layout_.fields[i].id == kUnnamed || layout_.indexOf(layout_.fields[i].id) == static_cast<int>(i)) &&
-           "field ids are unique");
+    assert((layout_.fields[i].id == kUnnamed || layout_.indexOf(layout_.fields[i].id) == static_cast<int>(i)) && "field ids are unique");
   }
   assert(!behaviour_.writeAfterField || layout_.indexOf(*behaviour_.writeAfterField) >= 0);
   assert(!behaviour_.keyField || layout_.indexOf(*behaviour_.keyField) >= 0);
@@ -201,8 +200,7 @@ EditResult FormScreen::edit(int index) {
     const EditResult result = editChoice(rt_, f.choices, chosen, behaviour_.alerted, [&](int shown) {
       moved |= shown != std::max(held, 0);
       drawChoice(f, shown, true);
-      const auto [row, col] =
-          f.choicePlaces.empty() ? std::pair{f.row, f.col} : f.choicePlaces[static_cast<size_t>(shown)];
+      const auto [row, col] = f.choicePlaces.empty() ? std::pair{f.row, f.col} : f.choicePlaces[static_cast<size_t>(shown)];
       window_->setCursor(row, col);
     });
     // A blank value takes the item shown when the field is passed; a computed code that is
@@ -218,7 +216,7 @@ EditResult FormScreen::edit(int index) {
     const EditResult result = editEntry(rt_, *window_, entry, text, behaviour_.alerted);
     if (result.end == EditEnd::Cancel || f.binding.store(text)) return result;
     if (result.end == EditEnd::Previous) return result;  // going back drops what could not be taken
-    rt_.screen().beep();  // not a valid value: stay on the field
+    rt_.screen().beep();                                 // not a valid value: stay on the field
     if (!f.refused.empty() && layout_.messageRow > 0) {
       GLO_.MESSAGE = f.refused;
       window_->show(layout_.messageRow, layout_.messageCol, center(GLO_.MESSAGE.clip(), kMessageWidth), layout_.messageAttr);
@@ -379,9 +377,8 @@ void FormScreen::editFields() {
         break;
       }
       case EditEnd::Alerted: {
-        const auto own = std::find_if(behaviour_.keys.begin(), behaviour_.keys.end(), [&r](const FormKey& k) {
-          return std::find(k.keys.begin(), k.keys.end(), r.key) != k.keys.end();
-        });
+        const auto own = std::find_if(behaviour_.keys.begin(), behaviour_.keys.end(),
+                                      [&r](const FormKey& k) { return std::find(k.keys.begin(), k.keys.end(), r.key) != k.keys.end(); });
         if (own != behaviour_.keys.end()) {
           own->act(*this);
         } else if (behaviour_.onKey) {

@@ -72,13 +72,13 @@ struct FormField {
   std::vector<std::pair<int, int>> choicePlaces;
   bool digitsOnly = false;  // Entry: digits and the `allowed` characters only
   std::string allowed;
-  int capacity = 0;  // Entry: characters it takes when more than it shows (the text scrolls)
-  int rows = 0;      // Block: lines of `width` characters, edited as one text (block_editor.h)
-  std::string mask;  // Entry: a digit pattern such as ###-###-#### typed into its '#' places
+  int capacity = 0;                            // Entry: characters it takes when more than it shows (the text scrolls)
+  int rows = 0;                                // Block: lines of `width` characters, edited as one text (block_editor.h)
+  std::string mask;                            // Entry: a digit pattern such as ###-###-#### typed into its '#' places
   std::function<Check(FormScreen&)> check;     // when the field is left forward
   std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
   std::optional<Attr> attr;
-  std::string prompt;  // Stop: shown at the stop while the cursor waits there
+  std::string prompt;   // Stop: shown at the stop while the cursor waits there
   std::string refused;  // Entry: said on the message line when what was typed is no value for it
 };
 
@@ -111,7 +111,7 @@ struct FormKey {
 };
 
 struct FormBehaviour {
-  RecordFile* file = nullptr;       // the record written after the last field
+  RecordFile* file = nullptr;  // the record written after the last field
   // Write the record when this field is left (with GLO:ACTION Add or Change) instead of
   // after the last field; the form then goes on to the fields after it.
   std::optional<int> writeAfterField;
@@ -120,11 +120,11 @@ struct FormBehaviour {
   std::vector<RecordFile*> writesWith;
   std::optional<KeyRef> uniqueKey;  // tested for a duplicate when the key field is left
   std::optional<int> keyField;      // the key field; none: the first field the cursor reaches
-  std::vector<FormKey> keys;         // the form's own keys (F2 ...): they end a field's editing
+  std::vector<FormKey> keys;        // the form's own keys (F2 ...): they end a field's editing
   // Other keys that end a field's editing, each given to onKey (for keys that share a hook).
   std::vector<KeyCode> alerted;
   std::function<void(FormScreen&)> onOpen;
-  std::function<void(FormScreen&, KeyCode)> onKey;  // an alerted key; editing resumes on the same field
+  std::function<void(FormScreen&, KeyCode)> onKey;   // an alerted key; editing resumes on the same field
   std::function<void(FormScreen&)> beforeEachField;  // refreshes display-only texts
   // Changes that belong to the write (inside its transaction); a failure undoes the write.
   std::function<Result(FormScreen&)> alsoWrite;

@@ -162,17 +162,16 @@ TEST_F(FormScreenTest, NumbersAreReadThroughTheirPictureAndRefusedWhenNotValid) 
   HotelsFile HOT;
   ASSERT_TRUE(HOT.open(dir.path()));
   HOT.clear();
-  FormLayout form{.window = {.row = 1, .col = 1, .rows = 6, .cols = 40, .shadow = false},
-                  .messageRow = 2,
-                  .messageCol = 2,
-                  .fields = {{.row = 3,
-                              .col = 2,
-                              .width = 6,
-                              .binding = bindRecordField(HOT.record(), HotelsFile::F::BEST_RATE, Picture::number(6, 2))},
-                             {.row = 4,
-                              .col = 2,
-                              .width = 12,
-                              .binding = bindRecordField(HOT.record(), HotelsFile::F::PHONE, Picture::pattern("###-###-####"))}}};
+  FormLayout form{
+      .window = {.row = 1, .col = 1, .rows = 6, .cols = 40, .shadow = false},
+      .messageRow = 2,
+      .messageCol = 2,
+      .fields = {
+          {.row = 3, .col = 2, .width = 6, .binding = bindRecordField(HOT.record(), HotelsFile::F::BEST_RATE, Picture::number(6, 2))},
+          {.row = 4,
+           .col = 2,
+           .width = 12,
+           .binding = bindRecordField(HOT.record(), HotelsFile::F::PHONE, Picture::pattern("###-###-####"))}}};
   GLO.ACTION = Request::Add;
   console.type("12x").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 3); });  // not a number: stays

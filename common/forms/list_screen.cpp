@@ -12,8 +12,7 @@ constexpr int kLocatorWaitHundredths = 50;
 
 }  // namespace
 
-ListScreen::ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout,
-                       ListBehaviour behaviour)
+ListScreen::ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout, ListBehaviour behaviour)
     : rt_(rt), GLO_(GLO), file_(file), key_(key), layout_(layout), behaviour_(std::move(behaviour)) {}
 
 bool ListScreen::inScope() const {

@@ -28,7 +28,7 @@ namespace korv {
 struct ListColumn {
   int field = 0;  // index in the file's record
   Picture picture = Picture::text(0);
-  int col = 0;  // inside the window
+  int col = 0;   // inside the window
   int line = 0;  // the line of the row it stands on, when a row takes several
   // A column worked out from the record (a date shown positive, a description looked up).
   std::function<std::string(RecordFile&)> text;
@@ -117,8 +117,7 @@ struct ListBehaviour {
 
 class ListScreen {
  public:
-  ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout,
-             ListBehaviour behaviour);
+  ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout, ListBehaviour behaviour);
 
   // Shows the list until the user leaves it; for a look-up, GLO:ACTION is None when a record
   // was chosen (it is then in the buffer) and still LookUp otherwise.
@@ -130,13 +129,13 @@ class ListScreen {
   RecordFile& file() { return file_; }
   KeyRef key() const { return key_; }
   Request openedAction() const { return opened_; }
-  bool readHighlighted();        // the highlighted record into the buffer; false when it is gone
+  bool readHighlighted();  // the highlighted record into the buffer; false when it is gone
   bool isEmpty() const { return page_.empty(); }
   int barRow() const { return bar_; }
   int rowsShown() const { return static_cast<int>(page_.size()); }
   void moveBar(int row) { bar_ = std::clamp(row, 0, std::max(0, rowsShown() - 1)); }
-  void showPageAgain();          // the current page re-read from the file, the bar on the same row
-  void showFromBuffer();         // the page from the record in the buffer, the bar on it
+  void showPageAgain();            // the current page re-read from the file, the bar on the same row
+  void showFromBuffer();           // the page from the record in the buffer, the bar on it
   void openForm(Request request);  // GLO:ACTION := request, the form, then the page as the request left it
   // Leaves the list with this request code in GLO:ACTION.
   void closeWith(Request request) { closeWith_ = request; }

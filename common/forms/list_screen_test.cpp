@@ -228,8 +228,7 @@ TEST_F(ListScreenTest, EmptyListGoesStraightToAddingAndClosesWhenThatIsCancelled
 TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
   ColorsFile COL;
   ASSERT_TRUE(COL.open(dir.path()));
-  const std::pair<const char*, const char*> colours[] = {
-      {"Jig", "Pink"}, {"Crank", "Perch"}, {"JIG", "Chartreuse"}, {"Spoon", "Gold"}};
+  const std::pair<const char*, const char*> colours[] = {{"Jig", "Pink"}, {"Crank", "Perch"}, {"JIG", "Chartreuse"}, {"Spoon", "Gold"}};
   for (auto [bait, colour] : colours) {
     COL.clear();
     COL.BAIT = bait;

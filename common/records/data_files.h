@@ -26,9 +26,7 @@ struct DataFiles {
   ColorsFile COL;
 
   // In the order the log program opens them.
-  std::array<RecordFile*, 12> all() {
-    return {&MET, &LOC, &HOT, &HDR, &DTL, &REM, &FIS, &BAI, &PAT, &TAC, &ARE, &COL};
-  }
+  std::array<RecordFile*, 12> all() { return {&MET, &LOC, &HOT, &HDR, &DTL, &REM, &FIS, &BAI, &PAT, &TAC, &ARE, &COL}; }
   void closeAll() {
     for (RecordFile* file : all()) file->close();
   }

@@ -74,8 +74,7 @@ struct Layout {
 };
 
 // Builds a key from a comma-separated list of field names; an unknown name stops the compile.
-consteval KeyDesc makeKey(std::span<const FieldDesc> fields, std::string_view name, bool unique,
-                          std::string_view components) {
+consteval KeyDesc makeKey(std::span<const FieldDesc> fields, std::string_view name, bool unique, std::string_view components) {
   KeyDesc key{name, unique, {}, 0};
   while (!components.empty()) {
     const auto comma = components.find(',');

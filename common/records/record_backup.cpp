@@ -1,7 +1,7 @@
 // The record file's backup: a copy of the file made while it stays open, checked, and put in
 // place of the backup's earlier copy only when whole.
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +74,7 @@ void flushDirectory(const fs::path& directory) {
 }  // namespace
 
 RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& directory, const std::function<bool()>& keepGoing,
-                                                int pagesPerStep) {
+                                               int pagesPerStep) {
   BackupOutcome outcome;
   if (!isOpen()) {
     outcome.problem = std::string(errorText(ErrorCode::FileNotOpen));

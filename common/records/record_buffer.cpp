@@ -37,13 +37,9 @@ RecordBuffer::RecordBuffer(const Layout& layout)
   clear();
 }
 
-std::string_view RecordBuffer::bytes() const {
-  return {reinterpret_cast<const char*>(data_.data()), data_.size()};
-}
+std::string_view RecordBuffer::bytes() const { return {reinterpret_cast<const char*>(data_.data()), data_.size()}; }
 
-void RecordBuffer::setBytes(std::string_view bytes) {
-  std::memcpy(data_.data(), bytes.data(), std::min(bytes.size(), data_.size()));
-}
+void RecordBuffer::setBytes(std::string_view bytes) { std::memcpy(data_.data(), bytes.data(), std::min(bytes.size(), data_.size())); }
 
 void RecordBuffer::setMemo(std::string_view text) { memo_ = fit(text, layout_.memo.size); }
 

@@ -1,7 +1,7 @@
 #include "common/records/record_file.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +41,7 @@ std::string columnText(const Statement& statement, int column) {
 
 // (name, sql) of every index made for the table (SQLite's own automatic ones aside).
 std::vector<std::pair<std::string, std::string>> indexesOf(sqlite3* db, std::string_view table) {
-  Statement indexes =
-      prepare(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+  Statement indexes = prepare(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
   indexes.bindText(1, table);
   std::vector<std::pair<std::string, std::string>> found;
   while (indexes.step() == SQLITE_ROW) found.emplace_back(columnText(indexes, 0), columnText(indexes, 1));
@@ -125,8 +124,7 @@ void RecordFile::close() {
 Result RecordFile::initialize() {
   const Layout& l = layout();
   std::string sql = "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(schema::kApplicationId) +
-                    "; PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; " +
-                    schema::createTable(l) + ";";
+                    "; PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; " + schema::createTable(l) + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
   sql += "COMMIT;";
   const int rc = execute(db_, sql);

@@ -141,7 +141,9 @@ class RecordFile {
   Result get(KeyRef key);  // the first entry whose key value equals the buffer's
   // A keyed look-up in one call: the buffer cleared, `values` set in it, then get(key).
   Result find(KeyRef key, std::span<const FieldValue> values);
-  Result find(KeyRef key, std::initializer_list<FieldValue> values) { return find(key, std::span<const FieldValue>(values.begin(), values.size())); }
+  Result find(KeyRef key, std::initializer_list<FieldValue> values) {
+    return find(key, std::span<const FieldValue>(values.begin(), values.size()));
+  }
   // Puts each value into its field of the buffer.
   void setFields(std::span<const FieldValue> values);
   Result get(RecordPointer pointer);
@@ -170,8 +172,8 @@ class RecordFile {
   // selected by fields equal to values (texts by their key form, so letter case and
   // trailing blanks do not count); leading key fields make it one index range.
   // Every selected record gets the values of `changes`.
-  Result rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
-                      RewriteCounts* counts = nullptr, OnClash clash = OnClash::Fail);
+  Result rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes, RewriteCounts* counts = nullptr,
+                      OnClash clash = OnClash::Fail);
   Result deleteWhere(std::span<const FieldValue> where, int64_t* count = nullptr);
   // How many records are selected (no index needed: a rare question, such as how much of the
   // log uses a name about to be deleted).
@@ -187,8 +189,8 @@ class RecordFile {
     int64_t low = 0;
     int64_t high = 0;
   };
-  Result scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
-                    std::span<const int> fields, const std::function<bool()>& visit);
+  Result scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields,
+                    const std::function<bool()>& visit);
 
   const Result& lastError() const { return lastError_; }
 
@@ -262,8 +264,7 @@ class RecordFile {
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).
   void restoreStanding(const SavedState& state);
-  Problem stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep,
-                    bool& abandoned);
+  Problem stageCopy(const std::filesystem::path& staged, const std::function<bool()>& keepGoing, int pagesPerStep, bool& abandoned);
   Result step(bool forward, bool load, std::span<const FieldValue> sieve = {});
   bool passes(const Statement& statement, std::span<const FieldValue> sieve) const;
   bool peek(bool forward);

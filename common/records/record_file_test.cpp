@@ -56,8 +56,7 @@ class RecordFileTest : public ::testing::Test {
     file.set(key);
     while (forward ? file.next() : file.previous()) {
       const FieldDesc& f = file.record().field(field);
-      seen.push_back(f.isText() ? std::string(clip(file.record().text(field)))
-                                : std::to_string(file.record().integer(field)));
+      seen.push_back(f.isText() ? std::string(clip(file.record().text(field))) : std::to_string(file.record().integer(field)));
     }
     return seen;
   }
@@ -69,8 +68,8 @@ class RecordFileTest : public ::testing::Test {
 TEST(Layouts, RecordSizesAndKeyLengths) {
   DataFiles files;
   const std::vector<std::pair<int, std::vector<int>>> expected = {
-      {20, {20}},  {507, {30}}, {284, {60}}, {181, {34, 36, 34}}, {359, {38, 66, 66, 40, 56}}, {44, {34}},
-      {30, {10}},  {60, {30}},  {114, {44, 54}}, {30, {30}},     {132, {60}},                {60, {60}},
+      {20, {20}},      {507, {30}}, {284, {60}}, {181, {34, 36, 34}}, {359, {38, 66, 66, 40, 56}}, {44, {34}}, {30, {10}}, {60, {30}},
+      {114, {44, 54}}, {30, {30}},  {132, {60}}, {60, {60}},
   };
   const auto all = files.all();
   for (size_t i = 0; i < all.size(); ++i) {
@@ -190,8 +189,7 @@ TEST_F(RecordFileTest, UniqueAndDuplicatesKeysOfTheTripFiles) {
   }
   EXPECT_EQ(files.REM.records(), 1);
   // A colour is unique within its bait only.
-  const std::pair<const char*, const char*> colours[] = {
-      {"Jig", "Chartreuse"}, {"JIG", "chartreuse"}, {"Spinner", "Chartreuse"}};
+  const std::pair<const char*, const char*> colours[] = {{"Jig", "Chartreuse"}, {"JIG", "chartreuse"}, {"Spinner", "Chartreuse"}};
   std::vector<ErrorCode> outcomes;
   for (auto [bait, colour] : colours) {
     files.COL.clear();
@@ -204,9 +202,10 @@ TEST_F(RecordFileTest, UniqueAndDuplicatesKeysOfTheTripFiles) {
 
 TEST_F(RecordFileTest, NegatedDatesAndCatchesGiveNewestAndBiggestFirst) {
   auto& HDR = files.HDR;
-  const std::pair<const char*, DayNumber> trips[] = {
-      {"Lake Erie", dayNumber(1994, 1, 11)}, {"Lake Erie", dayNumber(1995, 6, 1)},
-      {"Lake Erie East", dayNumber(1990, 1, 1)}, {"lake erie", dayNumber(1993, 3, 3)}};
+  const std::pair<const char*, DayNumber> trips[] = {{"Lake Erie", dayNumber(1994, 1, 11)},
+                                                     {"Lake Erie", dayNumber(1995, 6, 1)},
+                                                     {"Lake Erie East", dayNumber(1990, 1, 1)},
+                                                     {"lake erie", dayNumber(1993, 3, 3)}};
   for (auto [location, day] : trips) {
     HDR.clear();
     HDR.LOCATION = location;
@@ -226,9 +225,8 @@ TEST_F(RecordFileTest, NegatedDatesAndCatchesGiveNewestAndBiggestFirst) {
     const char* area;
     int caught;
   };
-  const Catch catches[] = {{"Erie", 6, "Reef", 3},  {"Erie", 0, "Bay", 1},   {"Erie", 12, "Bay", 2},
-                           {"Erie", 6, "reef", 10}, {"Erie", 6, "Bay", 1},   {"Aaa", 6, "Bay", 50},
-                           {"Erie", 6, "Reef", 7},  {"Fff", 1, "Bay", 99}};
+  const Catch catches[] = {{"Erie", 6, "Reef", 3}, {"Erie", 0, "Bay", 1}, {"Erie", 12, "Bay", 2}, {"Erie", 6, "reef", 10},
+                           {"Erie", 6, "Bay", 1},  {"Aaa", 6, "Bay", 50}, {"Erie", 6, "Reef", 7}, {"Fff", 1, "Bay", 99}};
   for (const auto& c : catches) {
     DTL.clear();
     DTL.LOCATION = c.location;
@@ -240,11 +238,11 @@ TEST_F(RecordFileTest, NegatedDatesAndCatchesGiveNewestAndBiggestFirst) {
   std::vector<std::string> order;
   DTL.set(DTL.AREA_KEY);
   while (DTL.next()) {
-    order.push_back(std::string(DTL.LOCATION.clip()) + "/" + std::to_string(DTL.MONTH) + "/" +
-                    std::string(DTL.AREA.clip()) + "/" + std::to_string(-DTL.CAUGHT));
+    order.push_back(std::string(DTL.LOCATION.clip()) + "/" + std::to_string(DTL.MONTH) + "/" + std::string(DTL.AREA.clip()) + "/" +
+                    std::to_string(-DTL.CAUGHT));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"Aaa/6/Bay/50", "Erie/0/Bay/1", "Erie/6/Bay/1", "Erie/6/reef/10",
-                                             "Erie/6/Reef/7", "Erie/6/Reef/3", "Erie/12/Bay/2", "Fff/1/Bay/99"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Aaa/6/Bay/50", "Erie/0/Bay/1", "Erie/6/Bay/1", "Erie/6/reef/10", "Erie/6/Reef/7",
+                                             "Erie/6/Reef/3", "Erie/12/Bay/2", "Fff/1/Bay/99"}));
 }
 
 TEST_F(RecordFileTest, PositionsNextPreviousSkipAndEnds) {
@@ -370,8 +368,7 @@ TEST_F(RecordFileTest, GetByKeyAndPointerPutAndErase) {
   ASSERT_TRUE(TAC.get(TAC.DESCRIPTION_KEY));
   ASSERT_TRUE(TAC.erase());
   EXPECT_EQ(TAC.get(RecordPointer{9999}).code(), ErrorCode::RecordNotFound);
-  EXPECT_EQ(walk(TAC, TAC.DESCRIPTION_KEY, TackleFile::F::DESCRIPTION),
-            (std::vector<std::string>{"Ultralight spinning"}));
+  EXPECT_EQ(walk(TAC, TAC.DESCRIPTION_KEY, TackleFile::F::DESCRIPTION), (std::vector<std::string>{"Ultralight spinning"}));
 }
 
 TEST_F(RecordFileTest, EqualEntriesComeInRecordOrderBothWays) {
@@ -414,8 +411,8 @@ TEST_F(RecordFileTest, EveryReadIsAnIndexSeek) {
     }
     for (const auto& [statement, access] : statements) {
       sqlite3_stmt* plan = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement).c_str(), -1, &plan, nullptr), SQLITE_OK)
-          << statement << "\n" << sqlite3_errmsg(db);
+      ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement).c_str(), -1, &plan, nullptr), SQLITE_OK) << statement << "\n"
+                                                                                                                    << sqlite3_errmsg(db);
       std::string detail;
       while (sqlite3_step(plan) == SQLITE_ROW) detail += std::string(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + "\n";
       sqlite3_finalize(plan);
@@ -447,8 +444,8 @@ TEST_F(RecordFileTest, FilesThatAreNotDataFilesOfTheLayoutAreRefusedUntouched) {
   tamper(dir / "AREAS.DAT", "DROP TABLE ARE; CREATE TABLE ARE(AREA TEXT, LOCATION TEXT)");
   std::filesystem::copy_file(dir / "BAIT.DAT", dir / "COLORS.DAT", std::filesystem::copy_options::overwrite_existing);
   tamper(dir / "COLORS.DAT", "PRAGMA application_id = 7; ALTER TABLE BAI RENAME TO COL");
-  for (RecordFile* file : {static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.TAC),
-                           static_cast<RecordFile*>(&files.ARE), static_cast<RecordFile*>(&files.COL)}) {
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.TAC), static_cast<RecordFile*>(&files.ARE),
+                           static_cast<RecordFile*>(&files.COL)}) {
     const std::string before = readAll(file->path().empty() ? dir / std::string(file->fileName()) : file->path());
     EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::InvalidDataFile) << file->fileName();
     EXPECT_EQ(file->lastError().text(), "INVALID DATA FILE");
@@ -469,8 +466,8 @@ TEST_F(RecordFileTest, UnusableKeysReportRebuildUntilBuilt) {
   tamper(dir / "DTLLOG.DAT", "DROP INDEX \"DTL:AREA_KEY\"");
   tamper(dir / "FISH.DAT", "DROP INDEX \"FIS:ABBREV_KEY\"; CREATE INDEX \"FIS:ABBREV_KEY\" ON FIS(ABBREV)");
   tamper(dir / "BAIT.DAT", "CREATE UNIQUE INDEX stray ON BAI(DESCRIPTION)");
-  for (RecordFile* file : {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.FIS),
-                           static_cast<RecordFile*>(&files.BAI)}) {
+  for (RecordFile* file :
+       {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.BAI)}) {
     SCOPED_TRACE(file->fileName());
     EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
     EXPECT_EQ(file->lastError().text(), "KEY FILE MUST BE REBUILT");
@@ -587,7 +584,8 @@ class ReadOnlyDirectory {
     }
   }
   ~ReadOnlyDirectory() {
-    if (geteuid() == 0 && made_) [[maybe_unused]] int ignored = std::system(("chattr -i '" + dir_.string() + "'").c_str());
+    if (geteuid() == 0 && made_) [[maybe_unused]]
+      int ignored = std::system(("chattr -i '" + dir_.string() + "'").c_str());
   }
   bool made() const { return made_; }
 
@@ -626,8 +624,7 @@ struct RangeTest : ::testing::Test {
     dir.createDataFiles();
     for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
     // Two trips at Erie, one on the same day at a place whose name begins the same way.
-    for (auto [location, day, count] : {std::tuple{"Erie", 70506, 3}, std::tuple{"ERIE", 70000, 2},
-                                        std::tuple{"Erie East", 70506, 2}}) {
+    for (auto [location, day, count] : {std::tuple{"Erie", 70506, 3}, std::tuple{"ERIE", 70000, 2}, std::tuple{"Erie East", 70506, 2}}) {
       for (int i = 0; i < count; ++i) {
         files.DTL.clear();
         files.DTL.LOCATION = location;
@@ -661,8 +658,8 @@ TEST_F(RangeTest, RewriteTakesExactlyTheRecordsOfItsRange) {
   RewriteCounts counts;
   ASSERT_TRUE(files.DTL.rewriteWhere(trip, moved, &counts));
   EXPECT_EQ(counts.changed, 3);
-  EXPECT_EQ(catches(), (std::vector<std::string>{"ERIE/70000/1", "ERIE/70000/1", "Erie East/70506/1", "Erie East/70506/1",
-                                                 "Huron/71000/7", "Huron/71000/7", "Huron/71000/7"}));
+  EXPECT_EQ(catches(), (std::vector<std::string>{"ERIE/70000/1", "ERIE/70000/1", "Erie East/70506/1", "Erie East/70506/1", "Huron/71000/7",
+                                                 "Huron/71000/7", "Huron/71000/7"}));
   // The moved records are found by their new key.
   files.DTL.clear();
   files.DTL.LOCATION = "HURON";
@@ -682,8 +679,7 @@ TEST_F(RangeTest, RewriteTakesExactlyTheRecordsOfItsRange) {
 // other files the transaction carries.
 TEST_F(RangeTest, InjectedFailureUndoesTheWholeRange) {
   files.closeAll();
-  tamper(dir / "DTLLOG.DAT",
-         "CREATE TRIGGER injected BEFORE UPDATE ON DTL WHEN OLD.TIME = 300 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  tamper(dir / "DTLLOG.DAT", "CREATE TRIGGER injected BEFORE UPDATE ON DTL WHEN OLD.TIME = 300 BEGIN SELECT RAISE(ABORT, 'injected'); END");
   for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
   files.HDR.clear();
   files.HDR.LOCATION = "Erie";
@@ -753,8 +749,8 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
     const char* area;
     int caught;
   };
-  const Catch catches[] = {{"Erie", 6, "Reef", 3},   {"erie ", 5, "Bay", 2},  {"Erie", 6, "Bay", 4}, {"Erie East", 6, "Reef", 9},
-                           {"Erie", 9, "Point", 1},  {"Huron", 6, "Reef", 7}, {"ERIE", 6, "Reef", 3}};
+  const Catch catches[] = {{"Erie", 6, "Reef", 3},  {"erie ", 5, "Bay", 2},  {"Erie", 6, "Bay", 4}, {"Erie East", 6, "Reef", 9},
+                           {"Erie", 9, "Point", 1}, {"Huron", 6, "Reef", 7}, {"ERIE", 6, "Reef", 3}};
   std::vector<RecordPointer> added;
   for (const Catch& c : catches) {
     DTL.clear();
@@ -774,8 +770,8 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
     std::vector<std::string> seen;
     EXPECT_TRUE(DTL.scanFields(DTL.AREA_KEY, erie, months, fields, [&] {
       EXPECT_TRUE(DTL.LOCATION.empty() && DTL.METHOD.empty());  // not asked for
-      seen.push_back(std::to_string(DTL.MONTH) + " " + std::string(DTL.AREA.clip()) + " " + std::to_string(-DTL.CAUGHT) +
-                     " #" + std::to_string(std::find(added.begin(), added.end(), DTL.pointer()) - added.begin()));
+      seen.push_back(std::to_string(DTL.MONTH) + " " + std::string(DTL.AREA.clip()) + " " + std::to_string(-DTL.CAUGHT) + " #" +
+                     std::to_string(std::find(added.begin(), added.end(), DTL.pointer()) - added.begin()));
       return true;
     }));
     return seen;
@@ -804,7 +800,8 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
 TEST_F(RecordFileTest, ASievedReadPassesOverTheRecordsThatDiffer) {
   using F = DtlLogFile::F;
   auto& DTL = files.DTL;
-  const std::pair<const char*, int> catches[] = {{"Pike", 1}, {"Perch", 2}, {"pike ", 3}, {"Truite \x82", 4}, {"Perch", 5}, {"TRUITE \x90", 6}};
+  const std::pair<const char*, int> catches[] = {{"Pike", 1},        {"Perch", 2}, {"pike ", 3},
+                                                 {"Truite \x82", 4}, {"Perch", 5}, {"TRUITE \x90", 6}};
   for (const auto& [species, month] : catches) {
     DTL.clear();
     DTL.LOCATION = "Erie";
@@ -828,8 +825,8 @@ TEST_F(RecordFileTest, ASievedReadPassesOverTheRecordsThatDiffer) {
 
 TEST(KeyForm, SameKeyFormAgreesWithTheKeyForms) {
   const std::pair<const char*, const char*> pairs[] = {
-      {"Erie", "ERIE"},   {"Erie  ", "erie"},  {"Erie", "Erie East"}, {"", "   "},         {" Erie", "Erie"},
-      {"\x82t\x82", "\x90T\x90"}, {"\x82", "\x83"}, {"Lake", "Lakf"}, {"a\x7F", "A\x7F"}, {"", "x"}};
+      {"Erie", "ERIE"},           {"Erie  ", "erie"}, {"Erie", "Erie East"}, {"", "   "},        {" Erie", "Erie"},
+      {"\x82t\x82", "\x90T\x90"}, {"\x82", "\x83"},   {"Lake", "Lakf"},      {"a\x7F", "A\x7F"}, {"", "x"}};
   for (const auto& [a, b] : pairs) {
     EXPECT_EQ(sameKeyForm(a, b), keyForm(a) == keyForm(b)) << a << " / " << b;
     EXPECT_EQ(sameKeyForm(b, a), keyForm(a) == keyForm(b)) << b << " / " << a;
@@ -877,7 +874,7 @@ TEST_F(RecordFileTest, AFullDiskGivesAClearErrorAndNothingHalfWritten) {
     DtlLogFile dtl;
     if (!dtl.open(dir.path())) ::_exit(10);
     const auto size = static_cast<rlim_t>(std::filesystem::file_size(dir.path() / "DTLLOG.DAT"));
-    const struct rlimit limit {size + 64 * 1024, size + 64 * 1024};
+    const struct rlimit limit { size + 64 * 1024, size + 64 * 1024 };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     for (int added = 0; added < 100000; ++added) {
       dtl.clear();

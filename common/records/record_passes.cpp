@@ -48,7 +48,7 @@ Selection select(const Layout& layout, std::span<const FieldValue> where, int fi
       selection.parameters.push_back(columnValue(f, condition));
     } else {
       column = columns.keyForm(condition.field) > 0 ? quoteIdentifier(schema::keyFormColumn(f))
-                                                   : "korv_keyform(" + quoteIdentifier(f.name) + ")";
+                                                    : "korv_keyform(" + quoteIdentifier(f.name) + ")";
       selection.parameters.emplace_back(keyForm(textOf(condition)));
     }
     selection.where += (selection.where.empty() ? " WHERE " : " AND ") + column + " = ?" + std::to_string(parameter++);
@@ -68,8 +68,8 @@ Result runCounted(sqlite3* db, const std::string& sql, const std::vector<SqlValu
 
 }  // namespace
 
-Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes,
-                                RewriteCounts* counts, OnClash clash) {
+Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<const FieldValue> changes, RewriteCounts* counts,
+                                OnClash clash) {
   if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   assert(!changes.empty());
@@ -96,8 +96,7 @@ Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<con
   int64_t selected = 0;
   if (clash == OnClash::Keep) {
     const Selection counted = select(l, where, 1);
-    if (Result result = runCounted(r.db, "SELECT count(*) FROM " + table + counted.where, counted.parameters, &selected);
-        !result) {
+    if (Result result = runCounted(r.db, "SELECT count(*) FROM " + table + counted.where, counted.parameters, &selected); !result) {
       return finish(result);
     }
   }

@@ -35,9 +35,7 @@ Statement* RecordFile::statement(int kind, bool forward, int key, int parts, boo
     case kInsert: text = r.sql.insert(); break;
     case kDelete: text = r.sql.remove(); break;
     case kCount: text = r.sql.count(); break;
-    case kExists: text = "SELECT 1 FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) +
-                         " WHERE rowid = ?1";
-      break;
+    case kExists: text = "SELECT 1 FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) + " WHERE rowid = ?1"; break;
   }
   Statement prepared = prepare(r.db, text, true);
   if (!prepared) {
@@ -119,9 +117,7 @@ void RecordFile::bindColumn(Statement& stmt, int column, int index) const {
   }
 }
 
-void RecordFile::bindKeyForm(Statement& stmt, int column, int index) const {
-  stmt.bindText(column, keyForm(record_.text(index)));
-}
+void RecordFile::bindKeyForm(Statement& stmt, int column, int index) const { stmt.bindText(column, keyForm(record_.text(index))); }
 
 void RecordFile::loadField(const Statement& stmt, int column, int i) {
   sqlite3_stmt* s = stmt.get();

@@ -35,9 +35,7 @@ int Columns::keyForm(int index) const {
   return static_cast<int>(layout.fields.size()) + (memo > 0 ? 1 : 0) + 1 + static_cast<int>(it - keyFormFields.begin());
 }
 
-int Columns::count() const {
-  return static_cast<int>(layout.fields.size()) + (memo > 0 ? 1 : 0) + static_cast<int>(keyFormFields.size());
-}
+int Columns::count() const { return static_cast<int>(layout.fields.size()) + (memo > 0 ? 1 : 0) + static_cast<int>(keyFormFields.size()); }
 
 std::string columnType(const FieldDesc& field) {
   switch (field.type) {
@@ -130,8 +128,7 @@ std::string Sql::parameters(int first, int count) const {
 std::string Sql::first(int key, bool forward) const { return selectColumns() + orderBy(key, forward); }
 
 std::string Sql::from(int key, int parts, bool forward) const {
-  return selectColumns() + " WHERE " + tuple(key, parts) + (forward ? " >= " : " <= ") + parameters(1, parts) +
-         orderBy(key, forward);
+  return selectColumns() + " WHERE " + tuple(key, parts) + (forward ? " >= " : " <= ") + parameters(1, parts) + orderBy(key, forward);
 }
 
 // SQLite seeks a row value compared with >= or < straight to its place, but a > walks past
@@ -145,8 +142,8 @@ std::string Sql::after(int key, bool forward) const {
   }
   const KeyDesc& k = layout_.keys[static_cast<size_t>(key)];
   const int parts = k.count;
-  const std::string beyond = forward ? tuple(key, parts) + " >= " + parameters(parts + 2, parts)
-                                     : tuple(key, parts) + " < " + parameters(1, parts);
+  const std::string beyond =
+      forward ? tuple(key, parts) + " >= " + parameters(parts + 2, parts) : tuple(key, parts) + " < " + parameters(1, parts);
   // A compound statement orders by the positions of its result columns (rowid is the first).
   std::string order = " ORDER BY ";
   for (int i = 0; i < parts; ++i) {
@@ -155,9 +152,8 @@ std::string Sql::after(int key, bool forward) const {
     order += std::to_string(column + 1) + (forward ? ", " : " DESC, ");
   }
   order += std::string("1") + (forward ? "" : " DESC");
-  return selectColumns() + " WHERE " + tuple(key, parts) + " = " + parameters(1, parts) + " AND rowid " +
-         (forward ? ">" : "<") + " ?" + std::to_string(parts + 1) + " UNION ALL " + selectColumns() + " WHERE " +
-         beyond + order;
+  return selectColumns() + " WHERE " + tuple(key, parts) + " = " + parameters(1, parts) + " AND rowid " + (forward ? ">" : "<") + " ?" +
+         std::to_string(parts + 1) + " UNION ALL " + selectColumns() + " WHERE " + beyond + order;
 }
 
 std::string Sql::equal(int key) const {
@@ -167,8 +163,8 @@ std::string Sql::equal(int key) const {
 
 std::string Sql::duplicate(int key) const {
   const int parts = layout_.keys[static_cast<size_t>(key)].count;
-  return "SELECT rowid FROM " + table_ + " WHERE " + tuple(key, parts) + " = " + parameters(1, parts) +
-         " AND rowid <> ?" + std::to_string(parts + 1) + " LIMIT 1";
+  return "SELECT rowid FROM " + table_ + " WHERE " + tuple(key, parts) + " = " + parameters(1, parts) + " AND rowid <> ?" +
+         std::to_string(parts + 1) + " LIMIT 1";
 }
 
 std::string Sql::byRowid() const { return selectColumns() + " WHERE rowid = ?1"; }

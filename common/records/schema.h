@@ -25,8 +25,8 @@ struct Columns {
   explicit Columns(const Layout& layout);
 
   const Layout& layout;
-  std::vector<int> keyFormFields;  // the text fields that take part in a key, in field order
-  int memo = -1;                   // column of the memo, -1 without one
+  std::vector<int> keyFormFields;                   // the text fields that take part in a key, in field order
+  int memo = -1;                                    // column of the memo, -1 without one
   int field(int index) const { return index + 1; }  // column 0 is the record number
   int keyForm(int field) const;                     // column of a field's key form, -1 without one
   int count() const;                                // columns in the table (no record number)

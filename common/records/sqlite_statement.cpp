@@ -14,8 +14,7 @@ Result faultOfSqlite(int rc) {
     case SQLITE_ROW:
     case SQLITE_DONE: return {};
     case SQLITE_CONSTRAINT:
-      return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY ? ErrorCode::DuplicateKey
-                                                                                 : ErrorCode::FileSystemError;
+      return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY ? ErrorCode::DuplicateKey : ErrorCode::FileSystemError;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -23,8 +22,7 @@ Result faultOfSqlite(int rc) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return ErrorCode::FileLocked;
     case SQLITE_NOTADB: return ErrorCode::InvalidDataFile;
-    case SQLITE_CORRUPT:
-      return rc == SQLITE_CORRUPT_INDEX ? ErrorCode::KeyFileMustBeRebuilt : ErrorCode::InvalidDataFile;
+    case SQLITE_CORRUPT: return rc == SQLITE_CORRUPT_INDEX ? ErrorCode::KeyFileMustBeRebuilt : ErrorCode::InvalidDataFile;
     case SQLITE_FULL: return ErrorCode::DiskFull;
     default: return ErrorCode::FileSystemError;
   }
@@ -110,8 +108,7 @@ int compareFirstSchemaKeys(void*, int lengthA, const void* a, int lengthB, const
 }  // namespace
 
 int registerFunctions(sqlite3* db) {
-  return sqlite3_create_function(db, "korv_keyform", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, keyFormFunction,
-                                 nullptr, nullptr);
+  return sqlite3_create_function(db, "korv_keyform", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, keyFormFunction, nullptr, nullptr);
 }
 
 int registerFirstSchemaCollation(sqlite3* db) {

@@ -1,5 +1,5 @@
-#include "common/values/problem.h"
 #include "common/report/pdf_pages.h"
+#include "common/values/problem.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

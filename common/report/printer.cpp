@@ -1,5 +1,5 @@
-#include "common/values/problem.h"
 #include "common/report/printer.h"
+#include "common/values/problem.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -55,7 +55,8 @@ Problem pipeToProgram(const std::vector<std::string>& arguments, std::string_vie
   }
   ::close(input[0]);
   // A command that stops reading must not kill the program with SIGPIPE.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   size_t written = 0;
@@ -78,9 +79,7 @@ Problem pipeToProgram(const std::vector<std::string>& arguments, std::string_vie
   return {};
 }
 
-Problem pipeToCommand(const std::string& command, std::string_view job) {
-  return pipeToProgram({"/bin/sh", "-c", command}, job);
-}
+Problem pipeToCommand(const std::string& command, std::string_view job) { return pipeToProgram({"/bin/sh", "-c", command}, job); }
 
 // The PDFs are set by korvpdf, beside the running program (KORV_PDF_WRITER names another):
 // the font and drawing libraries are loaded only when a PDF is made, not at every start.

@@ -1,5 +1,5 @@
-#include "common/values/problem.h"
 #include "common/report/report.h"
+#include "common/values/problem.h"
 
 #include <fcntl.h>
 #include <unistd.h>

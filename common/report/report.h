@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "common/values/problem.h"
 #include "common/report/printer.h"
+#include "common/values/problem.h"
 
 namespace korv {
 
@@ -55,9 +55,7 @@ class Report {
 
   // The finished job to the printer, or to a file created anew (a file or link already
   // there under the name is removed, never written through); the reason when it failed.
-  Problem sendTo(const Printer& printer, std::string_view kind = "report") const {
-    return printer.deliver(bytes_, kind);
-  }
+  Problem sendTo(const Printer& printer, std::string_view kind = "report") const { return printer.deliver(bytes_, kind); }
   Problem writeTo(const std::filesystem::path& file) const;
 
  private:

@@ -18,9 +18,7 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 TEST(Report, SectionsUseLfCrInsideAndCrLfCrAtTheirEnd) {
-  Report report({.pageLength = 0,
-                 .header = [](int page) { return ReportSection{"Page " + std::to_string(page)}; },
-                 .footer = {}});
+  Report report({.pageLength = 0, .header = [](int page) { return ReportSection{"Page " + std::to_string(page)}; }, .footer = {}});
   report.open();
   report.print({"one", "two"});
   report.print({"\f"});
@@ -45,8 +43,7 @@ TEST(Report, PagesBreakWhenTheSectionWouldPassThePageLength) {
   EXPECT_EQ(report.line(), 5);
 
   // Text for the screen has its headers and no ejects.
-  Report shown({.pageLength = 3, .header = [](int page) { return ReportSection{"H" + std::to_string(page)}; },
-                .ejectBetweenPages = false});
+  Report shown({.pageLength = 3, .header = [](int page) { return ReportSection{"H" + std::to_string(page)}; }, .ejectBetweenPages = false});
   shown.open();
   shown.print({"a", "b"});
   shown.print({"c", "d"});

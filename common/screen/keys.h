@@ -44,9 +44,7 @@ inline constexpr KeyCode F1 = F(1);
 inline constexpr KeyCode F10 = F(10);
 
 // Ctrl+A .. Ctrl+Z
-constexpr KeyCode ctrl(char letter) {
-  return 400 + ((letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A');
-}
+constexpr KeyCode ctrl(char letter) { return 400 + ((letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A'); }
 // Alt+A .. Alt+Z and Alt+0 .. Alt+9
 constexpr KeyCode alt(char c) {
   if (c >= '0' && c <= '9') return 430 + (c - '0');

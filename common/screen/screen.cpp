@@ -6,9 +6,7 @@ namespace korv {
 
 Screen::Screen() : cells_(static_cast<size_t>(kScreenRows * kScreenCols)) {}
 
-bool Screen::contains(int row, int col) const {
-  return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
-}
+bool Screen::contains(int row, int col) const { return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols; }
 
 const Cell& Screen::at(int row, int col) const {
   static const Cell kOutside{};

@@ -39,8 +39,14 @@ TEST(Window, DrawsFrameAndShadowAndRestoresWhatItCovered) {
   screen.fill({1, 1, 25, 80}, '\xB0', colours(3, 1));
   const std::vector<Cell> before = screen.save({1, 1, 25, 80});
   {
-    Window window(screen, {.row = 2, .col = 4, .rows = 4, .cols = 10, .inside = colours(1, 7),
-                           .frame = FrameStyle::Double, .frameAttr = colours(15, 7), .shadow = true});
+    Window window(screen, {.row = 2,
+                           .col = 4,
+                           .rows = 4,
+                           .cols = 10,
+                           .inside = colours(1, 7),
+                           .frame = FrameStyle::Double,
+                           .frameAttr = colours(15, 7),
+                           .shadow = true});
     EXPECT_EQ(screen.text(2, 4, 10), "\xC9" + std::string(8, '\xCD') + "\xBB");
     EXPECT_EQ(screen.text(3, 4, 11), "\xBA" + std::string(8, ' ') + "\xBA\xB0");
     EXPECT_EQ(screen.text(5, 4, 10), "\xC8" + std::string(8, '\xCD') + "\xBC");

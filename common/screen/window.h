@@ -39,13 +39,9 @@ class Window {
   int absCol(int col) const { return area_.col + col - 1; }
 
   void show(int row, int col, std::string_view text) { screen_.show(absRow(row), absCol(col), text); }
-  void show(int row, int col, std::string_view text, Attr attr) {
-    screen_.show(absRow(row), absCol(col), text, attr);
-  }
+  void show(int row, int col, std::string_view text, Attr attr) { screen_.show(absRow(row), absCol(col), text, attr); }
   void blank(int row, int col, int rows, int cols) { screen_.blank({absRow(row), absCol(col), rows, cols}); }
-  void paint(int row, int col, int rows, int cols, Attr attr) {
-    screen_.paint({absRow(row), absCol(col), rows, cols}, attr);
-  }
+  void paint(int row, int col, int rows, int cols, Attr attr) { screen_.paint({absRow(row), absCol(col), rows, cols}, attr); }
   void setCursor(int row, int col) { screen_.setCursor(absRow(row), absCol(col)); }
 
  private:

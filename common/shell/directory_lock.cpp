@@ -17,9 +17,9 @@ namespace {
 constexpr char kHandedOver[] = "KORV_LOCK_FD";
 
 bool sameFile(int fd, const std::filesystem::path& file) {
-  struct stat open {}, named {};
-  return ::fstat(fd, &open) == 0 && ::lstat(file.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && ::lstat(file.c_str(), &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // The descriptor a program that handed over left open for this one, if it is this lock's.
@@ -62,9 +62,9 @@ std::optional<DirectoryLock> DirectoryLock::take(const std::filesystem::path& di
     return std::nullopt;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    why = errno == EWOULDBLOCK ? "the fishing log in " + directory.string() + " is open in another run (process " +
-                                     holderOf(fd) + "); leave it there first"
-                               : "cannot lock " + file.string() + ": " + std::strerror(errno);
+    why = errno == EWOULDBLOCK
+              ? "the fishing log in " + directory.string() + " is open in another run (process " + holderOf(fd) + "); leave it there first"
+              : "cannot lock " + file.string() + ": " + std::strerror(errno);
     ::close(fd);
     return std::nullopt;
   }

@@ -31,18 +31,51 @@ void expectEach(const std::vector<Case>& cases) {
 
 TEST(KeyDecoder, PlainXtermSequences) {
   expectEach({
-      {"\x1bOP", key::F(1)},     {"\x1bOQ", key::F(2)},     {"\x1bOR", key::F(3)},       {"\x1bOS", key::F(4)},
-      {"\x1b[15~", key::F(5)},   {"\x1b[17~", key::F(6)},   {"\x1b[18~", key::F(7)},     {"\x1b[19~", key::F(8)},
-      {"\x1b[20~", key::F(9)},   {"\x1b[21~", key::F10},    {"\x1b[2~", key::Ins},       {"\x1b[3~", key::Del},
-      {"\x1bOH", key::Home},     {"\x1bOF", key::End},      {"\x1b[1~", key::Home},      {"\x1b[4~", key::End},
-      {"\x1b[H", key::Home},     {"\x1b[F", key::End},      {"\x1b[5~", key::PgUp},      {"\x1b[6~", key::PgDn},
-      {"\x1b[A", key::Up},       {"\x1b[B", key::Down},     {"\x1b[C", key::Right},      {"\x1b[D", key::Left},
-      {"\x1bOA", key::Up},       {"\x1b[5;5~", key::CtrlPgUp}, {"\x1b[6;5~", key::CtrlPgDn},
-      {"\x1b[1;5D", key::CtrlLeft}, {"\x1b[1;5C", key::CtrlRight}, {"\x1b[Z", key::ShiftTab},
-      {"\t", key::Tab},          {"\r", key::Enter},        {"\x7f", key::Backspace},    {"\x08", key::Backspace},
-      {"\x1b", key::Esc},        {"\x1bp", key::alt('P')},  {"\x1b" "D", key::alt('D')},    {"\x04", key::ctrl('D')},
-      {"\x13", key::ctrl('S')},  {"\n", key::ctrl('J')},    {"a", 'a'},                  {"~", '~'},
-      {"\xc3\xa9", 0x82},     // é typed as UTF-8 is CP437 0x82
+      {"\x1bOP", key::F(1)},
+      {"\x1bOQ", key::F(2)},
+      {"\x1bOR", key::F(3)},
+      {"\x1bOS", key::F(4)},
+      {"\x1b[15~", key::F(5)},
+      {"\x1b[17~", key::F(6)},
+      {"\x1b[18~", key::F(7)},
+      {"\x1b[19~", key::F(8)},
+      {"\x1b[20~", key::F(9)},
+      {"\x1b[21~", key::F10},
+      {"\x1b[2~", key::Ins},
+      {"\x1b[3~", key::Del},
+      {"\x1bOH", key::Home},
+      {"\x1bOF", key::End},
+      {"\x1b[1~", key::Home},
+      {"\x1b[4~", key::End},
+      {"\x1b[H", key::Home},
+      {"\x1b[F", key::End},
+      {"\x1b[5~", key::PgUp},
+      {"\x1b[6~", key::PgDn},
+      {"\x1b[A", key::Up},
+      {"\x1b[B", key::Down},
+      {"\x1b[C", key::Right},
+      {"\x1b[D", key::Left},
+      {"\x1bOA", key::Up},
+      {"\x1b[5;5~", key::CtrlPgUp},
+      {"\x1b[6;5~", key::CtrlPgDn},
+      {"\x1b[1;5D", key::CtrlLeft},
+      {"\x1b[1;5C", key::CtrlRight},
+      {"\x1b[Z", key::ShiftTab},
+      {"\t", key::Tab},
+      {"\r", key::Enter},
+      {"\x7f", key::Backspace},
+      {"\x08", key::Backspace},
+      {"\x1b", key::Esc},
+      {"\x1bp", key::alt('P')},
+      {"\x1b"
+       "D",
+       key::alt('D')},
+      {"\x04", key::ctrl('D')},
+      {"\x13", key::ctrl('S')},
+      {"\n", key::ctrl('J')},
+      {"a", 'a'},
+      {"~", '~'},
+      {"\xc3\xa9", 0x82},  // é typed as UTF-8 is CP437 0x82
   });
 }
 
@@ -62,21 +95,42 @@ TEST(KeyDecoder, ModifyOtherKeysMode2) {
 
 TEST(KeyDecoder, KittyKeyboardProtocol) {
   expectEach({
-      {"\x1b[27u", key::Esc},        {"\x1b[13;5u", key::CtrlEnter}, {"\x1b[27;5u", key::CtrlEsc},
-      {"\x1b[112;3u", key::alt('P')}, {"\x1b[100;5u", key::ctrl('D')}, {"\x1b[97;2u", 'A'},
-      {"\x1b[9;2u", key::ShiftTab},  {"\x1b[P", key::F(1)},          {"\x1b[13~", key::F(3)},
+      {"\x1b[27u", key::Esc},
+      {"\x1b[13;5u", key::CtrlEnter},
+      {"\x1b[27;5u", key::CtrlEsc},
+      {"\x1b[112;3u", key::alt('P')},
+      {"\x1b[100;5u", key::ctrl('D')},
+      {"\x1b[97;2u", 'A'},
+      {"\x1b[9;2u", key::ShiftTab},
+      {"\x1b[P", key::F(1)},
+      {"\x1b[13~", key::F(3)},
       {"\x1b[127u", key::Backspace},
   });
 }
 
 TEST(KeyDecoder, FallbacksForKeysSomeTerminalsCannotSend) {
   expectEach({
-      {"\x06" "1", key::F(1)},       {"\x06" "0", key::F10},           {"\x06" "p", key::alt('P')},
-      {"\x06\r", key::CtrlEnter},    {"\x06\x1b", key::CtrlEsc},       {"\x06\x1b[5~", key::CtrlPgUp},
-      {"\x06\x1b[6~", key::CtrlPgDn}, {"\x06\x1b[D", key::CtrlLeft},   {"\x06\x1b[C", key::CtrlRight},
-      {"\x06+", key::Ins},           {"\x06-", key::Del},
+      {"\x06"
+       "1",
+       key::F(1)},
+      {"\x06"
+       "0",
+       key::F10},
+      {"\x06"
+       "p",
+       key::alt('P')},
+      {"\x06\r", key::CtrlEnter},
+      {"\x06\x1b", key::CtrlEsc},
+      {"\x06\x1b[5~", key::CtrlPgUp},
+      {"\x06\x1b[6~", key::CtrlPgDn},
+      {"\x06\x1b[D", key::CtrlLeft},
+      {"\x06\x1b[C", key::CtrlRight},
+      {"\x06+", key::Ins},
+      {"\x06-", key::Del},
   });
-  EXPECT_EQ(decodeAll("\x06" "?x"), std::vector<KeyCode>{'x'});  // an unknown fallback is dropped
+  EXPECT_EQ(decodeAll("\x06"
+                      "?x"),
+            std::vector<KeyCode>{'x'});  // an unknown fallback is dropped
 }
 
 TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
@@ -84,7 +138,9 @@ TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
   EXPECT_EQ(decodeAll("\x1b[1;2;3;4Xb"), std::vector<KeyCode>{'b'});
   EXPECT_EQ(decodeAll("\x1b[>0;1;2cc"), std::vector<KeyCode>{'c'});
   EXPECT_EQ(decodeAll("\x1b[24;80Rd"), std::vector<KeyCode>{'d'});
-  EXPECT_EQ(decodeAll("\xe2\x9c\x93" "e"), (std::vector<KeyCode>{key::Unkeepable, 'e'}));  // ✓ is not in the code page
+  EXPECT_EQ(decodeAll("\xe2\x9c\x93"
+                      "e"),
+            (std::vector<KeyCode>{key::Unkeepable, 'e'}));  // ✓ is not in the code page
   EXPECT_EQ(decodeAll("\x1b[200~"), std::vector<KeyCode>{});
 
   KeyDecoder decoder;
@@ -104,7 +160,9 @@ TEST(KeyDecoder, ABrokenCharacterTakesNoKeyAfterIt) {
   const BrokenCase cases[] = {
       {"Ab\xcb\x1b[DZ", {'A', 'b', key::Left, 'Z'}},
       {"\xe2\x82Z", {'Z'}},
-      {"\xe2" "a\xc3\xa9", {'a', 0x82}},
+      {"\xe2"
+       "a\xc3\xa9",
+       {'a', 0x82}},
       {"\xf0\x9f\x1b", {key::Esc}},
       {"\xcb\xcb\xa9", {key::Unkeepable}},  // the second lead begins a character of its own (not in the code page)
   };

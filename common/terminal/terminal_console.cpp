@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "common/terminal/terminal_capabilities.h"
@@ -220,8 +220,7 @@ void TerminalConsole::drawTooSmall() {
   erase();
   attrset(A_NORMAL);
   const std::string lines[] = {"This program needs a terminal of at least 80 x 25.",
-                               "Now it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-                               "Please make the window larger."};
+                               "Now it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".", "Please make the window larger."};
   for (int i = 0; i < 3; ++i) {
     const int col = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
     mvaddnstr(std::max(0, LINES / 2 - 1 + i), col, lines[i].c_str(), COLS);

@@ -108,8 +108,9 @@ void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::
   const bool cursor = screen.cursorVisible();
   const std::optional<Attr> hue = screen.hue();
   screen.resetHue();
-  Window window(screen, {.rows = kRows, .cols = kCols, .inside = colours(0, 3), .frame = FrameStyle::Double,
-                         .frameAttr = colours(15, 3), .shadow = true});
+  Window window(
+      screen,
+      {.rows = kRows, .cols = kCols, .inside = colours(0, 3), .frame = FrameStyle::Double, .frameAttr = colours(15, 3), .shadow = true});
   const std::string framed = " Help: " + title.substr(0, kCols - 14) + " ";
   window.show(1, (kCols - static_cast<int>(framed.size())) / 2 + 1, framed, colours(15, 3));
   window.show(kRows, 3, " Esc=Return \x18\x19 PgUp PgDn ", colours(15, 3));

@@ -88,8 +88,9 @@ std::optional<KeyCode> Runtime::peekKey(int hundredths) {
 void Runtime::notify(std::string_view message) {
   const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
   const bool cursor = screen_.cursorVisible();
-  Window box(screen_, {.rows = 5, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double,
-                       .frameAttr = colours(15, 4), .shadow = true});
+  Window box(
+      screen_,
+      {.rows = 5, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4), .shadow = true});
   box.show(2, 2, center(message, width - 2));
   box.show(4, 2, center("Press any key", width - 2), colours(14, 4));
   screen_.showCursor(false);
@@ -104,8 +105,9 @@ void Runtime::flash(std::string_view message) {
   const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
   const bool cursor = screen_.cursorVisible();
   {
-    Window box(screen_, {.rows = 3, .cols = width, .inside = colours(15, 2), .frame = FrameStyle::Double,
-                         .frameAttr = colours(15, 2), .shadow = true});
+    Window box(
+        screen_,
+        {.rows = 3, .cols = width, .inside = colours(15, 2), .frame = FrameStyle::Double, .frameAttr = colours(15, 2), .shadow = true});
     box.show(2, 2, center(message, width - 2));
     screen_.showCursor(false);
     display();
@@ -133,8 +135,9 @@ void Runtime::stop(std::string_view message) {
   screen_.resetHue();
   {
     HelpTopic help(*this, "progstop");
-    Window window(screen_, {.rows = 7, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double,
-                            .frameAttr = colours(15, 4), .shadow = true});
+    Window window(
+        screen_,
+        {.rows = 7, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4), .shadow = true});
     const std::string title = "Program Stop ";
     window.show(1, (width - static_cast<int>(title.size())) / 2 + 1, title, colours(14, 4));
     window.show(3, 2, center(message, width - 2));
@@ -199,7 +202,8 @@ int Runtime::run(const std::string& command) {
   console_.suspend();
   // Ctrl+C typed to the command reaches this program too: like system(), it is ignored
   // here while the command runs, and the command gets the default handling.
-  struct sigaction ignore {}, oldInterrupt {}, oldQuit {};
+  struct sigaction ignore {
+  }, oldInterrupt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &oldInterrupt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);

@@ -29,7 +29,7 @@ class Runtime {
   Console& console() { return console_; }
   const Clock& clock() const { return clock_; }
   DayNumber today() const { return clock_.today(); }  // TODAY()
-  TimeValue time() const { return clock_.clock(); }    // CLOCK()
+  TimeValue time() const { return clock_.clock(); }   // CLOCK()
 
   // --- Keys. While a program waits, the idle procedure runs about every `seconds`.
   KeyCode getKey();  // the next key; F1 shows help first and is not returned

@@ -18,10 +18,9 @@ std::optional<SystemClock> SystemClock::startingAt(std::string_view start) {
   std::tm tm{};
   int seconds = 0;
   const std::string text(start);
-  const int fields = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                                 &tm.tm_hour, &tm.tm_min, &seconds);
-  if (fields < 5 || !isValidDate(tm.tm_year, tm.tm_mon, tm.tm_mday) || tm.tm_hour > 23 || tm.tm_min > 59 ||
-      seconds > 59) {
+  const int fields =
+      std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &seconds);
+  if (fields < 5 || !isValidDate(tm.tm_year, tm.tm_mon, tm.tm_mday) || tm.tm_hour > 23 || tm.tm_min > 59 || seconds > 59) {
     return std::nullopt;
   }
   tm.tm_sec = seconds;

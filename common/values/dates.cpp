@@ -34,8 +34,7 @@ CivilDate civilFromDays(int64_t z) {
 // Day numbers count the days since 28 December 1800, so 1 January 1801 is day 4.
 constexpr int64_t kDayZero = daysFromCivil(1800, 12, 28);  // constant: usable during static initialization
 
-constexpr std::array<const char*, 12> kMonthAbbrev = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char*, 12> kMonthAbbrev = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool readNumber(std::string_view text, int& value) {
   if (text.empty()) return false;
@@ -83,8 +82,8 @@ std::optional<DayNumber> parseDate(std::string_view text) {
   const bool allDigits = text.find_first_not_of("0123456789") == std::string_view::npos;
   if (allDigits && (text.size() == 6 || text.size() == 8)) {
     // Typed without the slashes: mmddyy or mmddyyyy.
-    const std::string withSlashes = std::string(text.substr(0, 2)) + "/" + std::string(text.substr(2, 2)) + "/" +
-                                    std::string(text.substr(4));
+    const std::string withSlashes =
+        std::string(text.substr(0, 2)) + "/" + std::string(text.substr(2, 2)) + "/" + std::string(text.substr(4));
     return parseDate(withSlashes);
   }
   const auto slash1 = text.find('/');

@@ -20,8 +20,8 @@ class Picture {
 
   static Picture text(int width);
   static Picture number(int width, int decimals = 0, NumberStyle style = {});
-  static Picture date();                         // mm/dd/yy
-  static Picture time();                         // hh:mm
+  static Picture date();  // mm/dd/yy
+  static Picture time();  // hh:mm
   // '#' takes a digit, e.g. "###-###-####"; a typed number fills every place or none.
   static Picture pattern(std::string_view mask);
   const std::string& mask() const { return mask_; }

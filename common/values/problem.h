@@ -14,7 +14,7 @@ namespace korv {
 
 class [[nodiscard]] Problem {
  public:
-  Problem() = default;  // none
+  Problem() = default;                                   // none
   Problem(std::string what) : what_(std::move(what)) {}  // NOLINT: a text is a problem
   Problem(const char* what) : what_(what) {}             // NOLINT
   static Problem of(const Result& result) { return result.fault() ? Problem(result.message()) : Problem(); }

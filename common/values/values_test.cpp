@@ -22,12 +22,9 @@ struct DateCase {
 
 TEST(Dates, DayNumbersAndTheirFormAsMmDdYy) {
   const DateCase cases[] = {
-      {1800, 12, 29, 1, "12/29/00"},
-      {1801, 1, 1, 4, "01/01/01"},
-      {1900, 2, 28, 36221, "02/28/00"},  // 1900 is not a leap year...
-      {1900, 3, 1, 36222, "03/01/00"},   // ...so March follows February 28
-      {2000, 1, 1, 72687, "01/01/00"},
-      {2000, 2, 29, 72746, "02/29/00"},  // 2000 is
+      {1800, 12, 29, 1, "12/29/00"},    {1801, 1, 1, 4, "01/01/01"},      {1900, 2, 28, 36221, "02/28/00"},  // 1900 is not a leap year...
+      {1900, 3, 1, 36222, "03/01/00"},                                     // ...so March follows February 28
+      {2000, 1, 1, 72687, "01/01/00"},  {2000, 2, 29, 72746, "02/29/00"},  // 2000 is
       {1994, 1, 11, 70506, "01/11/94"},
   };
   for (const auto& c : cases) {
@@ -179,7 +176,9 @@ TEST(Cp437, EveryCodeRoundTripsThroughUnicode) {
   EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(all)), all);
   EXPECT_EQ(cp437::toUtf8("\xB0\xB1\xCD\xBA\x10\x11"), "░▒═║►◄");
   EXPECT_EQ(cp437::fromUtf8("Zürich ✓"), "Z\x81rich ");  // a character the code page lacks is dropped
-  EXPECT_EQ(cp437::upper("lake \x84rie \x82t\x82"), "LAKE \x8E" "RIE \x90T\x90");
+  EXPECT_EQ(cp437::upper("lake \x84rie \x82t\x82"),
+            "LAKE \x8E"
+            "RIE \x90T\x90");
 }
 
 TEST(Memory, FigureFitsSevenColumns) {

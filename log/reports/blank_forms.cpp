@@ -21,54 +21,49 @@ ReportSection linesOf(int count, std::initializer_list<std::pair<int, const char
   return lines;
 }
 
-std::string titleLine(int page) {
-  return PrintLine().at(32, "ZANDERMOOR(tm) VELL").at(72, "Page").at(77, formatUnsigned(page, 3));
-}
+std::string titleLine(int page) { return PrintLine().at(32, "ZANDERMOOR(tm) VELL").at(72, "Page").at(77, formatUnsigned(page, 3)); }
 
 ReportSection tripPage(int page) {
   ReportSection lines = {titleLine(page), "", PrintLine().at(37, "TRIP FORM"), ""};
-  const ReportSection body = linesOf(
-      kTripBodyLines,
-      {{1, "Lake Name:"},
-       {3, "Date:"},
-       {5, "-----------------------------------  WEATHER  ---------------------------------"},
-       {7, "Sky:                              Air Temperature:"},
-       {9, "Wind Direction:             Velocity:"},
-       {11, "Barometer:                  Steady  Rising  Falling      Change:"},
-       {13, "-----------------------------------   WATER   ---------------------------------"},
-       {15, "Temperature:                Color:                             pH:"},
-       {17, "Level:                      Steady  Rising  Falling        Change:"},
-       {19, "-----------------------------------  SOLUNAR  ---------------------------------"},
-       {21, "                Major High:                          Minor High:"},
-       {23, "                 Major Low:                           Minor Low:"},
-       {25, "-----------------------------------  PATTERNS  --------------------------------"},
-       {27, "PRODUCTIVE"},
-       {28, "          Primary:                                                   Fish:"},
-       {34, "          Secondary:                                                 Fish:"},
-       {40, "UN-PRODUCTIVE"},
-       {46, "COMMENTS & NOTES:"}});
+  const ReportSection body =
+      linesOf(kTripBodyLines, {{1, "Lake Name:"},
+                               {3, "Date:"},
+                               {5, "-----------------------------------  WEATHER  ---------------------------------"},
+                               {7, "Sky:                              Air Temperature:"},
+                               {9, "Wind Direction:             Velocity:"},
+                               {11, "Barometer:                  Steady  Rising  Falling      Change:"},
+                               {13, "-----------------------------------   WATER   ---------------------------------"},
+                               {15, "Temperature:                Color:                             pH:"},
+                               {17, "Level:                      Steady  Rising  Falling        Change:"},
+                               {19, "-----------------------------------  SOLUNAR  ---------------------------------"},
+                               {21, "                Major High:                          Minor High:"},
+                               {23, "                 Major Low:                           Minor Low:"},
+                               {25, "-----------------------------------  PATTERNS  --------------------------------"},
+                               {27, "PRODUCTIVE"},
+                               {28, "          Primary:                                                   Fish:"},
+                               {34, "          Secondary:                                                 Fish:"},
+                               {40, "UN-PRODUCTIVE"},
+                               {46, "COMMENTS & NOTES:"}});
   lines.insert(lines.end(), body.begin(), body.end());
   return lines;
 }
 
 ReportSection detailEntry() {
-  ReportSection entry = linesOf(
-      kEntryLines,
-      {{1, "******************************** WEATHER CHANGES ******************************"},
-       {2, "Sky:                              Air Temperature:"},
-       {3, "Wind Direction:                          Velocity:"},
-       {4, "Barometer:"},
-       {6, "--------------------------------- WATER CHANGES -------------------------------"},
-       {7, "Temperature:                Color:"},
-       {8, "pH:"},
-       {10, "Time:                       Quantity:      Fish:              Average Size:"},
-       {12, "Area:"},
-       {14, "Area Detail:"},
-       {16, "Loran Waypoint:        LL/TD:"},
-       {18, "Method:                                   Depth:"},
-       {20, "Tackle:"},
-       {22, "Type of Bait:"},
-       {24, "        Size:               Color:"}});
+  ReportSection entry = linesOf(kEntryLines, {{1, "******************************** WEATHER CHANGES ******************************"},
+                                              {2, "Sky:                              Air Temperature:"},
+                                              {3, "Wind Direction:                          Velocity:"},
+                                              {4, "Barometer:"},
+                                              {6, "--------------------------------- WATER CHANGES -------------------------------"},
+                                              {7, "Temperature:                Color:"},
+                                              {8, "pH:"},
+                                              {10, "Time:                       Quantity:      Fish:              Average Size:"},
+                                              {12, "Area:"},
+                                              {14, "Area Detail:"},
+                                              {16, "Loran Waypoint:        LL/TD:"},
+                                              {18, "Method:                                   Depth:"},
+                                              {20, "Tackle:"},
+                                              {22, "Type of Bait:"},
+                                              {24, "        Size:               Color:"}});
   entry.emplace_back();  // and one blank line
   return entry;
 }
@@ -122,8 +117,8 @@ bool HOW_MANY_FRM(LogProgram& program) {
                 {7, 18, "detail entries."},
                 {9, 4, "How Many DETAIL PAGES to Print?"},
                 {13, 11, "<Ctl+Esc> = Cancel"}},
-      .fields = {{.row = 10, .col = 18, .width = 3, .binding = bindNumber(count, Picture::number(3)), .digitsOnly = true,
-                  .attr = colours(0, 7)}},
+      .fields =
+          {{.row = 10, .col = 18, .width = 3, .binding = bindNumber(count, Picture::number(3)), .digitsOnly = true, .attr = colours(0, 7)}},
       .helpTopic = "howmany",
   };
   const bool confirmed = runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, {}).run(); });

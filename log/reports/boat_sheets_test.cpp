@@ -60,9 +60,9 @@ TEST_F(BoatSheetsTest, LocationSheets) {
   f.LOC.RESET_COORD2 = "-82.934";
   ASSERT_TRUE(f.LOC.add());
   stay("Erie", "Bayview Motel", "Mrs. Kent", 64.5, 120);  // a rate of 100 or more prints whole
-  stay("Erie", "Harbor Cabins", "", 45, 0);              // no contact person
+  stay("Erie", "Harbor Cabins", "", 45, 0);               // no contact person
   stay("Erie", "Zed's Camp", "Zed", 12, 15);
-  stay("Erie Islands", "Not Erie's", "", 1, 1);          // another location
+  stay("Erie Islands", "Not Erie's", "", 1, 1);  // another location
   expectGolden(reportOf("Erie"), "location_erie.txt");
 
   f.LOC.clear();
@@ -122,7 +122,7 @@ TEST_F(BoatSheetsTest, BlankForms) {
 TEST_F(BoatSheetsTest, HowManyPagesAskedThenPrinted) {
   const std::filesystem::path printed = dir.path() / "printed.txt";
   program.printer = Printer("raw:>>" + printed.string());  // the job's own bytes
-  console.press(key::CtrlEsc);  // cancelled: nothing printed
+  console.press(key::CtrlEsc);                             // cancelled: nothing printed
   BLANK_FORMS(program);
   EXPECT_FALSE(std::filesystem::exists(printed));
 

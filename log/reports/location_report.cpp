@@ -35,38 +35,27 @@ ReportSection locationSection(const LocationFile& LOC) {
   const char* label2 = display == "L" ? "Longitude:" : display == "T" ? "      TD2:" : "N/A";
   const char* displayName = display == "L" ? "Latitude/Longitude" : display == "T" ? "Time Difference" : "Not Specified";
   return {PrintLine().at(1, "Mailing Address:").at(18, LOC.ADDRESS1.str()).at(39, LOC.ADDRESS2.str()),
-          PrintLine().at(18, LOC.CITY.str()).at(39, LOC.STATE.str()).at(42, LOC.ZIP.str()),
-          PrintLine().at(18, phone(LOC.PHONE)),
-          "",
-          PrintLine().at(1, "Contact Person:").at(18, LOC.CONTACT_PERSON.str()),
-          "",
-          PrintLine().at(1, "Travel Information:    Time").at(29, formatTime(LOC.TRAVEL_TIME)),
-          PrintLine().at(10, LOC.TRAVEL_INFO1.str()),
-          PrintLine().at(10, LOC.TRAVEL_INFO2.str()),
-          PrintLine().at(1, "Additional Notes:"),
-          PrintLine().at(10, LOC.NOTES1.str()),
+          PrintLine().at(18, LOC.CITY.str()).at(39, LOC.STATE.str()).at(42, LOC.ZIP.str()), PrintLine().at(18, phone(LOC.PHONE)), "",
+          PrintLine().at(1, "Contact Person:").at(18, LOC.CONTACT_PERSON.str()), "",
+          PrintLine().at(1, "Travel Information:    Time").at(29, formatTime(LOC.TRAVEL_TIME)), PrintLine().at(10, LOC.TRAVEL_INFO1.str()),
+          PrintLine().at(10, LOC.TRAVEL_INFO2.str()), PrintLine().at(1, "Additional Notes:"), PrintLine().at(10, LOC.NOTES1.str()),
           PrintLine().at(10, LOC.NOTES2.str()),
           PrintLine()
               .at(1, "Emergency Radio  :")
               .at(21, fit(radioName(LOC.RADIO.clip()), 3))
               .at(28, "Channel:")
               .at(37, formatUnsigned(LOC.CHANNEL, 2)),
-          "",
-          PrintLine().at(33, "LORAN INFORMATION"),
-          PrintLine().at(1, "Display:").at(11, fit(displayName, 20)),
+          "", PrintLine().at(33, "LORAN INFORMATION"), PrintLine().at(1, "Display:").at(11, fit(displayName, 20)),
           PrintLine().at(1, "Reset  :").at(11, fit(resetText, 3)).at(18, fit(resetPoint, 35)),
           PrintLine().at(22, fit(label1, 10)).at(33, LOC.RESET_COORD1.str()),
-          PrintLine().at(22, fit(label2, 10)).at(33, LOC.RESET_COORD2.str()),
-          "",
-          PrintLine().at(1, "Accommodations:"),
+          PrintLine().at(22, fit(label2, 10)).at(33, LOC.RESET_COORD2.str()), "", PrintLine().at(1, "Accommodations:"),
           // Each heading over its column: the name at 5, the telephone at 42, the two rates ending at 80.
           PrintLine().at(5, "Name/Address").at(42, "Telephone").at(66, ".... Rates ....")};
 }
 
 ReportSection accommodationBlock(const HotelsFile& HOT) {
   const std::string contact = HOT.CONTACT.empty() ? "No Contact Person" : std::string(HOT.CONTACT.clip());
-  return {"",
-          PrintLine().at(5, HOT.NAME.str()).at(42, phone(HOT.PHONE)).at(65, rate(HOT.BEST_RATE)).at(75, rate(HOT.OTHER_RATE)),
+  return {"", PrintLine().at(5, HOT.NAME.str()).at(42, phone(HOT.PHONE)).at(65, rate(HOT.BEST_RATE)).at(75, rate(HOT.OTHER_RATE)),
           PrintLine().at(10, HOT.ADDRESS.str()),
           PrintLine().at(10, fit(std::string(HOT.CITY.clip()) + ", " + HOT.STATE.str() + " " + HOT.ZIP.str(), 35)),
           PrintLine().at(10, fit("(" + contact + ")", 22))};
@@ -87,15 +76,10 @@ Report buildLocationReport(LogProgram& program, const std::function<bool()>& sto
   noFault(program.rt, LOC, found);
   if (!found) LOC.restoreState(inHand);
   const std::string printed = formatDateLong(program.rt.today());
-  Report report({.pageLength = kPageLength,
-                 .header = [&printed, &name](int page) {
-                   return ReportSection{PrintLine()
-                                            .at(1, printed)
-                                            .at(31, "Location Information")
-                                            .at(72, "Page")
-                                            .at(77, formatUnsigned(page, 3)),
-                                        PrintLine().at(26, center(clip(name), 30)),
-                                        ""};
+  Report report({.pageLength = kPageLength, .header = [&printed, &name](int page) {
+                   return ReportSection{
+                       PrintLine().at(1, printed).at(31, "Location Information").at(72, "Page").at(77, formatUnsigned(page, 3)),
+                       PrintLine().at(26, center(clip(name), 30)), ""};
                  }});
   report.open();
   report.print(locationSection(LOC));

@@ -49,11 +49,8 @@ class TripReportWriter {
 };
 
 ReportSection TripReportWriter::header(int page) const {
-  return {PrintLine().at(1, printed_).at(32, "Trip Results Report").at(72, "Page").at(77, formatUnsigned(page, 3)),
-          "",
-          PrintLine().at(26, center(location_, 30)),
-          PrintLine().at(37, formatDate(day_)),
-          printRule()};
+  return {PrintLine().at(1, printed_).at(32, "Trip Results Report").at(72, "Page").at(77, formatUnsigned(page, 3)), "",
+          PrintLine().at(26, center(location_, 30)), PrintLine().at(37, formatDate(day_)), printRule()};
 }
 
 ReportSection TripReportWriter::locationSection() const {
@@ -62,7 +59,8 @@ ReportSection TripReportWriter::locationSection() const {
   if (LOC.RADIO == "C") radio = "CB  on Channel " + formatUnsigned(LOC.CHANNEL, 2);
   if (LOC.RADIO == "V") radio = "VHF on Channel " + formatUnsigned(LOC.CHANNEL, 2);
   std::string loran;
-  if (LOC.RESET_LORAN == "Y") loran = "Reset " + (LOC.RESET_LOCATION.empty() ? std::string("(No reset point)") : clipped(LOC.RESET_LOCATION));
+  if (LOC.RESET_LORAN == "Y")
+    loran = "Reset " + (LOC.RESET_LOCATION.empty() ? std::string("(No reset point)") : clipped(LOC.RESET_LOCATION));
   if (LOC.RESET_LORAN == "N") loran = "Do Not Reset";
   std::string first;
   std::string second;
@@ -73,51 +71,49 @@ ReportSection TripReportWriter::locationSection() const {
     first = "      TD1: " + LOC.RESET_COORD1.str();
     second = "      TD2: " + LOC.RESET_COORD2.str();
   }
-  return {"LOCATION INFORMATION:",
-          PrintLine().at(7, "EMERGENCY RADIO:").at(24, fit(radio, 30)),
-          PrintLine().at(17, "LORAN:").at(24, fit(loran, 50)),
-          PrintLine().at(24, fit(first, 30)),
-          PrintLine().at(24, fit(second, 30))};
+  return {"LOCATION INFORMATION:", PrintLine().at(7, "EMERGENCY RADIO:").at(24, fit(radio, 30)),
+          PrintLine().at(17, "LORAN:").at(24, fit(loran, 50)), PrintLine().at(24, fit(first, 30)), PrintLine().at(24, fit(second, 30))};
 }
 
 ReportSection TripReportWriter::weatherSection() const {
   const auto& HDR = f_.HDR;
-  auto change = [](double value, int width) { return "(" + formatUnsigned(value, 5, 2) + ")" + std::string(static_cast<size_t>(width - 7), ' '); };
-  return {
-      "WEATHER CONDITIONS:",
-      PrintLine()
-          .at(14, "AIR TEMP:")
-          .at(24, formatUnsigned(HDR.AIR_TEMP, 3))
-          .at(49, "BAROMETER:")
-          .at(60, formatUnsigned(HDR.BAROMETER, 5, 2))
-          .at(66, HDR.BARO_TREND.str())
-          .at(67, change(HDR.BARO_CHANGE, 7)),
-      PrintLine().at(18, "SKY :").at(24, HDR.SKY.str()).at(54, "MOON:").at(60, HDR.MOON.str()),
-      PrintLine().at(8, "WIND DIRECTION:").at(24, HDR.WIND_DIR.str()).at(28, "@").at(30, HDR.WIND_SPEED.str()),
-      PrintLine()
-          .at(12, "WATER TEMP:")
-          .at(24, HDR.WATER_TEMP.str())
-          .at(53, "LEVEL:")
-          .at(60, formatUnsigned(HDR.WATER_LEVEL, 6))
-          .at(67, HDR.LEVEL_TREND.str())
-          .at(68, change(HDR.LEVEL_CHANGE, 7)),
-      PrintLine().at(17, "COLOR:").at(24, HDR.WATER_COLOR.str()).at(56, "pH:").at(60, formatUnsigned(HDR.PH, 4, 1)),
-      "",
-      PrintLine()
-          .at(1, "SOLUNAR TIMES:    MAJOR HI")
-          .at(30, formatTime(HDR.MAJOR_HI))
-          .at(35, HDR.MAJOR_HI_AMPM.str())
-          .at(49, "MINOR HI")
-          .at(59, formatTime(HDR.MINOR_HI))
-          .at(64, HDR.MINOR_HI_AMPM.str()),
-      PrintLine()
-          .at(19, "MAJOR LO")
-          .at(30, formatTime(HDR.MAJOR_LO))
-          .at(35, HDR.MAJOR_LO_AMPM.str())
-          .at(49, "MINOR LO")
-          .at(59, formatTime(HDR.MINOR_LO))
-          .at(64, HDR.MINOR_LO_AMPM.str()),
-      printRule()};
+  auto change = [](double value, int width) {
+    return "(" + formatUnsigned(value, 5, 2) + ")" + std::string(static_cast<size_t>(width - 7), ' ');
+  };
+  return {"WEATHER CONDITIONS:",
+          PrintLine()
+              .at(14, "AIR TEMP:")
+              .at(24, formatUnsigned(HDR.AIR_TEMP, 3))
+              .at(49, "BAROMETER:")
+              .at(60, formatUnsigned(HDR.BAROMETER, 5, 2))
+              .at(66, HDR.BARO_TREND.str())
+              .at(67, change(HDR.BARO_CHANGE, 7)),
+          PrintLine().at(18, "SKY :").at(24, HDR.SKY.str()).at(54, "MOON:").at(60, HDR.MOON.str()),
+          PrintLine().at(8, "WIND DIRECTION:").at(24, HDR.WIND_DIR.str()).at(28, "@").at(30, HDR.WIND_SPEED.str()),
+          PrintLine()
+              .at(12, "WATER TEMP:")
+              .at(24, HDR.WATER_TEMP.str())
+              .at(53, "LEVEL:")
+              .at(60, formatUnsigned(HDR.WATER_LEVEL, 6))
+              .at(67, HDR.LEVEL_TREND.str())
+              .at(68, change(HDR.LEVEL_CHANGE, 7)),
+          PrintLine().at(17, "COLOR:").at(24, HDR.WATER_COLOR.str()).at(56, "pH:").at(60, formatUnsigned(HDR.PH, 4, 1)),
+          "",
+          PrintLine()
+              .at(1, "SOLUNAR TIMES:    MAJOR HI")
+              .at(30, formatTime(HDR.MAJOR_HI))
+              .at(35, HDR.MAJOR_HI_AMPM.str())
+              .at(49, "MINOR HI")
+              .at(59, formatTime(HDR.MINOR_HI))
+              .at(64, HDR.MINOR_HI_AMPM.str()),
+          PrintLine()
+              .at(19, "MAJOR LO")
+              .at(30, formatTime(HDR.MAJOR_LO))
+              .at(35, HDR.MAJOR_LO_AMPM.str())
+              .at(49, "MINOR LO")
+              .at(59, formatTime(HDR.MINOR_LO))
+              .at(64, HDR.MINOR_LO_AMPM.str()),
+          printRule()};
 }
 
 ReportSection TripReportWriter::catchBlock() const {
@@ -127,13 +123,8 @@ ReportSection TripReportWriter::catchBlock() const {
   if (!DTL.BAIT_COLOR.empty()) bait += clipped(DTL.BAIT_COLOR) + " ";
   bait += clipped(DTL.BAIT);
   return {"",
-          PrintLine()
-              .at(3, formatTime12(DTL.TIME))
-              .at(14, formatUnsigned(DTL.CAUGHT, 3))
-              .at(18, DTL.SPECIES.str())
-              .at(35, DTL.AREA.str()),
-          PrintLine().at(10, "CAUGHT BY:").at(21, DTL.METHOD.str()),
-          PrintLine().at(14, "USING:").at(21, DTL.TACKLE.str()),
+          PrintLine().at(3, formatTime12(DTL.TIME)).at(14, formatUnsigned(DTL.CAUGHT, 3)).at(18, DTL.SPECIES.str()).at(35, DTL.AREA.str()),
+          PrintLine().at(10, "CAUGHT BY:").at(21, DTL.METHOD.str()), PrintLine().at(14, "USING:").at(21, DTL.TACKLE.str()),
           PrintLine().at(17, "ON:").at(21, fit(bait, 60))};
 }
 
@@ -146,9 +137,13 @@ std::string TripReportWriter::label(bool first) const {
 std::optional<ReportSection> TripReportWriter::waypointBlock() const {
   const auto& DTL = f_.DTL;
   if (DTL.COORD1.empty() && DTL.WAYPOINT <= 0) return std::nullopt;
-  return ReportSection{
-      PrintLine().at(10, "Loran Waypoint:").at(26, formatUnsigned(DTL.WAYPOINT, 3)).at(34, label(true)).at(43, ":").at(45, DTL.COORD1.str()),
-      PrintLine().at(34, label(false)).at(43, ":").at(45, DTL.COORD2.str())};
+  return ReportSection{PrintLine()
+                           .at(10, "Loran Waypoint:")
+                           .at(26, formatUnsigned(DTL.WAYPOINT, 3))
+                           .at(34, label(true))
+                           .at(43, ":")
+                           .at(45, DTL.COORD1.str()),
+                       PrintLine().at(34, label(false)).at(43, ":").at(45, DTL.COORD2.str())};
 }
 
 // The conditions of the catch that differ from the trip's, two pairs to a line.
@@ -254,7 +249,8 @@ void TRIP_RPT(LogProgram& program) {
   Runtime& rt = program.rt;
   // Ctrl+Esc stops after the current catch; what was printed stays printed.
   const auto stopRequested = [&rt] { return rt.stopKeyWaiting({key::CtrlEsc}); };
-  if (const std::optional<Report> report = buildTripReport(program, stopRequested)) printReport(rt, program.printer, *report, "trip-report");
+  if (const std::optional<Report> report = buildTripReport(program, stopRequested))
+    printReport(rt, program.printer, *report, "trip-report");
 }
 
 }  // namespace korv::log

@@ -16,8 +16,7 @@ const DayNumber kJun02 = dayNumber(1994, 6, 2);
 void expectGolden(const std::string& bytes, const std::string& name) { testing::expectGolden(bytes, "log/reports/testdata/" + name); }
 
 struct TripReportTest : LogProgramTest {
-  void location(const char* name, const char* radio, int channel, const char* reset, const char* display,
-                const char* resetPoint = "") {
+  void location(const char* name, const char* radio, int channel, const char* reset, const char* display, const char* resetPoint = "") {
     f.LOC.clear();
     f.LOC.NAME = name;
     f.LOC.RADIO = radio;
@@ -87,7 +86,8 @@ struct TripReportTest : LogProgramTest {
     if (vary) vary(DTL);
     ASSERT_TRUE(DTL.add());
   }
-  std::string report(const char* name, const std::function<bool()>& stop = [] { return false; }) {
+  std::string report(
+      const char* name, const std::function<bool()>& stop = [] { return false; }) {
     program.GLO.LOCATION = name;
     program.GLO.DATE_ENTRY = kJun02;
     const std::optional<Report> built = buildTripReport(program, stop);

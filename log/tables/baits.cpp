@@ -80,9 +80,7 @@ void BAIT_TABLE(LogProgram& program) {
       .form = [&program] { BAIT_FRM(program); },
       .keys = {{{key::F(2)}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { COLOR_TABLE(program); }); }}},
   };
-  ListScreen(program.rt, program.GLO, program.files.BAI, program.files.BAI.TYPE_KEY, baitListLayout(),
-             std::move(behaviour))
-      .run();
+  ListScreen(program.rt, program.GLO, program.files.BAI, program.files.BAI.TYPE_KEY, baitListLayout(), std::move(behaviour)).run();
 }
 
 void BAIT_FRM(LogProgram& program) {
@@ -126,10 +124,7 @@ void BAIT_FRM(LogProgram& program) {
                   RequestScope keep(program.GLO);
                   COLOR_TABLE(program);
                 }}},
-      .alsoWrite =
-          [&](FormScreen&) {
-            return typeChanged ? moveColours(program.files, oldType, BAI.TYPE.str(), coloursKept) : Result();
-          },
+      .alsoWrite = [&](FormScreen&) { return typeChanged ? moveColours(program.files, oldType, BAI.TYPE.str(), coloursKept) : Result(); },
       .afterWrite =
           [&](FormScreen& form) {
             if (!typeChanged) return;
@@ -139,10 +134,7 @@ void BAIT_FRM(LogProgram& program) {
             }
             form.confirmAt(kTypeChanged);
           },
-      .inUse =
-          [&] {
-            return usedBy(program, Named::BaitType, {BAI.TYPE.str()}, "bait");
-          },
+      .inUse = [&] { return usedBy(program, Named::BaitType, {BAI.TYPE.str()}, "bait"); },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
 }
@@ -178,12 +170,9 @@ void COLOR_FORM(LogProgram& program) {
       .messageRow = 3,
       .messageCol = 9,
       .messageAttr = colours(3 + 16, 0),
-      .fields = {{.kind = FieldKind::Display,
-                  .row = 5,
-                  .col = 11,
-                  .width = 30,
-                  .binding = bindRecordField(f.COL.record(), ColorsFile::F::BAIT)},
-                 {.id = kColor, .row = 7, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::COLOR)}},
+      .fields =
+          {{.kind = FieldKind::Display, .row = 5, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::BAIT)},
+           {.id = kColor, .row = 7, .col = 11, .width = 30, .binding = bindRecordField(f.COL.record(), ColorsFile::F::COLOR)}},
       .helpTopic = "clrfrm",
   };
   FormBehaviour behaviour{

@@ -42,8 +42,9 @@ FormLayout fishFormLayout(FishFile& FIS) {
       .messageRow = 3,
       .messageCol = 4,
       .messageAttr = colours(14 + 16, 1),
-      .fields = {{.id = kAbbrev, .row = 4, .col = 16, .width = 10, .binding = bindRecordField(FIS.record(), FishFile::F::ABBREV)},
-                 {.id = kDescription, .row = 5, .col = 16, .width = 20, .binding = bindRecordField(FIS.record(), FishFile::F::DESCRIPTION)}},
+      .fields =
+          {{.id = kAbbrev, .row = 4, .col = 16, .width = 10, .binding = bindRecordField(FIS.record(), FishFile::F::ABBREV)},
+           {.id = kDescription, .row = 5, .col = 16, .width = 20, .binding = bindRecordField(FIS.record(), FishFile::F::DESCRIPTION)}},
       .helpTopic = "updfishf",
   };
 }
@@ -77,9 +78,7 @@ void FIND_FISH(LogProgram& program) {
       .form = [&program] { UPD_FISH_FRM(program); },
       .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }}},
   };
-  ListScreen(program.rt, program.GLO, program.files.FIS, program.files.FIS.ABBREV_KEY, fishListLayout(),
-             std::move(behaviour))
-      .run();
+  ListScreen(program.rt, program.GLO, program.files.FIS, program.files.FIS.ABBREV_KEY, fishListLayout(), std::move(behaviour)).run();
 }
 
 void UPD_FISH_FRM(LogProgram& program) {
@@ -103,14 +102,8 @@ void UPD_FISH_FRM(LogProgram& program) {
       .writesWith = filesCarrying(program.files, Named::Species),
       .uniqueKey = FIS.ABBREV_KEY,
       .keyField = kAbbrev,
-      .alsoWrite =
-          [&](FormScreen&) {
-            return renamed ? renameSpecies(program, oldAbbrev, FIS.ABBREV.str()) : Result();
-          },
-      .inUse =
-          [&] {
-            return usedBy(program, Named::Species, {FIS.ABBREV.str()}, "species");
-          },
+      .alsoWrite = [&](FormScreen&) { return renamed ? renameSpecies(program, oldAbbrev, FIS.ABBREV.str()) : Result(); },
+      .inUse = [&] { return usedBy(program, Named::Species, {FIS.ABBREV.str()}, "species"); },
   };
   FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
 }

@@ -63,11 +63,8 @@ const ListLayout& tackleListLayout() {
 enum OneField { kDescription };
 
 // A one-field form whose field is the unique key.
-void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout,
-                     std::function<std::string()> inUse) {
-  FormScreen(program.rt, program.GLO, layout,
-             {.file = &file, .uniqueKey = key, .keyField = kDescription, .inUse = std::move(inUse)})
-      .run();
+void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout, std::function<std::string()> inUse) {
+  FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = kDescription, .inUse = std::move(inUse)}).run();
 }
 
 }  // namespace
@@ -81,17 +78,16 @@ void METHOD_TABLE(LogProgram& program) {
 void METHOD_FRM(LogProgram& program) {
   constexpr Attr kInside = colours(11, 0);
   auto& MET = program.files.MET;
-  runOneFieldForm(program, MET, MET.METHOD_KEY,
-                  {.window = {.rows = 9, .cols = 37, .inside = kInside, .frameAttr = kInside},
-                   .texts = {{2, 14, "METHOD FORM"}, {5, 4, "Method:"}, {7, 11, "Ctl+Esc = Cancel"}},
-                   .messageRow = 3,
-                   .messageCol = 4,
-                   .messageAttr = colours(11 + 16, 0),
-                   .fields = {{.id = kDescription, .row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
-                   .helpTopic = "methfrm"},
-                  [&program, &MET] {
-                    return usedBy(program, Named::Method, {MET.METHOD.str()}, "method");
-                  });
+  runOneFieldForm(
+      program, MET, MET.METHOD_KEY,
+      {.window = {.rows = 9, .cols = 37, .inside = kInside, .frameAttr = kInside},
+       .texts = {{2, 14, "METHOD FORM"}, {5, 4, "Method:"}, {7, 11, "Ctl+Esc = Cancel"}},
+       .messageRow = 3,
+       .messageCol = 4,
+       .messageAttr = colours(11 + 16, 0),
+       .fields = {{.id = kDescription, .row = 5, .col = 12, .width = 20, .binding = bindRecordField(MET.record(), MethodsFile::F::METHOD)}},
+       .helpTopic = "methfrm"},
+      [&program, &MET] { return usedBy(program, Named::Method, {MET.METHOD.str()}, "method"); });
 }
 
 void TACKLE_TABLE(LogProgram& program) {
@@ -103,17 +99,17 @@ void TACKLE_TABLE(LogProgram& program) {
 void TACKLE_FORM(LogProgram& program) {
   constexpr Attr kInside = colours(15, 1);
   auto& TAC = program.files.TAC;
-  runOneFieldForm(program, TAC, TAC.DESCRIPTION_KEY,
-                  {.window = {.rows = 9, .cols = 50, .inside = kInside, .frameAttr = kInside},
-                   .texts = {{2, 23, "TACKLE"}, {5, 3, "Description:"}, {7, 18, "Ctl+Esc = Cancel"}},
-                   .messageRow = 3,
-                   .messageCol = 11,
-                   .messageAttr = colours(14 + 16, 1),
-                   .fields = {{.id = kDescription, .row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
-                   .helpTopic = "tackfrm"},
-                  [&program, &TAC] {
-                    return usedBy(program, Named::Tackle, {TAC.DESCRIPTION.str()}, "tackle");
-                  });
+  runOneFieldForm(
+      program, TAC, TAC.DESCRIPTION_KEY,
+      {.window = {.rows = 9, .cols = 50, .inside = kInside, .frameAttr = kInside},
+       .texts = {{2, 23, "TACKLE"}, {5, 3, "Description:"}, {7, 18, "Ctl+Esc = Cancel"}},
+       .messageRow = 3,
+       .messageCol = 11,
+       .messageAttr = colours(14 + 16, 1),
+       .fields =
+           {{.id = kDescription, .row = 5, .col = 16, .width = 30, .binding = bindRecordField(TAC.record(), TackleFile::F::DESCRIPTION)}},
+       .helpTopic = "tackfrm"},
+      [&program, &TAC] { return usedBy(program, Named::Tackle, {TAC.DESCRIPTION.str()}, "tackle"); });
 }
 
 }  // namespace korv::log

@@ -61,11 +61,27 @@ TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
     const char* says;  // "" when nothing uses it
   };
   const Case cases[] = {
-      {"a species", [&] { f.FIS.ABBREV = "WAL"; ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY)); UPD_FISH_FRM(program); },
+      {"a species",
+       [&] {
+         f.FIS.ABBREV = "WAL";
+         ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+         UPD_FISH_FRM(program);
+       },
        "2 catches and 1 pattern use this species: they keep its name"},
-      {"a method", [&] { f.MET.METHOD = "Trolling"; ASSERT_TRUE(f.MET.get(f.MET.METHOD_KEY)); METHOD_FRM(program); },
+      {"a method",
+       [&] {
+         f.MET.METHOD = "Trolling";
+         ASSERT_TRUE(f.MET.get(f.MET.METHOD_KEY));
+         METHOD_FRM(program);
+       },
        "2 catches use this method: they keep its name"},
-      {"a species nothing uses", [&] { f.FIS.ABBREV = "PIKE"; ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY)); UPD_FISH_FRM(program); }, ""},
+      {"a species nothing uses",
+       [&] {
+         f.FIS.ABBREV = "PIKE";
+         ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+         UPD_FISH_FRM(program);
+       },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,7 +175,6 @@ TEST_F(ReferenceTablesTest, ColourAddedInTheChartBelongsToTheBaitInTheBuffer) {
   EXPECT_EQ(chart, (std::vector<std::string>{"Spinner/Silver", "Spoon/Gold", "Spoon/Silver"}));
   EXPECT_FALSE(console.exhausted());
 }
-
 
 // A species must have an abbreviation; one that has none (from an older log) gets one
 // without handing it to every trip that has no largest fish.

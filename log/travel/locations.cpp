@@ -172,7 +172,10 @@ void LOC_UPD_FRM(LogProgram& program) {
                  {.row = 8, .col = 16, .width = 20, .binding = bindRecordField(r, F::CITY)},
                  {.row = 8, .col = 44, .width = 2, .binding = bindRecordField(r, F::STATE)},
                  {.row = 8, .col = 58, .width = 10, .binding = bindRecordField(r, F::ZIP)},
-                 {.row = 9, .col = 16, .width = 12, .binding = bindRecordField(r, F::PHONE, Picture::pattern(kPhonePattern)),
+                 {.row = 9,
+                  .col = 16,
+                  .width = 12,
+                  .binding = bindRecordField(r, F::PHONE, Picture::pattern(kPhonePattern)),
                   .mask = kPhonePattern},
                  {.row = 10, .col = 20, .width = 30, .binding = bindRecordField(r, F::CONTACT_PERSON)},
                  {.row = 11, .col = 16, .width = 5, .binding = bindRecordField(r, F::TRAVEL_TIME, Picture::time())},
@@ -204,14 +207,13 @@ void LOC_UPD_FRM(LogProgram& program) {
       .keyField = kName,
       // The new name reaches every record of the old one in the same transaction as the
       // location itself: a rename is never half done.
-      .alsoWrite =
-          [&](FormScreen&) -> Result {
-            if (GLO.ACTION != Request::Change || !renamed) return {};
-            propagation = std::make_unique<FIX_DETAIL>(program);
-            Result result = propagation->renameLocation(oldName, LOC.NAME.value());
-            if (!result) propagation.reset();
-            return result;
-          },
+      .alsoWrite = [&](FormScreen&) -> Result {
+        if (GLO.ACTION != Request::Change || !renamed) return {};
+        propagation = std::make_unique<FIX_DETAIL>(program);
+        Result result = propagation->renameLocation(oldName, LOC.NAME.value());
+        if (!result) propagation.reset();
+        return result;
+      },
       .afterWrite =
           [&](FormScreen& form) {
             if (propagation) {
@@ -226,10 +228,7 @@ void LOC_UPD_FRM(LogProgram& program) {
             GLO.ACTION = Request::Change;
             form.stayOpenAt(kPageTwoStop);
           },
-      .inUse =
-          [&] {
-            return usedBy(program, Named::Location, {LOC.NAME.str()}, "location");
-          },
+      .inUse = [&] { return usedBy(program, Named::Location, {LOC.NAME.str()}, "location"); },
   };
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
 }
@@ -265,7 +264,12 @@ void LOC_SETLORAN(LogProgram& program) {
                   .binding = bindRecordField(r, F::RADIO),
                   .choices = {"CB", "VHF", "None"},
                   .choicePlaces = {{6, 23}, {6, 26}, {6, 30}}},
-                 {.id = kChannel, .row = 6, .col = 46, .width = 3, .binding = bindRecordField(r, F::CHANNEL, Picture::number(3)), .digitsOnly = true},
+                 {.id = kChannel,
+                  .row = 6,
+                  .col = 46,
+                  .width = 3,
+                  .binding = bindRecordField(r, F::CHANNEL, Picture::number(3)),
+                  .digitsOnly = true},
                  {.id = kLoranDisplay,
                   .kind = FieldKind::Choice,
                   .row = 8,

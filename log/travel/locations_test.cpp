@@ -105,7 +105,6 @@ TEST_F(LocationsTest, AreasOfOneLocationLabelledByItsLoranDisplay) {
   EXPECT_FALSE(console.exhausted());
 }
 
-
 // The phone takes digits into the places of its pattern as typed, refuses anything else, and
 // stores exactly the number it shows; a number that does not fill the pattern is not taken.
 TEST_F(LocationsTest, PhoneTakesTheDigitsAsTyped) {

@@ -99,13 +99,20 @@ enum Field {
 constexpr struct {
   Field field;
   int dtl;
-} kConditions[] = {{kTime, DtlLogFile::F::TIME},           {kArea, DtlLogFile::F::AREA},
-                   {kAreaDetail, DtlLogFile::F::AREA_DETAIL}, {kAirTemp, DtlLogFile::F::AIR_TEMP},
-                   {kSky, DtlLogFile::F::SKY},             {kBarometer, DtlLogFile::F::BAROMETER},
-                   {kWindDir, DtlLogFile::F::WIND_DIR},     {kWindSpeed, DtlLogFile::F::WIND_SPEED},
-                   {kWaterTemp, DtlLogFile::F::WATER_TEMP}, {kWaterColor, DtlLogFile::F::WATER_COLOR},
-                   {kPh, DtlLogFile::F::PH},               {kWaypoint, DtlLogFile::F::WAYPOINT},
-                   {kCoord1, DtlLogFile::F::COORD1},       {kCoord2, DtlLogFile::F::COORD2}};
+} kConditions[] = {{kTime, DtlLogFile::F::TIME},
+                   {kArea, DtlLogFile::F::AREA},
+                   {kAreaDetail, DtlLogFile::F::AREA_DETAIL},
+                   {kAirTemp, DtlLogFile::F::AIR_TEMP},
+                   {kSky, DtlLogFile::F::SKY},
+                   {kBarometer, DtlLogFile::F::BAROMETER},
+                   {kWindDir, DtlLogFile::F::WIND_DIR},
+                   {kWindSpeed, DtlLogFile::F::WIND_SPEED},
+                   {kWaterTemp, DtlLogFile::F::WATER_TEMP},
+                   {kWaterColor, DtlLogFile::F::WATER_COLOR},
+                   {kPh, DtlLogFile::F::PH},
+                   {kWaypoint, DtlLogFile::F::WAYPOINT},
+                   {kCoord1, DtlLogFile::F::COORD1},
+                   {kCoord2, DtlLogFile::F::COORD2}};
 
 // The catch form's numbers take a decimal point and a time's colon.
 FormField number(int id, int row, int col, int width, FieldBinding binding) {
@@ -127,8 +134,8 @@ class CatchForm {
   Check leaveTime();
   Check leaveArea();
   void readArea();
-  Check leaveReference(RecordFile& file, KeyRef key, std::initializer_list<FieldValue> keyValues,
-                       const std::function<void()>& lookUpList, StringField& field, const StringField& onFile);
+  Check leaveReference(RecordFile& file, KeyRef key, std::initializer_list<FieldValue> keyValues, const std::function<void()>& lookUpList,
+                       StringField& field, const StringField& onFile);
   Check leaveCaught();
   Check leaveAvgSize();
   Check leaveBiggest();
@@ -152,6 +159,7 @@ FormLayout CatchForm::layout() {
   RecordBuffer& r = DTL_.record();
   using F = DtlLogFile::F;
   const Attr inside = colours(15, 1);
+  // clang-format off
   FormLayout l{
       .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = inside, .frameAttr = inside, .shadow = false},
       .texts = {{1, 29, "TRIP DETAIL INFORMATION"},
@@ -205,12 +213,13 @@ FormLayout CatchForm::layout() {
       .deleteCol = 21,
       .helpTopic = "trpdtlfr",
   };
+  // clang-format on
   auto& f = p_.files;
   l.field(kTime).check = [this](FormScreen&) { return leaveTime(); };
   l.field(kArea).check = [this](FormScreen&) { return leaveArea(); };
   l.field(kSpecies).check = [this, &f](FormScreen&) {
-    const Check check = leaveReference(f.FIS, f.FIS.ABBREV_KEY, {{FishFile::F::ABBREV, DTL_.SPECIES.str()}},
-                                       [this] { FIND_FISH(p_); }, DTL_.SPECIES, f.FIS.ABBREV);
+    const Check check = leaveReference(
+        f.FIS, f.FIS.ABBREV_KEY, {{FishFile::F::ABBREV, DTL_.SPECIES.str()}}, [this] { FIND_FISH(p_); }, DTL_.SPECIES, f.FIS.ABBREV);
     if (check == Check::Ok) speciesDescription_ = f.FIS.DESCRIPTION.str();
     return check;
   };
@@ -218,29 +227,30 @@ FormLayout CatchForm::layout() {
   l.field(kAvgSize).check = [this](FormScreen&) { return leaveAvgSize(); };
   l.field(kBiggest).check = [this](FormScreen&) { return leaveBiggest(); };
   l.field(kMethod).check = [this, &f](FormScreen&) {
-    return leaveReference(f.MET, f.MET.METHOD_KEY, {{MethodsFile::F::METHOD, DTL_.METHOD.str()}},
-                          [this] { METHOD_TABLE(p_); }, DTL_.METHOD, f.MET.METHOD);
+    return leaveReference(
+        f.MET, f.MET.METHOD_KEY, {{MethodsFile::F::METHOD, DTL_.METHOD.str()}}, [this] { METHOD_TABLE(p_); }, DTL_.METHOD, f.MET.METHOD);
   };
   l.field(kTackle).check = [this, &f](FormScreen&) {
-    return leaveReference(f.TAC, f.TAC.DESCRIPTION_KEY, {{TackleFile::F::DESCRIPTION, DTL_.TACKLE.str()}},
-                          [this] { TACKLE_TABLE(p_); }, DTL_.TACKLE, f.TAC.DESCRIPTION);
+    return leaveReference(
+        f.TAC, f.TAC.DESCRIPTION_KEY, {{TackleFile::F::DESCRIPTION, DTL_.TACKLE.str()}}, [this] { TACKLE_TABLE(p_); }, DTL_.TACKLE,
+        f.TAC.DESCRIPTION);
   };
   l.field(kDepth).check = [this](FormScreen&) { return leaveDepth(); };
   l.field(kBait).check = [this, &f](FormScreen&) {
-    const Check check = leaveReference(f.BAI, f.BAI.TYPE_KEY, {{BaitFile::F::TYPE, DTL_.BAIT.str()}},
-                                       [this] { BAIT_TABLE(p_); }, DTL_.BAIT, f.BAI.TYPE);
+    const Check check = leaveReference(
+        f.BAI, f.BAI.TYPE_KEY, {{BaitFile::F::TYPE, DTL_.BAIT.str()}}, [this] { BAIT_TABLE(p_); }, DTL_.BAIT, f.BAI.TYPE);
     if (check == Check::Ok) f.COL.BAIT = DTL_.BAIT.value();
     return check;
   };
   l.field(kBaitColor).check = [this, &f](FormScreen&) {
     // The colours are those of the bait confirmed on the form.
-    return leaveReference(f.COL, f.COL.BAIT_KEY,
-                          {{ColorsFile::F::BAIT, DTL_.BAIT.str()}, {ColorsFile::F::COLOR, DTL_.BAIT_COLOR.str()}},
-                          [this, &f] {
-                            f.BAI.TYPE = DTL_.BAIT.value();
-                            COLOR_TABLE(p_);
-                          },
-                          DTL_.BAIT_COLOR, f.COL.COLOR);
+    return leaveReference(
+        f.COL, f.COL.BAIT_KEY, {{ColorsFile::F::BAIT, DTL_.BAIT.str()}, {ColorsFile::F::COLOR, DTL_.BAIT_COLOR.str()}},
+        [this, &f] {
+          f.BAI.TYPE = DTL_.BAIT.value();
+          COLOR_TABLE(p_);
+        },
+        DTL_.BAIT_COLOR, f.COL.COLOR);
   };
   return l;
 }

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <sqlite3.h>
+#include <algorithm>
 
 #include <cmath>
 #include <map>
@@ -16,9 +16,32 @@ const DayNumber kJun02 = dayNumber(1994, 6, 2);
 
 // The fields of the catch form in their order, for typing a catch.
 enum Field {
-  kTime, kArea, kAreaDetail, kAirTemp, kSky, kBarometer, kWindDir, kWindSpeed, kWaterTemp, kWaterColor, kPh,
-  kWaypoint, kCoord1, kCoord2, kSpecies, kCaught, kAvgSize, kBiggest, kMethod, kTrollSpeed, kTackle, kDepth,
-  kBait, kBaitColor, kBaitSize, kFields
+  kTime,
+  kArea,
+  kAreaDetail,
+  kAirTemp,
+  kSky,
+  kBarometer,
+  kWindDir,
+  kWindSpeed,
+  kWaterTemp,
+  kWaterColor,
+  kPh,
+  kWaypoint,
+  kCoord1,
+  kCoord2,
+  kSpecies,
+  kCaught,
+  kAvgSize,
+  kBiggest,
+  kMethod,
+  kTrollSpeed,
+  kTackle,
+  kDepth,
+  kBait,
+  kBaitColor,
+  kBaitSize,
+  kFields
 };
 
 struct CatchesTest : LogProgramTest {
@@ -99,8 +122,8 @@ struct CatchesTest : LogProgramTest {
   }
   // A usual catch: a time past noon (nothing to ask), an area and reference values on file.
   std::map<Field, std::string> usual(const char* time, const char* caught, const char* biggest) {
-    return {{kTime, time}, {kArea, "Reef"},  {kSpecies, "WAL"},  {kCaught, caught}, {kBiggest, biggest},
-            {kMethod, "Trolling"}, {kTackle, "Light"}, {kDepth, "12"}, {kBait, "Jig"}, {kBaitColor, "Pink"}};
+    return {{kTime, time},         {kArea, "Reef"},    {kSpecies, "WAL"}, {kCaught, caught}, {kBiggest, biggest},
+            {kMethod, "Trolling"}, {kTackle, "Light"}, {kDepth, "12"},    {kBait, "Jig"},    {kBaitColor, "Pink"}};
   }
   void largestFishIs(double size, const char* species) {
     readTrip("Erie", kJun02);
@@ -130,7 +153,7 @@ TEST_F(CatchesTest, NewCatchStartsFromTheTripsConditionsButNotItsPh) {
   EXPECT_EQ(f.DTL.WATER_COLOR.clip(), "Stained");
   EXPECT_EQ(f.DTL.PH.scaled(), 0);
   EXPECT_DOUBLE_EQ(f.DTL.AVG_SIZE, 20.0);  // a biggest fish without an average gives the average
-  EXPECT_EQ(f.DTL.WAYPOINT.value(), 0);     // the area was typed as on file: nothing filled in
+  EXPECT_EQ(f.DTL.WAYPOINT.value(), 0);    // the area was typed as on file: nothing filled in
 }
 
 // The sizes fill each other in, the number caught must be there, and a value not in its
@@ -184,12 +207,9 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
     const char* title;
     const char* stored;
   };
-  const LookUp lookUps[] = {{kArea, "Nowhere", "AVAILABLE AREAS", "Shoal"},
-                            {kSpecies, "XX", "AVAILABLE FISH", "WAL"},
-                            {kMethod, "Drifting", "METHODS", "Trolling"},
-                            {kTackle, "Heavy", "TACKLE", "Light"},
-                            {kBait, "Spoon", "AVAILABLE BAITS", "Jig"},
-                            {kBaitColor, "Blue", "COLOR CHART", "Pink"}};
+  const LookUp lookUps[] = {{kArea, "Nowhere", "AVAILABLE AREAS", "Shoal"}, {kSpecies, "XX", "AVAILABLE FISH", "WAL"},
+                            {kMethod, "Drifting", "METHODS", "Trolling"},   {kTackle, "Heavy", "TACKLE", "Light"},
+                            {kBait, "Spoon", "AVAILABLE BAITS", "Jig"},     {kBaitColor, "Blue", "COLOR CHART", "Pink"}};
   for (const LookUp& l : lookUps) {
     SCOPED_TRACE(l.title);
     std::map<Field, std::string> typed = usual("16:00", "2", "18");
@@ -208,9 +228,12 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
     EXPECT_EQ(program.GLO.ACTION, Request::None);
     f.DTL.set(f.DTL.TIME_KEY);
     ASSERT_TRUE(f.DTL.previous());
-    const int fieldIndex = l.field == kArea ? DtlLogFile::F::AREA : l.field == kSpecies ? DtlLogFile::F::SPECIES
-                           : l.field == kMethod ? DtlLogFile::F::METHOD : l.field == kTackle ? DtlLogFile::F::TACKLE
-                           : l.field == kBait   ? DtlLogFile::F::BAIT   : DtlLogFile::F::BAIT_COLOR;
+    const int fieldIndex = l.field == kArea      ? DtlLogFile::F::AREA
+                           : l.field == kSpecies ? DtlLogFile::F::SPECIES
+                           : l.field == kMethod  ? DtlLogFile::F::METHOD
+                           : l.field == kTackle  ? DtlLogFile::F::TACKLE
+                           : l.field == kBait    ? DtlLogFile::F::BAIT
+                                                 : DtlLogFile::F::BAIT_COLOR;
     EXPECT_EQ(clip(f.DTL.record().text(fieldIndex)), l.stored);
     if (l.field == kArea) {
       EXPECT_EQ(f.DTL.WAYPOINT.value(), 7);
@@ -334,8 +357,8 @@ TEST_F(CatchesTest, LargestFishFollowsTheCatchesInOneTransaction) {
   for (RecordFile* file : f.all()) file->close();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "HDRLOG.DAT").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER injected BEFORE UPDATE ON HDR BEGIN SELECT RAISE(ABORT, 'injected'); END",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER injected BEFORE UPDATE ON HDR BEGIN SELECT RAISE(ABORT, 'injected'); END", nullptr, nullptr,
+                         nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path()));

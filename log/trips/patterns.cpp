@@ -53,8 +53,7 @@ void PATT_TBL(LogProgram& program) {
   f.PAT.LOCATION = location;
   f.PAT.DATE = date;
   const ListLayout layout = patternListLayout(tripTitle(location, date));
-  ListScreen(program.rt, program.GLO, f.PAT, f.PAT.LOCATION_KEY, layout,
-             {.form = [&program] { PATTERN_FRM(program); }, .scopeParts = 2})
+  ListScreen(program.rt, program.GLO, f.PAT, f.PAT.LOCATION_KEY, layout, {.form = [&program] { PATTERN_FRM(program); }, .scopeParts = 2})
       .run();
 }
 
@@ -78,8 +77,7 @@ void PATTERN_FRM(LogProgram& program) {
   using F = PatternsFile::F;
   FormLayout layout{
       .window = {.rows = 12, .cols = 68, .inside = inside, .frameAttr = inside},
-      .texts = {{2, 25, "PATTERN UPDATE FORM"}, {4, 6, "Species:"}, {5, 6, "Pattern:"}, {7, 7, "Levels:"},
-                {10, 26, "<Ctl+Esc> = Cancel"}},
+      .texts = {{2, 25, "PATTERN UPDATE FORM"}, {4, 6, "Species:"}, {5, 6, "Pattern:"}, {7, 7, "Levels:"}, {10, 26, "<Ctl+Esc> = Cancel"}},
       .messageRow = 3,
       .messageCol = 20,
       .messageAttr = colours(1 + 16, 3),
@@ -107,8 +105,7 @@ void PATTERN_FRM(LogProgram& program) {
   };
   layout.field(kSpecies).check = [&](FormScreen&) {
     const FieldValue key[] = {{FishFile::F::ABBREV, PAT.SPECIES.str()}};
-    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program] { FIND_FISH(program); }) ==
-        Reference::Missing) {
+    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program] { FIND_FISH(program); }) == Reference::Missing) {
       return Check::Stay;
     }
     PAT.SPECIES = f.FIS.ABBREV.value();

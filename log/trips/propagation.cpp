@@ -110,10 +110,11 @@ Result FIX_DETAIL::carryAreas(std::string_view oldLocation, int32_t oldDate, std
     ARE.COORD2 = DTL.COORD2.value();
     const FieldValue atOld[] = {{A::LOCATION, oldLocation}, {A::AREA, area}};
     std::string described;
-    if (result = ARE.scan(ARE.LOCATION_KEY, atOld, [&] {
-          described = std::string(ARE.record().bytes());
-          return false;
-        });
+    if (result = ARE.scan(ARE.LOCATION_KEY, atOld,
+                          [&] {
+                            described = std::string(ARE.record().bytes());
+                            return false;
+                          });
         !result) {
       return result;
     }

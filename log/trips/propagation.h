@@ -34,8 +34,7 @@ class FIX_DETAIL {
   int areasAdded() const { return areasAdded_; }
 
  private:
-  Result rewrite(RecordFile& file, std::string_view name, std::span<const FieldValue> where,
-                 std::span<const FieldValue> changes);
+  Result rewrite(RecordFile& file, std::string_view name, std::span<const FieldValue> where, std::span<const FieldValue> changes);
   Result carryAreas(std::string_view oldLocation, int32_t oldDate, std::string_view newLocation);
 
   LogProgram& program_;

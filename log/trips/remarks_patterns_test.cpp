@@ -112,26 +112,27 @@ TEST(TextBlock, TypingKeepsEverySpace) {
   };
   const Case cases[] = {
       {"a word ends a line, its space at the end",
-       {"big fishy ", "over fifty", " feet     "}, 0, 0, "X",
+       {"big fishy ", "over fifty", " feet     "},
+       0,
+       0,
+       "X",
        {"Xbig fishy", " over fift", "y feet    "}},
-      {"several typed mid-line",
-       {"big fishy ", "over fifty", " feet     "}, 0, 4, "old ",
-       {"big old fi", "shy over f", "ifty feet "}},
-      {"a short line keeps its padding",
-       {"hello     ", "world     ", "          "}, 0, 0, "X",
-       {"Xhello    ", "world     ", "          "}},
+      {"several typed mid-line", {"big fishy ", "over fifty", " feet     "}, 0, 4, "old ", {"big old fi", "shy over f", "ifty feet "}},
+      {"a short line keeps its padding", {"hello     ", "world     ", "          "}, 0, 0, "X", {"Xhello    ", "world     ", "          "}},
       {"two spaces at a line's end leave room",
-       {"end.  Next", "line  here", "          "}, 1, 0, "a",
+       {"end.  Next", "line  here", "          "},
+       1,
+       0,
+       "a",
        {"end.  Next", "aline  her", "e         "}},
       {"a word typed past the line's end goes down whole",
-       {"big fish o", "          ", "          "}, 0, 10, "n a",
+       {"big fish o", "          ", "          "},
+       0,
+       10,
+       "n a",
        {"big fish  ", "on a      ", "          "}},
-      {"a word as long as the line is cut where it is",
-       {"abcdefghij", "          "}, 0, 10, "k",
-       {"abcdefghij", "k         "}},
-      {"the last line's last blank separates nothing",
-       {"abcdefghij", "klmnopqrs "}, 0, 0, "X",
-       {"Xabcdefghi", "jklmnopqrs"}},
+      {"a word as long as the line is cut where it is", {"abcdefghij", "          "}, 0, 10, "k", {"abcdefghij", "k         "}},
+      {"the last line's last blank separates nothing", {"abcdefghij", "klmnopqrs "}, 0, 0, "X", {"Xabcdefghi", "jklmnopqrs"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,8 +153,10 @@ TEST_F(RemarksPatternsTest, PatternsProductiveFirstWithTheTripsSeason) {
     const char* pattern;
     const char* productive;
     const char* level;
-  } patterns[] = {{"Slow trolling", "U", "Primary"}, {"Jig the breaks", "P", "Secondary"},
-                  {"Crawler harness", "P", "Other"}, {"No record", "", "Primary"}};
+  } patterns[] = {{"Slow trolling", "U", "Primary"},
+                  {"Jig the breaks", "P", "Secondary"},
+                  {"Crawler harness", "P", "Other"},
+                  {"No record", "", "Primary"}};
   for (const auto& p : patterns) {
     f.PAT.clear();
     f.PAT.LOCATION = "Erie";
@@ -165,7 +168,7 @@ TEST_F(RemarksPatternsTest, PatternsProductiveFirstWithTheTripsSeason) {
   }
   console.then([&] {
     EXPECT_EQ(trim(rt.screen().text(10, 4, 20)), "No record");  // rows from screen row 10
-    EXPECT_EQ(rt.screen().text(10, 77, 1), "P");               // a blank productive shows P
+    EXPECT_EQ(rt.screen().text(10, 77, 1), "P");                // a blank productive shows P
     EXPECT_EQ(trim(rt.screen().text(11, 4, 20)), "Crawler harness");
     EXPECT_EQ(trim(rt.screen().text(12, 4, 20)), "Jig the breaks");
     EXPECT_EQ(trim(rt.screen().text(13, 4, 20)), "Slow trolling");
@@ -182,11 +185,10 @@ TEST_F(RemarksPatternsTest, PatternsProductiveFirstWithTheTripsSeason) {
   std::vector<std::string> stored;
   f.PAT.set(f.PAT.LOCATION_KEY);
   while (f.PAT.next()) {
-    stored.push_back(std::string(f.PAT.PATTERN.clip()) + "/" + std::string(f.PAT.SPECIES.clip()) + "/" +
-                     std::string(f.PAT.SEASON.clip()));
+    stored.push_back(std::string(f.PAT.PATTERN.clip()) + "/" + std::string(f.PAT.SPECIES.clip()) + "/" + std::string(f.PAT.SEASON.clip()));
   }
-  EXPECT_EQ(stored, (std::vector<std::string>{"No record//", "Crawler harness//", "Jig the breaks//",
-                                              "Deep weed edges/WAL/SUMMER", "Slow trolling//"}));
+  EXPECT_EQ(stored, (std::vector<std::string>{"No record//", "Crawler harness//", "Jig the breaks//", "Deep weed edges/WAL/SUMMER",
+                                              "Slow trolling//"}));
   EXPECT_FALSE(console.exhausted());
 }
 

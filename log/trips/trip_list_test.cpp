@@ -12,8 +12,8 @@ struct TripListTest : LogProgramTest {
       const char* location;
       int year, month, day;
       const char* species;
-    } trips[] = {{"Erie", 1994, 1, 11, "WAL"},     {"Erie", 1995, 7, 4, "SMB"},     {"Erie", 1993, 7, 20, "XXX"},
-                 {"Mille Lacs", 1994, 1, 9, ""},    {"Mille Lacs", 1996, 8, 1, ""},  {"Green Bay", 1994, 5, 5, ""}};
+    } trips[] = {{"Erie", 1994, 1, 11, "WAL"},   {"Erie", 1995, 7, 4, "SMB"},    {"Erie", 1993, 7, 20, "XXX"},
+                 {"Mille Lacs", 1994, 1, 9, ""}, {"Mille Lacs", 1996, 8, 1, ""}, {"Green Bay", 1994, 5, 5, ""}};
     for (const auto& t : trips) {
       f.HDR.clear();
       f.HDR.LOCATION = t.location;
@@ -41,8 +41,7 @@ struct TripListTest : LogProgramTest {
       const std::string date = rt.screen().text(row, 2, 8);
       if (trim(date).empty()) continue;
       if (!shown.empty()) shown += ",";
-      shown += (rt.screen().at(row, 2).attr == colours(15, 1) ? "*" : "") + date + " " +
-               std::string(trim(rt.screen().text(row, 11, 20)));
+      shown += (rt.screen().at(row, 2).attr == colours(15, 1) ? "*" : "") + date + " " + std::string(trim(rt.screen().text(row, 11, 20)));
     }
     return shown;
   }
@@ -68,7 +67,7 @@ TEST_F(TripListTest, ThreeOrdersEachWithItsLocator) {
   console.press(key::F(3), 100);  // by date: newest first
   expectPage("*08/01/96 Mille Lacs,07/04/95 Erie,05/05/94 Green Bay,01/11/94 Erie,01/09/94 Mille Lacs,07/20/93 Erie");
   console.then([&] { EXPECT_EQ(rt.screen().text(4, 24, 8), "        "); });  // the locator starts empty
-  console.type("01/11/9");  // seven characters do not search
+  console.type("01/11/9");                                                   // seven characters do not search
   expectPage("*08/01/96 Mille Lacs,07/04/95 Erie,05/05/94 Green Bay,01/11/94 Erie,01/09/94 Mille Lacs,07/20/93 Erie");
   console.type("4");
   expectPage("08/01/96 Mille Lacs,07/04/95 Erie,05/05/94 Green Bay,*01/11/94 Erie,01/09/94 Mille Lacs,07/20/93 Erie");
@@ -88,7 +87,7 @@ TEST_F(TripListTest, ThreeOrdersEachWithItsLocator) {
 }
 
 TEST_F(TripListTest, ChangedDateShowsTheTripAtItsNewPlace) {
-  console.press(key::F(3));  // by date
+  console.press(key::F(3));                   // by date
   console.press(key::End).press(key::Enter);  // the oldest trip, 07/20/93 at Erie
   console.press(key::Enter).type("09/09/99").press(key::CtrlEnter).press(key::Enter);
   expectPage("*09/09/99 Erie,08/01/96 Mille Lacs,07/04/95 Erie,05/05/94 Green Bay,01/11/94 Erie,01/09/94 Mille Lacs");
@@ -96,7 +95,6 @@ TEST_F(TripListTest, ChangedDateShowsTheTripAtItsNewPlace) {
   TRPL_UPD_TBL(program);
   EXPECT_FALSE(console.exhausted());
 }
-
 
 // A location renamed through the look-up of a trip's form reaches the list at once, even when
 // the form is then left without saving.
@@ -106,15 +104,16 @@ TEST_F(TripListTest, RenameFromTheLocationLookUpShowsInTheListAfterTheFormIsLeft
     f.LOC.NAME = name;
     ASSERT_TRUE(f.LOC.add());
   }
-  console.press(key::Enter);                         // the trip of 07/04/95 at Erie
-  console.type("Nowhere").press(key::Enter);         // not on file: the look-up opens
+  console.press(key::Enter);                  // the trip of 07/04/95 at Erie
+  console.type("Nowhere").press(key::Enter);  // not on file: the look-up opens
   console.then([&] { EXPECT_TRUE(showing("AVAILABLE LOCATIONS")); });
   console.press(key::Home).press(key::F(2)).type("Lake Erie").press(key::CtrlEnter);  // Erie renamed
-  console.press(key::Enter);                         // "Operation Complete"
-  console.press(key::CtrlEnter);                     // page 2
-  console.press(key::Esc);                           // nothing picked: the trip form closes
-  expectPage("*05/05/94 Green Bay,07/04/95 Lake Erie,01/11/94 Lake Erie,07/20/93 Lake Erie,08/01/96 Mille Lacs,"
-             "01/09/94 Mille Lacs");
+  console.press(key::Enter);                                                          // "Operation Complete"
+  console.press(key::CtrlEnter);                                                      // page 2
+  console.press(key::Esc);                                                            // nothing picked: the trip form closes
+  expectPage(
+      "*05/05/94 Green Bay,07/04/95 Lake Erie,01/11/94 Lake Erie,07/20/93 Lake Erie,08/01/96 Mille Lacs,"
+      "01/09/94 Mille Lacs");
   console.press(key::Esc);
   TRPL_UPD_TBL(program);
   EXPECT_FALSE(console.exhausted());

@@ -143,8 +143,8 @@ TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {
 
   EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(headers(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94"}));
-  EXPECT_EQ(catches(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94",
-                                                 "Western Basin/01/11/94", "Western Basin/01/11/94"}));
+  EXPECT_EQ(catches(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94",
+                                                 "Western Basin/01/11/94"}));
   EXPECT_EQ(remarks(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94"}));
   EXPECT_EQ(trips(f.ARE, f.ARE.LOCATION_KEY, f.ARE.LOCATION, nullptr), (std::vector<std::string>{"LAKE ERIE EAST", "Western Basin"}));
   EXPECT_EQ(trips(f.HOT, f.HOT.LOCATION_KEY, f.HOT.LOCATION, nullptr), (std::vector<std::string>{"LAKE ERIE EAST", "Western Basin"}));
@@ -164,8 +164,8 @@ TEST_F(TripLogTest, MovedTripTakesExactlyItsOwnRecords) {
 
   EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94"}));
-  EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/07/04/95", "Erie/07/04/95", "Erie/07/04/95", "Erie/06/02/94",
-                                                 "Mille Lacs/01/11/94", "Mille Lacs/01/11/94"}));
+  EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/07/04/95", "Erie/07/04/95", "Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94",
+                                                 "Mille Lacs/01/11/94"}));
   EXPECT_EQ(remarks(), (std::vector<std::string>{"Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94"}));
   EXPECT_EQ(patterns().front(), "Erie/07/04/95");
   readTrip("Erie", kJul04);
@@ -245,7 +245,7 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   console.then([&] { EXPECT_TRUE(showing("WINTER")); });
   console.press(key::Enter);  // air temperature 0: the analysis warning
   console.then([&] { EXPECT_TRUE(showing("WARNING!")); });
-  console.press(key::Esc);    // back to fill it in
+  console.press(key::Esc);  // back to fill it in
   console.type("45").press(key::Enter);
   console.type("30.12").press(key::Enter).press(key::Enter).press(key::Enter);  // barometer, change, trend
   console.press(key::Enter).press(key::Enter).type("Overcast").press(key::Enter);
@@ -254,8 +254,8 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   console.type("14.1").press(key::Enter);  // refused with a beep
   console.then([&] { EXPECT_EQ(rt.screen().beeps(), 3); });
   console.press(key::Backspace).type("0").press(key::Enter);  // 14.0 is accepted
-  for (int i = 0; i < 8; ++i) console.press(key::Enter);                          // the solunar periods
-  console.type("First ice").press(key::Enter);                                     // General Comments: written
+  for (int i = 0; i < 8; ++i) console.press(key::Enter);      // the solunar periods
+  console.type("First ice").press(key::Enter);                // General Comments: written
   console.then([&] {
     EXPECT_EQ(f.HDR.records(), 1);
     EXPECT_EQ(program.GLO.ACTION, Request::None);
@@ -301,7 +301,6 @@ TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecordsAndSetTheRequest
   EXPECT_FALSE(console.exhausted());
   EXPECT_TRUE(console.scriptDone());
 }
-
 
 // The month of a catch and the season of a pattern come from the trip's date: a trip moved
 // from December to March is analysed as March, in spring.
@@ -360,15 +359,19 @@ TEST_F(TripLogTest, ASecondTripAtALocationAndDateIsRefused) {
     Request request;
     const char* openLocation;  // the other trip, opened to change (none: a new trip)
     DayNumber openDay;
-    bool toDate;        // the typed text goes into the date, else into the location
+    bool toDate;  // the typed text goes into the date, else into the location
     const char* typed;
     std::vector<std::string> headersAfter;
   };
   const Case cases[] = {
       {"added", Request::Add, nullptr, 0, true, "01/11/94", {"Erie/01/11/94", "Mille Lacs/01/11/94"}},
-      {"moved by date", Request::Change, "Erie", kJun02, true, "01/11/94",
-       {"Erie/06/02/94", "Erie/01/11/94", "Mille Lacs/01/11/94"}},
-      {"moved by location", Request::Change, "Mille Lacs", kJan11, false, "Erie",
+      {"moved by date", Request::Change, "Erie", kJun02, true, "01/11/94", {"Erie/06/02/94", "Erie/01/11/94", "Mille Lacs/01/11/94"}},
+      {"moved by location",
+       Request::Change,
+       "Mille Lacs",
+       kJan11,
+       false,
+       "Erie",
        {"Erie/06/02/94", "Erie/01/11/94", "Mille Lacs/01/11/94"}},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,7 @@
 namespace korv::log {
 namespace {
 
-constexpr TimeValue kOneOClock = 360001;     // 1:00
+constexpr TimeValue kOneOClock = 360001;      // 1:00
 constexpr TimeValue kOneAfterNoon = 4680001;  // 13:00
 
 // The AM/PM window: true when the user confirmed a choice (then in `ampm`).
@@ -19,8 +19,8 @@ bool askMorningOrAfternoon(Runtime& rt, TimeValue time, FixedString<2>& ampm) {
   constexpr Attr kInside = colours(10, 0);
   HelpTopic help(rt, "ampmwin");
   Window window(rt.screen(), {.row = 6, .col = 20, .rows = 9, .cols = 31, .inside = kInside, .frameAttr = kInside});
-  const ScreenText texts[] = {{3, 12, formatTime(time)}, {3, 20, "?"}, {5, 8, "SELECT"}, {5, 17, " or "},
-                              {7, 2, "Use Arrows or First Letter..."}};
+  const ScreenText texts[] = {
+      {3, 12, formatTime(time)}, {3, 20, "?"}, {5, 8, "SELECT"}, {5, 17, " or "}, {7, 2, "Use Arrows or First Letter..."}};
   drawTexts(window, texts);
   const std::vector<std::string> items = {"AM", "PM"};
   const int places[] = {15, 21};

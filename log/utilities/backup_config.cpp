@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/values/problem.h"
 #include "common/values/cp437.h"
+#include "common/values/problem.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
 

@@ -2,10 +2,10 @@
 // the user's own backup program run in their place; F2 edits the settings kept in korv.cfg.
 #include <filesystem>
 
-#include "common/values/problem.h"
 #include "common/forms/form_screen.h"
 #include "common/shell/open_files.h"
 #include "common/values/cp437.h"
+#include "common/values/problem.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/utilities/backup_config.h"
@@ -226,8 +226,8 @@ void RUN_BACK(LogProgram& program) {
   program.files.closeAll();
   int status = 0;
   {
-    Window blank(rt.screen(), {.row = 1, .col = 1, .rows = 25, .cols = 80, .inside = colours(7, 0), .frame = FrameStyle::None,
-                               .shadow = false});
+    Window blank(rt.screen(),
+                 {.row = 1, .col = 1, .rows = 25, .cols = 80, .inside = colours(7, 0), .frame = FrameStyle::None, .shadow = false});
     rt.screen().setCursor(25, 1);
     rt.display();
     status = rt.run(cp437::toUtf8(program.GLO.BACKUP_COMMAND.clip()));  // in the system's characters

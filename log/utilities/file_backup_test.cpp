@@ -51,7 +51,7 @@ TEST_F(FileBackupTest, CopiesEveryFileAsAGoodCopyAndLeavesTheCurrentDirectory) {
   ::chmod((dir / "DTLLOG.DAT").c_str(), 0640);
   console.then([&] {
     EXPECT_TRUE(showing("SET BACK-UP DESTINATION"));
-    EXPECT_TRUE(showing("/BACKUP"));  // the current directory and BACKUP, offered
+    EXPECT_TRUE(showing("/BACKUP"));          // the current directory and BACKUP, offered
     EXPECT_FALSE(showing("Record will be"));  // no record is written here
   });
   backUpTo(destination);
@@ -64,7 +64,8 @@ TEST_F(FileBackupTest, CopiesEveryFileAsAGoodCopyAndLeavesTheCurrentDirectory) {
   EXPECT_FALSE(std::filesystem::exists(destination / ".korv-backup"));  // nothing staged is left
   EXPECT_TRUE(f.DTL.isOpen());
   for (const char* name : {"HDRLOG.DAT", "DTLLOG.DAT", "FISH.DAT"}) {
-    struct stat original {}, copy {};
+    struct stat original {
+    }, copy{};
     ASSERT_EQ(::stat((dir / name).c_str(), &original), 0);
     ASSERT_EQ(::stat((destination / name).c_str(), &copy), 0);
     EXPECT_EQ(copy.st_mode & 0777, original.st_mode & 0777) << name;
@@ -94,7 +95,9 @@ TEST_F(FileBackupTest, ADestinationThatIsNotThereIsSaidAndNotMade) {
 // The destination offered at first (or typed) that is not there yet, in a directory that is,
 // is made; a destination typed with letters beyond ASCII is the directory of that name.
 TEST_F(FileBackupTest, ANewDestinationInAnExistingDirectoryIsMadeWhateverItsLetters) {
-  const std::filesystem::path made = dir.path() / "b\xC3\xA4" "ck";  // "bäck" as the system names it
+  const std::filesystem::path made = dir.path() /
+                                     "b\xC3\xA4"
+                                     "ck";  // "bäck" as the system names it
   console.type(cp437::fromUtf8(made.string())).press(key::Enter);
   FILE_BACKUP(program);
   EXPECT_TRUE(std::filesystem::is_directory(made));
@@ -136,7 +139,8 @@ TEST_F(FileBackupTest, AFailedCopyLeavesTheEarlierBackupWhole) {
     ASSERT_TRUE(f.DTL.add());
   }
   int chunks = 0;
-  const RecordFile::BackupOutcome failed = f.DTL.backUpTo(destination, [&] { return ++chunks < 2; }, 8);
+  const RecordFile::BackupOutcome failed = f.DTL.backUpTo(
+      destination, [&] { return ++chunks < 2; }, 8);
   EXPECT_TRUE(failed.abandoned);
   EXPECT_FALSE(failed.done());
   EXPECT_EQ(recordsIn<DtlLogFile>(destination), 30);  // the earlier copy, whole
@@ -191,9 +195,8 @@ TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
     const char* name;
     std::string bytes;
   };
-  const Case cases[] = {{"short", "C:\\BACKUP"},
-                        {"long", std::string(81, 'x')},
-                        {"binary", std::string(40, ' ') + std::string(39, ' ') + '\0'}};
+  const Case cases[] = {
+      {"short", "C:\\BACKUP"}, {"long", std::string(81, 'x')}, {"binary", std::string(40, ' ') + std::string(39, ' ') + '\0'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(dir.path() / "korv.cfg", std::ios::binary) << c.bytes;

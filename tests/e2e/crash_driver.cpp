@@ -65,8 +65,13 @@ struct Holding {
 Holding locationHolding(const fs::path& dir, const std::string& name) {
   Holding h;
   const std::string key = keyForm(name);
-  for (auto [file, table] : {std::pair{"LOCATION.DAT", "LOC"}, {"HDRLOG.DAT", "HDR"}, {"DTLLOG.DAT", "DTL"}, {"REMLOG.DAT", "REM"},
-                             {"PATTERNS.DAT", "PAT"}, {"HOTELS.DAT", "HOT"}, {"AREAS.DAT", "ARE"}}) {
+  for (auto [file, table] : {std::pair{"LOCATION.DAT", "LOC"},
+                             {"HDRLOG.DAT", "HDR"},
+                             {"DTLLOG.DAT", "DTL"},
+                             {"REMLOG.DAT", "REM"},
+                             {"PATTERNS.DAT", "PAT"},
+                             {"HOTELS.DAT", "HOT"},
+                             {"AREAS.DAT", "ARE"}}) {
     const std::string column = std::string(table) == "LOC" ? "NAME_KEYFORM" : "LOCATION_KEYFORM";
     h.counts.push_back(countWhere(dir / file, "SELECT COUNT(*) FROM " + std::string(table) + " WHERE " + column + " = ?1", key));
   }
@@ -203,8 +208,8 @@ CrashOutcome crashDuring(const fs::path& korv, const fs::path& dir, CrashOperati
       const std::string shownDate = terminal.text(6, 2, 8);
       tripLocation = std::string(terminal.text(6, 11, 20));
       tripLocation = tripLocation.substr(0, tripLocation.find_last_not_of(' ') + 1);
-      const std::string dates = firstValue(
-          dir / "HDRLOG.DAT", "SELECT group_concat(DATE) FROM HDR WHERE LOCATION_KEYFORM = '" + keyForm(tripLocation) + "'");
+      const std::string dates =
+          firstValue(dir / "HDRLOG.DAT", "SELECT group_concat(DATE) FROM HDR WHERE LOCATION_KEYFORM = '" + keyForm(tripLocation) + "'");
       for (size_t at = 0; at < dates.size();) {
         const size_t comma = dates.find(',', at);
         const int64_t candidate = std::stoll(dates.substr(at, comma - at));
@@ -285,7 +290,8 @@ CrashOutcome crashDuring(const fs::path& korv, const fs::path& dir, CrashOperati
       break;
     case CrashOperation::TripDelete: {
       const Holding now = tripHolding(dir, tripLocation, tripDate);
-      if (now.counts != original.counts && now.total() != 0) split = "trip half deleted: before " + describe(original) + ", now " + describe(now);
+      if (now.counts != original.counts && now.total() != 0)
+        split = "trip half deleted: before " + describe(original) + ", now " + describe(now);
       break;
     }
   }

@@ -22,13 +22,12 @@ struct CrashOutcome {
   int writeStartMs = -1;
   int writeEndMs = -1;
   bool inTransaction = false;  // the kill came while a write was open on the files
-  std::string split;      // what the log shows half done or broken; empty when whole
+  std::string split;           // what the log shows half done or broken; empty when whole
 };
 
 // Runs `korv` in `directory` (a log to change), starts the operation, and kills the program
 // `delayMs` after the key that starts the write (never, with a negative delay: the write is
 // awaited).
-CrashOutcome crashDuring(const std::filesystem::path& korv, const std::filesystem::path& directory, CrashOperation operation,
-                         int delayMs);
+CrashOutcome crashDuring(const std::filesystem::path& korv, const std::filesystem::path& directory, CrashOperation operation, int delayMs);
 
 }  // namespace korv::testing

@@ -1,10 +1,10 @@
 // crash_run LOG WORKDIR KILLS: kills korv KILLS times in all at random moments of the four
 // writes, each on a fresh copy of LOG, and counts what it finds. Exit 1 when any log split.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
-#include <chrono>
 #include <random>
 
 #include "tests/e2e/crash_driver.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       std::printf("kill %d (%s after %d ms): %s\n", i + 1, korv::testing::nameOf(operations[op]), delay, outcome.split.c_str());
     }
   }
-  std::printf("kills tried: %d (inside a write on the files: %d; the write seen finished before %d); logs split: %d\n", tried,
-              inside, finished, split);
+  std::printf("kills tried: %d (inside a write on the files: %d; the write seen finished before %d); logs split: %d\n", tried, inside,
+              finished, split);
   return split == 0 && tried == kills ? 0 : 1;
 }

@@ -46,8 +46,8 @@ TEST_P(CrashTest, AKillAtAnyMomentLeavesTheLogWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, CrashTest,
-                         ::testing::Values(CrashOperation::LocationRename, CrashOperation::SpeciesRename,
-                                           CrashOperation::TripMove, CrashOperation::TripDelete),
+                         ::testing::Values(CrashOperation::LocationRename, CrashOperation::SpeciesRename, CrashOperation::TripMove,
+                                           CrashOperation::TripDelete),
                          [](const auto& info) {
                            std::string name = nameOf(info.param);
                            for (char& c : name) c = c == ' ' ? '_' : c;

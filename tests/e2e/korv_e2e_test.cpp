@@ -1,8 +1,8 @@
 // The real korv binary in a pseudo-terminal, read back through a terminal emulator.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -46,8 +46,8 @@ TEST_F(KorvEndToEnd, StartupScreenTextsAndColoursAndTheClockRuns) {
   startKorv();
   ASSERT_TRUE(terminal.waitForText("Zandermoor(tm) VELL/Professional")) << terminal.row(25);
   terminal.settle();
-  for (const char* name : {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns",
-                           "tackle", "areas", "colors"}) {
+  for (const char* name :
+       {"methods", "location", "hotels", "hdrlog", "dtllog", "remlog", "fish", "bait", "patterns", "tackle", "areas", "colors"}) {
     EXPECT_TRUE(terminal.everShowed(std::string("OPENING FILE: ") + name)) << name;
   }
   EXPECT_EQ(terminal.text(10, 23, 14), "The ZANDERMOOR");
@@ -267,7 +267,7 @@ TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
   press("\x1b[27;5;13~");  // Ctrl+Enter: page 1 written, page 2 opens
   ASSERT_TRUE(terminal.shows("EMERGENCY RADIO and LORAN INFORMATION"));
   EXPECT_EQ(terminal.text(8, 36, 9), "Lake Erie");  // centred in 30 columns on the page
-  press("\x1b[C\r16\r\x1b[27;5;13~");  // VHF on channel 16, then complete
+  press("\x1b[C\r16\r\x1b[27;5;13~");               // VHF on channel 16, then complete
   ASSERT_TRUE(terminal.shows("TRAVEL LOG LOCATIONS"));
   EXPECT_TRUE(terminal.shows("Lake Erie"));
   press("\x1b");
@@ -382,7 +382,7 @@ TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
   press("\r");
   ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
   press("06/02/94\r61\r30.12\r\r\rSW\r10\rOvercast\r\r58\r\r\r\rStained\r\r");
-  enters(8);  // the solunar periods
+  enters(8);                      // the solunar periods
   press("First ice-out trip\r");  // General Comments: the trip is written
   ASSERT_TRUE(terminal.shows("Select"));
 

@@ -236,7 +236,7 @@ TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
     const char* name;
     std::function<void(PtyTerminal&)> keys;   // from the main menu to the failing write
     std::function<void(PtyTerminal&)> leave;  // from the stop back to the main menu
-    std::vector<const char*> says;             // one of these, when the write fails
+    std::vector<const char*> says;            // one of these, when the write fails
   };
   const Case cases[] = {
       {"a catch",
@@ -295,8 +295,7 @@ TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& entry : std::filesystem::directory_iterator(whole)) {
-      std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string(),
-                                 std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string(), std::filesystem::copy_options::overwrite_existing);
     }
     std::filesystem::remove_all(backup);
     PtyTerminal t;
@@ -306,7 +305,9 @@ TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
     t.settle();
     c.keys(t);
     ASSERT_TRUE(t.waitFor([&] { return std::any_of(c.says.begin(), c.says.end(), [&](const char* s) { return t.everShowed(s); }); }))
-        << t.row(12) << "\n" << t.row(13) << "\n" << t.row(14);
+        << t.row(12) << "\n"
+        << t.row(13) << "\n"
+        << t.row(14);
     t.settle();
     if (t.shows("Program Stop")) t.press("\r");  // go on
     c.leave(t);

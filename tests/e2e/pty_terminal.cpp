@@ -33,8 +33,7 @@ void writeBack(const char* bytes, size_t length, void* user) {
 }
 
 int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -44,9 +43,14 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
-  static const VTermScreenCallbacks callbacks = {
-      [](VTermRect rect, void* self) { return onDamage(rect.start_row, rect.end_row, self); },
-      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const VTermScreenCallbacks callbacks = {[](VTermRect rect, void* self) { return onDamage(rect.start_row, rect.end_row, self); },
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr};
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
   vterm_screen_reset(screen_, 1);

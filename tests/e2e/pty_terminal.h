@@ -20,7 +20,7 @@ struct VTermScreen;
 namespace korv::testing {
 
 struct CellLook {
-  std::string text;  // UTF-8 of the cell's character
+  std::string text;    // UTF-8 of the cell's character
   int foreground = 7;  // PC colour numbers (blue = 1, red = 4)
   int background = 0;
   bool blink = false;

@@ -42,9 +42,8 @@ bool ScriptedConsole::rendered(std::string_view text) const {
 }
 
 bool ScriptedConsole::renderedAt(int row, std::string_view text) const {
-  return std::any_of(seen_.begin(), seen_.end(), [&](const auto& seen) {
-    return seen.first == row && seen.second.find(text) != std::string::npos;
-  });
+  return std::any_of(seen_.begin(), seen_.end(),
+                     [&](const auto& seen) { return seen.first == row && seen.second.find(text) != std::string::npos; });
 }
 
 std::optional<KeyCode> ScriptedConsole::readKey(int timeoutHundredths) {

@@ -58,7 +58,7 @@ class ScriptedConsole final : public Console {
   ManualClock& clock_;
   std::deque<Step> script_;
   std::vector<std::pair<int, std::string>> seen_;  // distinct rows of every rendered screen
-  static constexpr int kIdleWaits = 10;  // timed waits an empty script lets pass before Ctrl+Esc
+  static constexpr int kIdleWaits = 10;            // timed waits an empty script lets pass before Ctrl+Esc
   int idleWaits_ = 0;
   bool exhausted_ = false;
   int overrun_ = 0;
