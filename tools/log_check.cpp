@@ -53,9 +53,9 @@ std::string entryMissing(const TextLink& link, bool namedOnly) {
   const NamedEntry& entry = namedEntry(link.names);
   std::string match;
   std::string named;
-  for (size_t i = 0; i < link.fields.size() && link.fields[i] >= 0; ++i) {
-    const std::string value = comparedForm(*link.file, link.fields[i], "r");
-    if (namedOnly && link.file->fields[static_cast<size_t>(link.fields[i])].isText())
+  for (size_t i = 0; i < link.linking().size(); ++i) {
+    const std::string value = comparedForm(*link.file, link.linking()[i], "r");
+    if (namedOnly && link.file->fields[static_cast<size_t>(link.linking()[i])].isText())
       named += (named.empty() ? "" : " AND ") + value + " <> ''";
     match += std::string(i == 0 ? "" : " AND ") + comparedForm(*entry.file, entry.fields[i], "t") + " = " + value;
   }
@@ -66,9 +66,9 @@ std::string entryMissing(const TextLink& link, bool namedOnly) {
 // The fields of a link as one name to show ("Erie: Reef").
 std::string shownName(const TextLink& link) {
   std::string shown;
-  for (size_t i = 0; i < link.fields.size() && link.fields[i] >= 0; ++i) {
-    if (i > 0) shown += " || '" + std::string(namedEntry(link.names).separator) + "' || ";
-    shown += "r." + quoteIdentifier(link.file->fields[static_cast<size_t>(link.fields[i])].name);
+  for (const int field : link.linking()) {
+    if (!shown.empty()) shown += " || '" + std::string(namedEntry(link.names).separator) + "' || ";
+    shown += "r." + quoteIdentifier(link.file->fields[static_cast<size_t>(field)].name);
   }
   return shown;
 }

@@ -1,13 +1,6 @@
 #include "common/fishing/clock_time.h"
 
 namespace korv {
-namespace {
-
-constexpr TimeValue kOneOClock = 360001;      // 1:00
-constexpr TimeValue kNoon = 4320001;          // 12:00
-constexpr TimeValue kOneAfterNoon = 4680001;  // 13:00
-
-}  // namespace
 
 TimeValue twelveHourTime(TimeValue time, FixedString<2>& ampm) {
   if (time < kNoon) {

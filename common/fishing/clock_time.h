@@ -9,6 +9,10 @@
 
 namespace korv {
 
+inline constexpr TimeValue kOneOClock = 360001;      // 1:00
+inline constexpr TimeValue kNoon = 4320001;          // 12:00
+inline constexpr TimeValue kOneAfterNoon = 4680001;  // 13:00
+
 // The 12-hour form of a 24-hour time: the time to show, and "AM" or "PM" into `ampm`.
 TimeValue twelveHourTime(TimeValue time, FixedString<2>& ampm);
 

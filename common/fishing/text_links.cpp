@@ -103,8 +103,8 @@ std::vector<FieldValue> linkValues(const TextLink& link, std::initializer_list<F
   std::vector<FieldValue> where;
   size_t i = 0;
   for (const FieldValue::Value& value : values) {
-    assert(i < link.fields.size() && link.fields[i] >= 0);
-    FieldValue each(link.fields[i++], int64_t{0});
+    assert(i < link.linking().size());
+    FieldValue each(link.linking()[i++], int64_t{0});
     each.value = value;
     where.push_back(std::move(each));
   }

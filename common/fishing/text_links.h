@@ -41,6 +41,9 @@ struct TextLink {
   bool counted = false;
   const char* one = nullptr;  // the records, as a count names them: "catch", "catches"
   const char* many = nullptr;
+
+  // The fields that link, one or two.
+  std::span<const int> linking() const { return {fields.data(), fields[1] < 0 ? 1u : 2u}; }
 };
 
 std::span<const TextLink> textLinks();

@@ -295,16 +295,18 @@ void RecordFile::set() {
 
 Bookmark RecordFile::bookmark(KeyRef key) const { return {keyValuesFromBuffer(key.index), fromFile_ ? held_ : 0}; }
 
-bool RecordFile::samePrefix(const Bookmark& a, const Bookmark& b, int parts) {
-  if (static_cast<size_t>(parts) > a.values.size() || static_cast<size_t>(parts) > b.values.size()) return false;
-  return std::equal(a.values.begin(), a.values.begin() + parts, b.values.begin());
+namespace {
+
+bool samePrefixOf(const std::vector<KeyValue>& a, const std::vector<KeyValue>& b, int parts) {
+  if (static_cast<size_t>(parts) > a.size() || static_cast<size_t>(parts) > b.size()) return false;
+  return std::equal(a.begin(), a.begin() + parts, b.begin());
 }
 
-bool RecordFile::positionWithin(const Bookmark& range, int parts) const {
-  const std::vector<KeyValue>& at = position_.values;
-  if (static_cast<size_t>(parts) > range.values.size() || static_cast<size_t>(parts) > at.size()) return false;
-  return std::equal(range.values.begin(), range.values.begin() + parts, at.begin());
-}
+}  // namespace
+
+bool RecordFile::samePrefix(const Bookmark& a, const Bookmark& b, int parts) { return samePrefixOf(a.values, b.values, parts); }
+
+bool RecordFile::positionWithin(const Bookmark& range, int parts) const { return samePrefixOf(range.values, position_.values, parts); }
 
 // The statement that reads from the position in one direction, bound; nullptr on a fault.
 Statement* RecordFile::positionStatement(bool forward, bool forCursor) {

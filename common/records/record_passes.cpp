@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "common/records/key_form.h"
+#include "common/records/key_range.h"
 #include "common/records/record_route.h"
 #include "common/values/cp437.h"
 #include "common/values/text.h"
@@ -135,18 +136,13 @@ Result RecordFile::countWhere(std::span<const FieldValue> where, int64_t& count)
 
 Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  assert(!leading.empty() && static_cast<int>(leading.size()) <= keyParts(key.index));
   const SavedState saved = saveState();
-  const int parts = static_cast<int>(leading.size());
-  assert(parts >= 1 && parts <= keyParts(key.index));
-  setFields(leading);
-  const Bookmark range = bookmark(key);
-  setAt(key, parts);
-  Result result;
-  while ((result = step(true, true)) && positionWithin(range, parts)) {
-    if (!visit()) break;
+  KeyRange range(*this, key, leading);
+  while (range.next() && visit()) {
   }
   restoreState(saved);
-  return finish(result.end() ? Result() : result);
+  return finish(range.status());
 }
 
 Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,

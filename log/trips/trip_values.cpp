@@ -11,9 +11,6 @@
 namespace korv::log {
 namespace {
 
-constexpr TimeValue kOneOClock = 360001;      // 1:00
-constexpr TimeValue kOneAfterNoon = 4680001;  // 13:00
-
 // The AM/PM window: true when the user confirmed a choice (then in `ampm`).
 bool askMorningOrAfternoon(Runtime& rt, TimeValue time, FixedString<2>& ampm) {
   constexpr Attr kInside = colours(10, 0);
