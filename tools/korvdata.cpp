@@ -5,9 +5,11 @@
 //   korvdata export DIR OUTDIR              the log as one CSV file per data file
 //   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
 //   korvdata check DIR [--repair]           what is wrong with a log; --repair mends what it can
+//   korvdata gpx DIR OUT.gpx [--location NAME]  areas and catches with a position, as GPX waypoints
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tools/fishing_log_generator.h"
 #include "tools/log_check.h"
 #include "tools/log_csv.h"
+#include "tools/log_gpx.h"
 #include "tools/progress.h"
 
 namespace {
@@ -63,6 +66,7 @@ constexpr char kUsage[] =
     "       korvdata export DIR OUTDIR\n"
     "       korvdata import CSVDIR NEWDIR\n"
     "       korvdata check DIR [--repair]\n"
+    "       korvdata gpx DIR OUT.gpx [--location NAME]\n"
     "Options: --quiet (no progress bar), --help, --version. See man korvdata.\n";
 
 int generateCommand(const std::filesystem::path& directory, const std::vector<std::string>& rest, bool quiet) {
@@ -93,6 +97,26 @@ int generateCommand(const std::filesystem::path& directory, const std::vector<st
   return 0;
 }
 
+// Writes the GPX file and says what it holds and what it could not place.
+int gpxCommand(const std::filesystem::path& directory, const std::filesystem::path& out, const std::string& location) {
+  korv::GpxSummary summary;
+  if (const korv::Problem error = korv::writeGpx(directory, out, location, &summary)) {
+    std::fprintf(stderr, "korvdata gpx: %s\n", error.message().c_str());
+    return 1;
+  }
+  std::printf("Wrote %lld area and %lld catch waypoints to %s.\n", static_cast<long long>(summary.areas),
+              static_cast<long long>(summary.catches), out.c_str());
+  if (summary.timeDifferences > 0) {
+    std::printf("Skipped %lld record(s) with LORAN time differences (no position).\n", static_cast<long long>(summary.timeDifferences));
+  }
+  if (summary.unreadable > 0) {
+    std::printf("Could not read the coordinates of %lld record(s)%s:\n", static_cast<long long>(summary.unreadable),
+                summary.unreadable > static_cast<int64_t>(summary.firstUnreadable.size()) ? ", the first of them" : "");
+    for (const std::string& record : summary.firstUnreadable) std::printf("  %s\n", record.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,8 +124,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   bool quiet = false;
   bool repair = false;
+  std::optional<std::string> location;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "--location") {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "korvdata: --location needs a location name\n");
+        return 2;
+      }
+      location = argv[++i];
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       std::printf("%s", kUsage);
       return 0;
@@ -124,12 +157,14 @@ int main(int argc, char** argv) {
   const std::string command = words.empty() ? "" : words[0];
   const size_t operands = words.empty() ? 0 : words.size() - 1;
   const bool understood = (command == "init" && operands == 1) || (command == "generate" && operands >= 1 && operands <= 3) ||
-                          ((command == "export" || command == "import") && operands == 2) || (command == "check" && operands == 1);
-  if (!understood || (repair && command != "check")) {
+                          ((command == "export" || command == "import") && operands == 2) || (command == "check" && operands == 1) ||
+                          (command == "gpx" && operands == 2);
+  if (!understood || (repair && command != "check") || (location && command != "gpx")) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   if (command == "check") return checkCommand(words[1], repair, quiet);
+  if (command == "gpx") return gpxCommand(words[1], words[2], location.value_or(""));
   if (command == "export" || command == "import") {
     korv::Progress progress(command == "export" ? "exporting" : "importing", command == "export" ? "records" : "bytes", 0, quiet);
     const auto hear = [&progress](int64_t done, int64_t total) {

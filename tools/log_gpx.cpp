@@ -1,0 +1,236 @@
+#include "tools/log_gpx.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <utility>
+
+#include "common/fishing/coordinates.h"
+#include "common/fishing/species_description.h"
+#include "common/records/data_files.h"
+#include "common/records/key_range.h"
+#include "common/values/cp437.h"
+#include "common/values/dates.h"
+#include "common/values/text.h"
+#include "common/values/times.h"
+
+namespace korv {
+namespace fs = std::filesystem;
+namespace {
+
+// Text of the log (code page 437) as XML character data.
+std::string xmlText(std::string_view cp437Text) {
+  std::string out;
+  for (const char c : cp437::toUtf8(clip(cp437Text))) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// xsd:dateTime of a catch's day and time in the system's local time, with its offset from UTC
+// on that day.
+std::string isoTime(DayNumber day, TimeValue time) {
+  const CivilDate date = civilDate(day);
+  const ClockTime clock = clockTime(time);
+  std::tm local{};
+  local.tm_year = date.year - 1900;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = clock.hours;
+  local.tm_min = clock.minutes;
+  local.tm_sec = clock.seconds;
+  local.tm_isdst = -1;
+  const std::time_t instant = std::mktime(&local);
+  std::tm resolved{};
+  localtime_r(&instant, &resolved);
+  const long offset = resolved.tm_gmtoff / 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", resolved.tm_year + 1900, resolved.tm_mon + 1,
+                resolved.tm_mday, resolved.tm_hour, resolved.tm_min, resolved.tm_sec, offset < 0 ? '-' : '+', std::labs(offset) / 60,
+                std::labs(offset) % 60);
+  return text;
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string waypoint(const Position& at, const std::string& time, const std::string& name, const std::string& description,
+                     const char* type) {
+  char position[64];
+  std::snprintf(position, sizeof position, "<wpt lat=\"%.6f\" lon=\"%.6f\">", at.latitude, at.longitude);
+  std::string out = std::string("  ") + position;
+  if (!time.empty()) out += "<time>" + time + "</time>";
+  out += "<name>" + name + "</name><desc>" + description + "</desc><type>" + type + "</type></wpt>\n";
+  return out;
+}
+
+class GpxWriter {
+ public:
+  GpxWriter(DataFiles& files, std::ostream& out, GpxSummary& summary) : f_(files), out_(out), summary_(summary) {}
+
+  Result writeAreas(std::string_view location);
+  Result writeCatches(std::string_view location);
+
+ private:
+  // The receiver display of a location (areas) or of a trip (catches), each looked up once.
+  std::string locationDisplay(const std::string& location);
+  std::string tripDisplay(const std::string& location, int32_t date);
+  std::string speciesName(const std::string& abbreviation);
+  // Counts a pair that names no position; true when it names one.
+  bool positionOf(const PositionReading& reading, const std::string& record);
+
+  DataFiles& f_;
+  std::ostream& out_;
+  GpxSummary& summary_;
+  std::map<std::string, std::string> locationDisplays_;
+  std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
+  std::map<std::string, std::string> species_;
+};
+
+std::string GpxWriter::locationDisplay(const std::string& location) {
+  auto [at, added] = locationDisplays_.try_emplace(location);
+  if (added && f_.LOC.find(f_.LOC.NAME_KEY, {{f_.LOC.NAME.index(), location}})) at->second = f_.LOC.LORAN_DISPLAY.clip();
+  return at->second;
+}
+
+std::string GpxWriter::tripDisplay(const std::string& location, int32_t date) {
+  auto [at, added] = tripDisplays_.try_emplace({location, date});
+  if (added && f_.HDR.find(f_.HDR.LOCATION_KEY, {{f_.HDR.LOCATION.index(), location}, {f_.HDR.DATE.index(), date}})) {
+    at->second = f_.HDR.LORAN_DISPLAY.clip();
+  }
+  return at->second;
+}
+
+std::string GpxWriter::speciesName(const std::string& abbreviation) {
+  auto [at, added] = species_.try_emplace(abbreviation);
+  if (added) {
+    std::string description;
+    if (speciesDescription(f_.FIS, abbreviation, description).fault()) description.clear();  // named by its code, then
+    at->second = description.empty() ? abbreviation : description;
+  }
+  return at->second;
+}
+
+bool GpxWriter::positionOf(const PositionReading& reading, const std::string& record) {
+  if (reading.kind == PositionReading::TimeDifference) ++summary_.timeDifferences;
+  if (reading.kind == PositionReading::Unreadable) {
+    ++summary_.unreadable;
+    if (summary_.firstUnreadable.size() < kUnreadableListed) summary_.firstUnreadable.push_back(record);
+  }
+  return reading.kind == PositionReading::Read;
+}
+
+Result GpxWriter::writeAreas(std::string_view location) {
+  AreasFile& ARE = f_.ARE;
+  const FieldValue start[] = {{ARE.LOCATION.index(), location}};
+  KeyRange areas(ARE, ARE.LOCATION_KEY, location.empty() ? std::span<const FieldValue>() : start, location.empty() ? 0 : 1);
+  while (areas.next()) {
+    const std::string place(ARE.LOCATION.clip());
+    const std::string area(ARE.AREA.clip());
+    const PositionReading reading = readPosition(ARE.COORD1, ARE.COORD2, locationDisplay(place));
+    const std::string record = cp437::toUtf8("AREAS.DAT: " + place + " / " + area + ": \"" + std::string(ARE.COORD1.clip()) + "\" \"" +
+                                             std::string(ARE.COORD2.clip()) + "\"");
+    if (!positionOf(reading, record)) continue;
+    std::string description = xmlText(place);
+    if (!ARE.DETAIL.empty()) description += ". " + xmlText(ARE.DETAIL);
+    out_ << waypoint(reading.position, "", xmlText(area), description, "Area");
+    ++summary_.areas;
+  }
+  return areas.status();
+}
+
+Result GpxWriter::writeCatches(std::string_view location) {
+  DtlLogFile& DTL = f_.DTL;
+  const FieldValue start[] = {{DTL.LOCATION.index(), location}};
+  KeyRange catches(DTL, DTL.TIME_KEY, location.empty() ? std::span<const FieldValue>() : start, location.empty() ? 0 : 1);
+  while (catches.next()) {
+    const std::string place(DTL.LOCATION.clip());
+    const int32_t date = DTL.DATE;
+    const DayNumber day = -date;
+    const PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, tripDisplay(place, date));
+    const std::string when = formatDate(day) + (DTL.TIME > 0 ? " " + formatTime(DTL.TIME) : "");
+    const std::string record = cp437::toUtf8("DTLLOG.DAT: " + place + " " + when + " " + std::string(DTL.SPECIES.clip()) + ": \"" +
+                                             std::string(DTL.COORD1.clip()) + "\" \"" + std::string(DTL.COORD2.clip()) + "\"");
+    if (!positionOf(reading, record)) continue;
+    const std::string species = speciesName(std::string(DTL.SPECIES.clip()));
+    const int64_t caught = -static_cast<int64_t>(DTL.CAUGHT);
+    std::string description = std::to_string(caught) + " " + xmlText(species) + " on " + formatDate(day);
+    if (DTL.TIME > 0) description += " at " + formatTime(DTL.TIME);
+    if (DTL.AVG_SIZE.value() > 0) description += "; average size " + number(DTL.AVG_SIZE);
+    if (DTL.BIGGEST.value() > 0) description += "; biggest " + number(DTL.BIGGEST);
+    if (!DTL.METHOD.empty()) description += "; method " + xmlText(DTL.METHOD);
+    if (!DTL.BAIT.empty()) {
+      description += "; bait " + xmlText(DTL.BAIT);
+      if (!DTL.BAIT_COLOR.empty()) description += " " + xmlText(DTL.BAIT_COLOR);
+      if (!DTL.BAIT_SIZE.empty()) description += " " + xmlText(DTL.BAIT_SIZE);
+    }
+    description += "; " + xmlText(place);
+    if (!DTL.AREA.empty()) description += ", " + xmlText(DTL.AREA);
+    const std::string name = xmlText(species) + (caught > 1 ? " x" + std::to_string(caught) : "");
+    out_ << waypoint(reading.position, DTL.TIME > 0 ? isoTime(day, DTL.TIME) : "", name, description, "Catch");
+    ++summary_.catches;
+  }
+  return catches.status();
+}
+
+}  // namespace
+
+Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string_view location, GpxSummary* summary) {
+  DataFiles files;
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.LOC), static_cast<RecordFile*>(&files.HDR),
+                           static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.FIS),
+                           static_cast<RecordFile*>(&files.ARE)}) {
+    if (const Result opened = file->open(dataDirectory); !opened) return Problem::of(opened);
+  }
+  const std::string wanted = cp437::fromUtf8(location);
+  if (!wanted.empty() && !files.LOC.find(files.LOC.NAME_KEY, {{files.LOC.NAME.index(), wanted}})) {
+    return "no location named " + std::string(location) + " in LOCATION.DAT";
+  }
+  const fs::path staging = out.string() + ".new";
+  GpxSummary counted;
+  {
+    std::ofstream file(staging, std::ios::binary | std::ios::trunc);
+    if (!file) return staging.string() + ": " + std::strerror(errno);
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"korvdata\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
+            "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+            "     xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
+    GpxWriter writer(files, file, counted);
+    Result read = writer.writeAreas(wanted);
+    if (!read.fault()) read = writer.writeCatches(wanted);
+    if (read.fault()) {
+      file.close();
+      fs::remove(staging);
+      return Problem::of(read);
+    }
+    file << "</gpx>\n";
+    file.flush();
+    if (!file) {
+      const std::string why = std::strerror(errno);
+      fs::remove(staging);
+      return staging.string() + ": " + why;
+    }
+  }
+  std::error_code ec;
+  fs::rename(staging, out, ec);
+  if (ec) {
+    fs::remove(staging);
+    return out.string() + ": " + ec.message();
+  }
+  if (summary) *summary = std::move(counted);
+  return {};
+}
+
+}  // namespace korv
