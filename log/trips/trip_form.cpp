@@ -2,9 +2,13 @@
 // and moon itself, writes the header when General Comments is left, and opens the trip's
 // catches, remarks and patterns. A trip moved to another location or date takes its
 // records along in the same transaction as the header; a deleted trip takes them with it.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "common/fishing/clock_time.h"
+#include "common/fishing/location_position.h"
+#include "common/fishing/solunar.h"
 #include "common/fishing/text_links.h"
 #include "common/fishing/trip_calendar.h"
 #include "common/forms/field_presets.h"
@@ -107,6 +111,7 @@ class TripForm {
   void open(FormScreen& form);
   Check leaveLocation(FormScreen& form);
   Check leaveDate();
+  void fillSolunarTimes(DayNumber day);
   Check inRange(double value, double high);
   Check analysisItem(bool blank);
   void key(FormScreen& form, KeyCode k);
@@ -262,7 +267,34 @@ Check TripForm::leaveDate() {
     tripClash();
     return Check::Stay;
   }
+  fillSolunarTimes(day);
   return Check::Ok;
+}
+
+// The solunar times left blank, worked out from the date and the location's position (where
+// its areas give one); a time typed is kept.
+void TripForm::fillSolunarTimes(DayNumber day) {
+  using F = HdrLogFile::F;
+  struct Slot {
+    int time, half;
+    TimeValue SolunarTimes::*centre;
+  };
+  constexpr Slot kSlots[] = {{F::MAJOR_HI, F::MAJOR_HI_AMPM, &SolunarTimes::majorHigh},
+                             {F::MINOR_HI, F::MINOR_HI_AMPM, &SolunarTimes::minorHigh},
+                             {F::MAJOR_LO, F::MAJOR_LO_AMPM, &SolunarTimes::majorLow},
+                             {F::MINOR_LO, F::MINOR_LO_AMPM, &SolunarTimes::minorLow}};
+  RecordBuffer& r = HDR_.record();
+  const auto typed = [&r](const Slot& slot) { return r.integer(slot.time) != 0; };
+  if (std::all_of(std::begin(kSlots), std::end(kSlots), typed)) return;
+  const std::optional<Position> at = locationPosition(p_.files.LOC, p_.files.ARE, HDR_.LOCATION.value());
+  if (!at) return;
+  const SolunarTimes times = solunarTimes(day, *at);
+  for (const Slot& slot : kSlots) {
+    if (typed(slot) || times.*slot.centre == 0) continue;
+    FixedString<2> half;
+    r.setInteger(slot.time, twelveHourTime(times.*slot.centre, half));
+    r.setText(slot.half, half.str());
+  }
 }
 
 // The header in hand is a new trip, or one moving to another location or date.

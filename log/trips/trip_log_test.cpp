@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
+#include "common/fishing/clock_time.h"
+#include "common/fishing/solunar.h"
 #include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
@@ -584,6 +587,53 @@ TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/07/04/95"});
   readTrip("Erie", kJul04);
   EXPECT_EQ(yearOf(-f.HDR.DATE), 1995);
+}
+
+// Solunar times left blank are worked out from the date and the mean position of the
+// location's areas; a time typed stays, and a location without a position fills nothing.
+TEST_F(TripLogTest, BlankSolunarTimesAreFilledFromTheDateAndTheLocationsAreas) {
+  ::setenv("TZ", "CST6CDT,M3.2.0,M11.1.0", 1);
+  ::tzset();
+  addLocation("Mille Lacs");
+  addLocation("Erie", "T");
+  for (const auto& [area, latitude, longitude] : {std::tuple{"Reef", "46 10N", "93 30W"}, {"Flats", "46.3", "-93.7"}}) {
+    f.ARE.clear();
+    f.ARE.LOCATION = "Mille Lacs";
+    f.ARE.AREA = area;
+    f.ARE.COORD1 = latitude;
+    f.ARE.COORD2 = longitude;
+    ASSERT_TRUE(f.ARE.add());
+  }
+  f.ARE.LOCATION = "Erie";  // time differences: no position
+  f.ARE.COORD1 = "26512.3";
+  f.ARE.COORD2 = "43987.1";
+  ASSERT_TRUE(f.ARE.add());
+  const DayNumber eclipse = dayNumber(2024, 4, 8);
+  for (const char* location : {"Mille Lacs", "Erie"}) {
+    addTrip(location, eclipse, 0);
+    readTrip(location, eclipse);
+    f.HDR.MINOR_LO = timeValue(5, 0);
+    f.HDR.MINOR_LO_AMPM = "PM";
+    program.GLO.ACTION = Request::Change;
+    console.press(key::Enter).press(key::Enter).press(key::CtrlEnter);
+    TRIP_UPD_FRM(program);
+  }
+
+  const SolunarTimes expected = solunarTimes(eclipse, {46.25, -93.6});
+  readTrip("Mille Lacs", eclipse);
+  FixedString<2> half;
+  EXPECT_EQ(f.HDR.MAJOR_HI.value(), twelveHourTime(expected.majorHigh, half));
+  EXPECT_EQ(f.HDR.MAJOR_HI_AMPM.clip(), "PM");
+  EXPECT_EQ(f.HDR.MINOR_HI.value(), twelveHourTime(expected.minorHigh, half));
+  EXPECT_EQ(f.HDR.MINOR_HI_AMPM.clip(), "AM");
+  EXPECT_NE(f.HDR.MAJOR_LO.value(), 0);
+  EXPECT_EQ(f.HDR.MINOR_LO.value(), timeValue(5, 0));  // as typed
+  EXPECT_EQ(f.HDR.MINOR_LO_AMPM.clip(), "PM");
+  readTrip("Erie", eclipse);
+  EXPECT_EQ(f.HDR.MAJOR_HI.value(), 0);
+  EXPECT_EQ(f.HDR.MINOR_HI.value(), 0);
+  ::unsetenv("TZ");
+  ::tzset();
 }
 
 // Ctrl+Enter's pass shows what the date filled in before the analysis warning asks about

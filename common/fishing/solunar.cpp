@@ -1,0 +1,110 @@
+#include "common/fishing/solunar.h"
+
+#include <libnova/lunar.h>
+#include <libnova/sidereal_time.h>
+
+#include <cmath>
+#include <ctime>
+#include <functional>
+
+namespace korv {
+namespace {
+
+constexpr double kUnixEpochJulianDay = 2440587.5;
+constexpr double kSecondsPerDay = 86400;
+constexpr double kRadiansPerDegree = M_PI / 180;
+constexpr double kEarthRadiusKm = 6378.14;
+constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: 0.0005° of the full theory at a fiftieth of its cost
+constexpr double kStep = 600;  // seconds between looks: the moon's hour angle turns 2.4° in them
+
+double julianDay(double instant) { return kUnixEpochJulianDay + instant / kSecondsPerDay; }
+
+// Local midnight at the start of `day`.
+std::time_t localMidnight(DayNumber day) {
+  const CivilDate date = civilDate(day);
+  std::tm local{};
+  local.tm_year = date.year - 1900;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+// The time of day of `instant` on the local clock, to the nearest minute.
+TimeValue localTime(double instant) {
+  auto seconds = static_cast<std::time_t>(std::llround(instant)) + 30;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return timeValue(local.tm_hour, local.tm_min);
+}
+
+double wrap180(double degrees) {
+  degrees = std::fmod(degrees + 180, 360);
+  return degrees < 0 ? degrees + 180 : degrees - 180;
+}
+
+// Where the moon stands for the place at an instant (the library's lunar theory and sidereal
+// time): its hour angle, and its altitude above the altitude at which its upper limb touches
+// the horizon (refraction and its parallax: 0.7275 of the parallax less 34').
+struct MoonAt {
+  double hourAngle;       // degrees, -180 to 180, 0 on the meridian
+  double aboveHorizon;    // degrees above rise/set altitude
+};
+
+MoonAt moonAt(double instant, const Position& at) {
+  const double julian = julianDay(instant);
+  ln_equ_posn equatorial{};
+  ln_get_lunar_equ_coords_prec(julian, &equatorial, kSeriesPrecision);
+  const double hourAngle = wrap180(ln_get_apparent_sidereal_time(julian) * 15 + at.longitude - equatorial.ra);
+  const double parallax = std::asin(kEarthRadiusKm / ln_get_lunar_earth_dist(julian)) / kRadiansPerDegree;
+  const double standard = 0.7275 * parallax - 34.0 / 60;
+  const double latitude = at.latitude * kRadiansPerDegree;
+  const double declination = equatorial.dec * kRadiansPerDegree;
+  const double altitude = std::asin(std::sin(latitude) * std::sin(declination) +
+                                    std::cos(latitude) * std::cos(declination) * std::cos(hourAngle * kRadiansPerDegree)) /
+                          kRadiansPerDegree;
+  return {hourAngle, altitude - standard};
+}
+
+// The first instant in [from, to) where `value` goes from below zero to zero or above, to the
+// second; nullopt for none. `value` must change sign at most once within a step.
+std::optional<double> firstRise(double from, double to, const std::function<double(double)>& value) {
+  double before = value(from);
+  for (double start = from; start < to; start += kStep) {
+    const double end = start + kStep;
+    const double after = value(end);
+    if (before < 0 && after >= 0) {
+      double low = start, high = end;
+      while (high - low > 1) {
+        const double middle = (low + high) / 2;
+        (value(middle) < 0 ? low : high) = middle;
+      }
+      if (high < to) return high;
+    }
+    before = after;
+  }
+  return std::nullopt;
+}
+
+// A crossing of the meridian: the hour angle rising through `degrees`, not its jump back
+// from +180 to -180 (which lies half a day away from the crossing looked for).
+std::function<double(double)> pastAngle(const Position& at, double degrees) {
+  return [at, degrees](double instant) { return wrap180(moonAt(instant, at).hourAngle - degrees); };
+}
+
+TimeValue timeOf(const std::optional<double>& instant) { return instant ? localTime(*instant) : 0; }
+
+}  // namespace
+
+SolunarTimes solunarTimes(DayNumber day, const Position& at) {
+  const auto from = static_cast<double>(localMidnight(day));
+  const auto to = static_cast<double>(localMidnight(day + 1));
+  const auto above = [&at](double instant) { return moonAt(instant, at).aboveHorizon; };
+  const auto below = [&at](double instant) { return -moonAt(instant, at).aboveHorizon; };
+  return {.majorHigh = timeOf(firstRise(from, to, pastAngle(at, 0))),
+          .minorHigh = timeOf(firstRise(from, to, above)),
+          .majorLow = timeOf(firstRise(from, to, pastAngle(at, 180))),
+          .minorLow = timeOf(firstRise(from, to, below))};
+}
+
+}  // namespace korv
