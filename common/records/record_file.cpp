@@ -89,12 +89,21 @@ Result RecordFile::open(const std::filesystem::path& directory) {
   struct stat info {};
   if (::stat(path_.c_str(), &info) != 0) return finish(errorFromErrno(errno));
   if (!S_ISREG(info.st_mode)) return finish(ErrorCode::InvalidDataFile);
+  return finish(connect(path_.string(), info.st_size == 0));
+}
 
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+Result RecordFile::openScratch() {
+  if (isOpen()) return finish(ErrorCode::FileAlreadyOpen);
+  path_ = std::string(fileName());
+  return finish(connect("", true));
+}
+
+Result RecordFile::connect(const std::string& file, bool empty) {
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const Result error = errorFromSqlite(rc);
     close();
-    return finish(error);
+    return error;
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 2000);
@@ -106,10 +115,10 @@ Result RecordFile::open(const std::filesystem::path& directory) {
   held_ = 0;
   fromFile_ = false;
 
-  Result result = info.st_size == 0 ? initialize() : Result();
+  Result result = empty ? initialize() : Result();
   if (result) result = validate();
   if (!result && result.code() != ErrorCode::KeyFileMustBeRebuilt) close();
-  return finish(result);
+  return result;
 }
 
 void RecordFile::close() {

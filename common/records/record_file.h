@@ -100,6 +100,10 @@ class RecordFile {
   // this layout is refused (36) and left as it is; keys that cannot be used as they are
   // (also the keys of a file of the first schema) leave the file open and report 46 until build().
   Result open(const std::filesystem::path& directory);
+  // Opens an empty private work file of the layout, which a screen fills and throws away:
+  // SQLite's temporary database, in memory while small and spilled to disk beyond, gone
+  // when closed.
+  Result openScratch();
   void close();
   bool isOpen() const { return db_ != nullptr; }
 
@@ -192,6 +196,13 @@ class RecordFile {
   Result scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields,
                     const std::function<bool()>& visit);
 
+  // Reads, in record order, every record one of whose `within` text fields (or whose memo,
+  // with `memo`) contains `text`, letter case aside as keys ignore it (accented letters too).
+  // Only `fields` (and the memo, with `memo`) are read into the buffer; `visit` returns false
+  // to stop early. The buffer and the position are as they were before, afterwards.
+  Result scanContaining(std::string_view text, std::span<const int> within, bool memo, std::span<const int> fields,
+                        const std::function<bool()>& visit);
+
   const Result& lastError() const { return lastError_; }
 
   // A stretch of reading only (a report over many records): the file's read lock is taken
@@ -244,6 +255,7 @@ class RecordFile {
   void routeThrough(sqlite3* connection, const std::string& schemaName);
   void endRoute();
   bool inTransaction() const { return transactionRoute_ != nullptr; }
+  Result connect(const std::string& file, bool empty);
   Result initialize();
   Result validate();
   Route& route();

@@ -185,4 +185,61 @@ Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, s
   return finish(rc == SQLITE_DONE ? Result() : errorFromSqlite(rc));
 }
 
+// Text made of printable ASCII is found by LIKE, which folds ASCII letters as key forms do;
+// any other text by comparing key forms, which fold accented letters too, at some cost.
+Result RecordFile::scanContaining(std::string_view text, std::span<const int> within, bool memo, std::span<const int> fields,
+                                  const std::function<bool()>& visit) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  Route& r = route();
+  std::vector<std::string> searched;
+  for (const int field : within) searched.push_back(quoteIdentifier(layout().fields[static_cast<size_t>(field)].name));
+  if (memo) searched.push_back(quoteIdentifier(std::string(layout().memo.name)));
+  std::string sql = "SELECT rowid";
+  for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
+  if (memo) sql += ", " + searched.back();
+  sql += " FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) + " WHERE ";
+  const bool ascii = cp437::isPrintableAscii(text);
+  std::string needle;
+  if (ascii) {
+    needle = "%";
+    for (const char c : text) {
+      if (c == '%' || c == '_' || c == '\\') needle += '\\';
+      needle += c;
+    }
+    needle += "%";
+  } else {
+    needle = keyForm(text);  // already the code points key forms are stored as
+  }
+  for (size_t i = 0; i < searched.size(); ++i) {
+    sql += i == 0 ? "(" : " OR ";
+    sql += ascii ? searched[i] + " LIKE ?1 ESCAPE '\\'" : "instr(korv_keyform(" + searched[i] + "), ?1) > 0";
+  }
+  sql += searched.empty() ? "0" : ")";
+  sql += " ORDER BY rowid";
+
+  Statement stmt = prepare(r.db, sql);
+  if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
+  stmt.bindText(1, needle);
+  const SavedState saved = saveState();
+  record_.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = stmt.step()) == SQLITE_ROW) {
+    for (size_t i = 0; i < fields.size(); ++i) loadField(stmt, static_cast<int>(i) + 1, fields[i]);
+    if (memo) {
+      const int column = static_cast<int>(fields.size()) + 1;
+      const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
+      const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), column));
+      record_.setMemo(stored == nullptr ? std::string() : cp437::fromUtf8({stored, size}));
+    }
+    held_ = sqlite3_column_int64(stmt.get(), 0);
+    fromFile_ = false;  // a part of the record only: nothing to rewrite from
+    if (!visit()) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  restoreState(saved);
+  return finish(rc == SQLITE_DONE ? Result() : errorFromSqlite(rc));
+}
+
 }  // namespace korv

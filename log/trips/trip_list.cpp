@@ -1,5 +1,5 @@
 // The previous-trips list: every trip, newest first, by location, month or date (F2, F3,
-// F4), each order with its own locator.
+// F4), each order with its own locator; Alt+F finds trips by the words of their remarks.
 #include <cstdlib>
 
 #include "common/fishing/species_description.h"
@@ -7,6 +7,7 @@
 #include "common/forms/list_screen.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
+#include "log/trips/trip_search.h"
 
 namespace korv::log {
 namespace {
@@ -50,7 +51,9 @@ ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
                 {22, 73, "Quit"},
                 keyHint(23, 3, "<F2>", "= Display by Month   "),
                 keyHint(23, 28, "<F3>", "= Display by Date"),
-                keyHint(23, 52, "<F4>", "= Display by Location")},
+                keyHint(23, 52, "<F4>", "= Display by Location"),
+                // The two key rows are full: the search stands beside the locator.
+                keyHint(4, 58, "<Alt-F>", "= Find Words")},
       .rules = {21},
       .ruleAttr = kInside,
       .firstRow = 6,
@@ -114,7 +117,14 @@ void TRPL_UPD_TBL(LogProgram& program) {
               TRIP_UPD_FRM(program);
             },
         // F2, F3 and F4 reopen the list in another order.
-        .keys = {{{key::F(2)}, reorder(1)}, {{key::F(3)}, reorder(2)}, {{key::F(4)}, reorder(0)}},
+        .keys = {{{key::F(2)}, reorder(1)},
+                 {{key::F(3)}, reorder(2)},
+                 {{key::F(4)}, reorder(0)},
+                 {{key::alt('F')},
+                  [&program](ListScreen& list) {
+                    findTripsByWords(program);
+                    list.showPageAgain();
+                  }}},
         .locate = [&HDR](ListScreen& list, std::string_view typed) { return locate(HDR, list.key(), typed); },
         .emptyWaitsForKey = true,
     };
