@@ -15,6 +15,7 @@
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
+#include "log/trips/trip_search.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tools/fishing_log_generator.h"
 
@@ -522,6 +523,52 @@ void BM_KorvResidentMemory(benchmark::State& state) {
   state.counters["rss_lists_kB"] = static_cast<double>(afterLists);
 }
 BENCHMARK(BM_KorvResidentMemory)->Name("ResidentMemory1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- Alt+F: the trips whose remarks or comments hold a text, newest first; what the first
+// page of the results needs. korv: the search into its scratch file and the page read from
+// it. Plain SQLite: one statement over both files (LIKE), sorted, the first page.
+
+constexpr const char* kSearchTexts[] = {"east ramp", "muskie"};  // many trips; none
+
+void TripSearchKorv(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  const char* text = kSearchTexts[state.range(1)];
+  DataFiles files;
+  if (!files.HDR.open(dir) || !files.REM.open(dir)) return state.SkipWithError("open failed");
+  int64_t trips = 0;
+  for (auto _ : state) {
+    FoundTripsFile found;
+    if (!found.openScratch()) return state.SkipWithError("scratch failed");
+    const log::TripSearch search = log::findTripsContaining(files, found, text);
+    if (search.faulted) return state.SkipWithError("search failed");
+    trips = search.trips;
+    found.set(found.DATE_KEY);
+    for (int n = 0; n < 15 && found.next(); ++n) benchmark::DoNotOptimize(found.LINE.value().data());
+  }
+  state.counters["trips"] = static_cast<double>(trips);
+}
+
+void TripSearchSqlite(benchmark::State& state) {
+  const auto dir = logOf(state.range(0));
+  const char* text = kSearchTexts[state.range(1)];
+  Plain remarks(dir / "REMLOG.DAT");
+  remarks.exec("ATTACH '" + (dir / "HDRLOG.DAT").string() + "' AS h");
+  sqlite3_stmt* page = remarks.prepare(
+      "SELECT r.DATE, r.LOCATION, r.REMARKS FROM main.REM r CROSS JOIN h.HDR t ON t.LOCATION_KEYFORM = r.LOCATION_KEYFORM AND t.DATE = r.DATE"
+      " WHERE r.REMARKS LIKE ?1"
+      " UNION ALL SELECT DATE, LOCATION, COMMENTS FROM h.HDR NOT INDEXED WHERE COMMENTS LIKE ?1"
+      " ORDER BY 1, 2 LIMIT 15");
+  const std::string pattern = std::string("%") + text + "%";
+  for (auto _ : state) {
+    sqlite3_bind_text(page, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+    while (sqlite3_step(page) == SQLITE_ROW) readRow(page);
+    sqlite3_reset(page);
+  }
+  sqlite3_finalize(page);
+}
+
+BENCHMARK(TripSearchKorv)->Name("TripSearch1M/korv")->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(TripSearchSqlite)->Name("TripSearch1M/sqlite")->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korv

@@ -1,5 +1,6 @@
 #include "log/trips/trip_search.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/forms/field_editor.h"
@@ -24,11 +25,11 @@ std::string folded(std::string_view text) {
   return out;
 }
 
-// The remark line where `wanted` (folded) begins; the first line when it runs across lines
-// in a way no line holds it whole (it cannot: the search found it in the text).
+// The remark line where `wanted` (folded) begins, letter case aside.
 std::string matchingLine(std::string_view remarks, const std::string& wanted) {
-  const size_t at = folded(remarks).find(wanted);
-  const size_t line = at == std::string::npos ? 0 : at / kLineWidth;
+  const auto at = std::search(remarks.begin(), remarks.end(), wanted.begin(), wanted.end(),
+                              [](char a, char b) { return static_cast<char>(cp437::upper(static_cast<uint8_t>(a))) == b; });
+  const size_t line = at == remarks.end() ? 0 : static_cast<size_t>(at - remarks.begin()) / kLineWidth;
   return std::string(clip(remarks.substr(std::min(remarks.size(), line * kLineWidth), kLineWidth)));
 }
 
@@ -53,6 +54,7 @@ TripSearch findTripsContaining(DataFiles& files, FoundTripsFile& found, std::str
     return search.faulted == nullptr;
   };
   const std::string wanted = folded(text);
+  const ReadingStretch reading({&HDR, &REM});  // one read lock for the whole search, not one per trip
   Transaction writing({&found});
   fault(found, writing.status());
 
@@ -60,9 +62,11 @@ TripSearch findTripsContaining(DataFiles& files, FoundTripsFile& found, std::str
   if (!search.faulted) {
     fault(REM, REM.scanContaining(text, {}, true, remarkFields, [&] {
       const std::string location(REM.LOCATION.clip());
-      const Result trip = HDR.find(HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, location}, {HdrLogFile::F::DATE, REM.DATE.value()}});
-      fault(HDR, trip);
-      if (!trip) return search.faulted == nullptr;  // a remark without its trip
+      // a remark without its trip is passed over; the key alone tells, the trip is not read
+      HDR.clear();
+      HDR.LOCATION = location;
+      HDR.DATE = REM.DATE.value();
+      if (!HDR.duplicate(HDR.LOCATION_KEY)) return true;
       return add(REM.DATE, location, matchingLine(REM.REMARKS.value(), wanted));
     }));
   }
