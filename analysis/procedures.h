@@ -39,6 +39,9 @@ void ROUTE_FILE(AnalysisProgram& program, const std::string& name, int route);
 
 // The summary analysis and the reports behind the lists
 void SUMMARY_ANAL(AnalysisProgram& program);
+// The moon recorded on the trip of the catch in the buffer (blank without a trip header); the
+// moons of a location's trips are read once, until `program.moons` is cleared.
+std::string moonOfCatch(AnalysisProgram& program);
 // The catch fields SUMMARY_ANAL reads from the buffer for a kind of summary (with the location
 // and month the reports select by): a pass that only sums up reads no others.
 std::span<const int> fieldsTallied(SummaryKind kind);
@@ -48,6 +51,9 @@ void BAIT_RPT(AnalysisProgram& program);
 void AREA_RPT(AnalysisProgram& program);
 void PATTERN_RPT(AnalysisProgram& program);
 void PRINT_OPTION(AnalysisProgram& program);
+
+// Charts of the analysis set, on the screen and printed
+void CHARTS(AnalysisProgram& program);
 
 // The trip behind a row
 void HDR_DTL_FRM(AnalysisProgram& program);

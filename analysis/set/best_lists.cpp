@@ -122,6 +122,7 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
                                   GLO.OUTPUT = "P";
                                   shape.report(program);
                                 }),
+               {{key::alt('G')}, [&program](ListScreen&) { CHARTS(program); }},
                ignored({key::Enter, key::CtrlEnter, key::Ins, key::Del})},  // the lists only show
       .accepts = accepting<DtlLogFile>([&GLO](DtlLogFile& d) { return catchInSet(GLO, d); }),
       // One species: the others are passed over unread (accepts checks the months).

@@ -65,6 +65,7 @@ void MAIN(AnalysisProgram& program) {
                 {2, 20, " Seasonal Patterns ", [&program] { SET_PATTERN(program); }},
                 {2, 41, " Methods ", [&program] { BST_METH_TBL(program); }},
                 {2, 52, " Times ", [&program] { BST_TIME_TBL(program); }},
+                {2, 62, " Charts ", [&program] { CHARTS(program); }},
                 {2, 74, " Quit ", [&program] { CHAIN_BACK(program); }}},
       .keys = {{key::F(10), [&program] { SET_PARAM(program); }}},
       .beforeChoice = [&program](Window& window) { showSet(program, window); },

@@ -24,28 +24,6 @@ std::string speciesDescription(AnalysisProgram& program, std::string_view specie
   return describeSpecies(species, found, description);
 }
 
-// The moon of the catch's trip. The moons of all the location's trips are read in one pass
-// when its first catch comes (the first trip of a date, as a look-up by key finds it); a
-// catch without a trip header has none.
-std::string moonOfCatch(AnalysisProgram& program) {
-  auto& DTL = program.files.DTL;
-  auto& HDR = program.files.HDR;
-  auto& moons = program.moons;
-  if (DTL.LOCATION.clip() != moons.location) {
-    moons.location = std::string(DTL.LOCATION.clip());
-    moons.byDate.clear();
-    const FieldValue location[] = {{HdrLogFile::F::LOCATION, moons.location}};
-    const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
-    const Result read = HDR.scanFields(HDR.LOCATION_KEY, location, std::nullopt, fields, [&] {
-      moons.byDate.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
-      return true;
-    });
-    noFault(program.rt, HDR, read);
-  }
-  const auto known = moons.byDate.find(DTL.DATE.value());
-  return known == moons.byDate.end() ? std::string() : known->second;
-}
-
 // The catch in the buffer as an entry.
 SummaryEntry entryOf(AnalysisProgram& program) {
   auto& DTL = program.files.DTL;
@@ -193,6 +171,28 @@ void writeAndDeliver(AnalysisProgram& program) {
 }
 
 }  // namespace
+
+// The moon of the catch's trip. The moons of all the location's trips are read in one pass
+// when its first catch comes (the first trip of a date, as a look-up by key finds it); a
+// catch without a trip header has none.
+std::string moonOfCatch(AnalysisProgram& program) {
+  auto& DTL = program.files.DTL;
+  auto& HDR = program.files.HDR;
+  auto& moons = program.moons;
+  if (DTL.LOCATION.clip() != moons.location) {
+    moons.location = std::string(DTL.LOCATION.clip());
+    moons.byDate.clear();
+    const FieldValue location[] = {{HdrLogFile::F::LOCATION, moons.location}};
+    const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
+    const Result read = HDR.scanFields(HDR.LOCATION_KEY, location, std::nullopt, fields, [&] {
+      moons.byDate.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
+      return true;
+    });
+    noFault(program.rt, HDR, read);
+  }
+  const auto known = moons.byDate.find(DTL.DATE.value());
+  return known == moons.byDate.end() ? std::string() : known->second;
+}
 
 void SUMMARY_ANAL(AnalysisProgram& program) {
   auto& GLO = program.GLO;
