@@ -147,6 +147,20 @@ void drawLine(cairo_t* cr, std::string_view line, int row) {
       drawArms(cr, x, y, *arms);
       continue;
     }
+    if (c == 0xDB) {  // a run of full blocks (a bar), with a half block at its end, as one shape
+      flush();
+      int end = col;
+      while (end < static_cast<int>(line.size()) && static_cast<uint8_t>(line[static_cast<size_t>(end)]) == 0xDB) ++end;
+      double width = (end - col) * kCellWidth;
+      if (end < static_cast<int>(line.size()) && static_cast<uint8_t>(line[static_cast<size_t>(end)]) == 0xDD) {
+        width += kCellWidth / 2;
+        ++end;
+      }
+      cairo_rectangle(cr, x, y, width, kLineHeight);
+      cairo_fill(cr);
+      col = end - 1;
+      continue;
+    }
     if (c >= 0xB0 && drawBlock(cr, x, y, c)) {
       flush();
       continue;

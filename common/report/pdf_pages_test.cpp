@@ -42,6 +42,31 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
   EXPECT_NE(text.find("\fPage two: remarks"), std::string::npos);
 }
 
+// A chart's bar (full blocks and a half block) is one filled rectangle, the axis lines; read
+// back from the PDF as SVG shapes by poppler.
+TEST(PdfPages, ABarOfBlocksIsOneShape) {
+  korv::testing::TempDir dir;
+  const std::filesystem::path file = dir.path() / "bar.pdf";
+  ASSERT_EQ(writePdf("Hour           \xB3\xDB\xDB\xDB\xDB\xDB\xDB\xDD 12\r\n               \xC0\xC4\xC4\xC2\r\n", file).message(), "");
+  const std::string svg = run("pdftocairo -svg '" + file.string() + "' -");
+  size_t fills = 0;
+  std::string shape;
+  for (size_t at = svg.find("fill-rule:nonzero;fill:rgb(0%,0%,0%)"); at != std::string::npos;
+       at = svg.find("fill-rule:nonzero;fill:rgb(0%,0%,0%)", at + 1)) {
+    ++fills;
+    shape = svg.substr(at, svg.find("/>", at) - at);
+  }
+  EXPECT_EQ(fills, 1u) << svg;
+  // M x0 y0 L x1 y0 ...: six and a half cells wide
+  double x0 = 0, y0 = 0, x1 = 0;
+  ASSERT_EQ(std::sscanf(shape.c_str() + shape.find("d=\"") + 3, "M %lf %lf L %lf", &x0, &y0, &x1), 3) << shape;
+  EXPECT_NEAR((x1 - x0) / 6.5, 9.5 * 0.6021, 0.05);  // a cell: the 9.5-point font's advance
+  const std::string text = run("pdftotext -layout '" + file.string() + "' -");
+  EXPECT_NE(text.find("Hour"), std::string::npos);
+  EXPECT_NE(text.find("12"), std::string::npos);
+  EXPECT_EQ(text.find("\xE2\x96\x88"), std::string::npos);  // no block set as a character
+}
+
 TEST(PdfPages, APrinterSettingOfADirectoryGivesAFileAReport) {
   ::setenv("KORV_PDF_WRITER", KORV_PDF_WRITER_PATH, 1);  // the one built beside this test
   korv::testing::TempDir dir;
