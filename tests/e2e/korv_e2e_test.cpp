@@ -667,5 +667,62 @@ TEST_F(KorvEndToEnd, ALogBroughtBackFromCsvShowsTheSameTrips) {
   EXPECT_EQ(tripRows(dir / "imported"), original);
 }
 
+// Alt+F finds trips by the words of their remarks and opens one; korvan's charts page
+// through the set of a location.
+TEST_F(KorvEndToEnd, FindsTripsByTheirWordsAndChartsALocation) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    ASSERT_EQ(generateFishingLog(files, {.catches = 400, .seed = 5}), "");
+  }
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
+  startKorv();
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  press("f");
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
+  EXPECT_TRUE(terminal.shows("<Alt-F>= Find Words"));
+  press("\x1b" "f");
+  ASSERT_TRUE(terminal.waitForText("Find trips whose remarks or comments contain:"));
+  press("EAST RAMP\r");
+  ASSERT_TRUE(terminal.waitForText("TRIPS FOUND"));
+  EXPECT_TRUE(terminal.shows("with \"EAST RAMP\""));
+  const std::string first = terminal.text(6, 2, 8);
+  EXPECT_EQ(first.size(), 8u);
+  EXPECT_EQ(first[2], '/');
+  press("\r");  // the first trip found, in the trip form
+  ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
+  EXPECT_TRUE(terminal.shows(first));
+  press("\x1b[27;5;27~");  // Ctrl+Esc
+  ASSERT_TRUE(terminal.waitForText("TRIPS FOUND"));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+
+  press("s");  // the analysis: the first location, then Charts
+  ASSERT_TRUE(terminal.waitForText("LOCATIONS for ANALYSIS"));
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+  EXPECT_TRUE(terminal.shows(" Charts "));
+  press("c");
+  ASSERT_TRUE(terminal.waitForText("FISH CAUGHT BY HOUR OF DAY"));
+  EXPECT_TRUE(terminal.shows("Page 1 of"));
+  press("\x1b[6~");  // PgDn: the rest of the hours, if they took two pages, then the months
+  terminal.settle();
+  if (terminal.shows("(continued)")) press("\x1b[6~");
+  ASSERT_TRUE(terminal.waitForText("FISH CAUGHT BY MONTH"));
+  EXPECT_TRUE(terminal.shows("January"));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
+  press("q");
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  expectTerminalRestored();
+}
+
 }  // namespace
 }  // namespace korv::testing
