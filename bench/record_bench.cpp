@@ -554,7 +554,8 @@ void TripSearchSqlite(benchmark::State& state) {
   Plain remarks(dir / "REMLOG.DAT");
   remarks.exec("ATTACH '" + (dir / "HDRLOG.DAT").string() + "' AS h");
   sqlite3_stmt* page = remarks.prepare(
-      "SELECT r.DATE, r.LOCATION, r.REMARKS FROM main.REM r CROSS JOIN h.HDR t ON t.LOCATION_KEYFORM = r.LOCATION_KEYFORM AND t.DATE = r.DATE"
+      "SELECT r.DATE, r.LOCATION, r.REMARKS FROM main.REM r CROSS JOIN h.HDR t ON t.LOCATION_KEYFORM = r.LOCATION_KEYFORM AND t.DATE = "
+      "r.DATE"
       " WHERE r.REMARKS LIKE ?1"
       " UNION ALL SELECT DATE, LOCATION, COMMENTS FROM h.HDR NOT INDEXED WHERE COMMENTS LIKE ?1"
       " ORDER BY 1, 2 LIMIT 15");

@@ -189,9 +189,8 @@ Result GpxWriter::writeCatches(std::string_view location) {
 
 Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string_view location, GpxSummary* summary) {
   DataFiles files;
-  for (RecordFile* file : {static_cast<RecordFile*>(&files.LOC), static_cast<RecordFile*>(&files.HDR),
-                           static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.FIS),
-                           static_cast<RecordFile*>(&files.ARE)}) {
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.LOC), static_cast<RecordFile*>(&files.HDR), static_cast<RecordFile*>(&files.DTL),
+                           static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.ARE)}) {
     if (const Result opened = file->open(dataDirectory); !opened) return Problem::of(opened);
   }
   const std::string wanted = cp437::fromUtf8(location);

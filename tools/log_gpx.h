@@ -13,10 +13,10 @@
 namespace korv {
 
 struct GpxSummary {
-  int64_t areas = 0;            // waypoints written for areas
-  int64_t catches = 0;          // and for catches
-  int64_t timeDifferences = 0;  // records skipped: LORAN time differences name no position
-  int64_t unreadable = 0;       // records whose coordinates could not be read
+  int64_t areas = 0;                         // waypoints written for areas
+  int64_t catches = 0;                       // and for catches
+  int64_t timeDifferences = 0;               // records skipped: LORAN time differences name no position
+  int64_t unreadable = 0;                    // records whose coordinates could not be read
   std::vector<std::string> firstUnreadable;  // the first few of those, with their record
 };
 

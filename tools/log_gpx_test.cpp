@@ -42,7 +42,11 @@ struct LogGpxTest : ::testing::Test {
     addArea("Lake Erie", "Unmarked", "", "");
     addArea("Lake Ontario", "The Bar", "16123.4", "59876.2");
     addTrip("Lake Erie", dayNumber(2024, 7, 4), "L");
-    addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(7, 30), "WAL", 3, "41\xF8" "38'24\"N", "82\xF8" "50'24\"W");
+    addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(7, 30), "WAL", 3,
+             "41\xF8"
+             "38'24\"N",
+             "82\xF8"
+             "50'24\"W");
     addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(9, 0), "YP", 12, "", "");
     addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(10, 0), "YP", 1, "91.0", "-82.7");
     addTrip("Lake Ontario", dayNumber(2024, 1, 15), "T");

@@ -11,8 +11,8 @@ namespace korv::analysis {
 namespace {
 
 constexpr const char* kNotRecorded = "(not recorded)";
-constexpr const char* kMonths[] = {"", "January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
+                                   "July", "August",  "September", "October", "November", "December"};
 
 std::string whole(int64_t n) { return std::to_string(n); }
 

@@ -31,7 +31,7 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   auto& HDR = program.files.HDR;
   program.moons = {};  // the trips' moons read afresh
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
-  const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE,  DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
+  const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
   const Result catches = DTL.scanFields(DTL.AREA_KEY, location, std::nullopt, catchFields, [&] {
     if (!catchInSet(GLO, DTL)) return true;
@@ -116,8 +116,8 @@ Report chartReport(const AnalysisGlobals& GLO, const std::vector<Chart>& charts)
   for (size_t c = 0; c < charts.size(); ++c) {
     const Chart& chart = charts[c];
     const double scale = chartScale(chart);
-    ReportSection lines = {PrintLine().at(1, center("* * * " + chart.title + " * * *", 80)), PrintLine().at(1, center(setLine(GLO), 80)), "",
-                           PrintLine().at(kChartLabelCol, chart.category).at(kChartAxisCol, "\xB3")};
+    ReportSection lines = {PrintLine().at(1, center("* * * " + chart.title + " * * *", 80)), PrintLine().at(1, center(setLine(GLO), 80)),
+                           "", PrintLine().at(kChartLabelCol, chart.category).at(kChartAxisCol, "\xB3")};
     for (const Bar& bar : chart.bars) lines.push_back(barLine(bar, scale));
     lines.push_back(axisRule());
     lines.push_back(axisFigures(chart, scale));

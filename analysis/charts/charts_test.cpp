@@ -18,7 +18,7 @@ TEST(ChartDrawing, BarsScalesAndTicks) {
     bool fractional;
     double scale;
   };
-  const Case cases[] = {{{37, 5}, false, 40}, {{40}, false, 40}, {{3}, false, 4}, {{0}, false, 1}, {{1}, false, 4},
+  const Case cases[] = {{{37, 5}, false, 40},  {{40}, false, 40},  {{3}, false, 4},     {{0}, false, 1},  {{1}, false, 4},
                         {{2.4, 1.1}, true, 4}, {{0.3}, true, 0.4}, {{130}, false, 200}, {{9}, false, 20}, {{90}, false, 100}};
   for (const Case& c : cases) {
     Chart chart{"T", "X", {}, c.fractional};
@@ -27,7 +27,7 @@ TEST(ChartDrawing, BarsScalesAndTicks) {
   }
   EXPECT_EQ(barCells(40, 40), std::string(44, '\xDB'));
   EXPECT_EQ(barCells(10, 40), std::string(11, '\xDB'));
-  EXPECT_EQ(barCells(1, 80), "\xDD");  // 0.55 cells: one half block
+  EXPECT_EQ(barCells(1, 80), "\xDD");      // 0.55 cells: one half block
   EXPECT_EQ(barCells(0.001, 40), "\xDD");  // something shows
   EXPECT_EQ(barCells(0, 40), "");
   EXPECT_EQ(barLine({"6 AM", 10, "10"}, 40), " 6 AM           \xB3" + std::string(11, '\xDB') + " 10");

@@ -21,19 +21,23 @@ TEST(Coordinates, TheFormsAnglersType) {
       {"S 33.5", Axis::Latitude, -33.5},
       {"151.2E", Axis::Longitude, 151.2},
       {"41 36.6N", Axis::Latitude, 41.61},
-      {"41\xF8" "36.6'N", Axis::Latitude, 41.61},
+      {"41\xF8"
+       "36.6'N",
+       Axis::Latitude, 41.61},
       {"41:36.6", Axis::Latitude, 41.61},
       {"41 36 36N", Axis::Latitude, 41.61},
-      {"82\xF8" "54'36\"W", Axis::Longitude, -82.91},
+      {"82\xF8"
+       "54'36\"W",
+       Axis::Longitude, -82.91},
       {"  41.5  ", Axis::Latitude, 41.5},
       {"", Axis::Latitude, std::nullopt},
       {"   ", Axis::Latitude, std::nullopt},
-      {"41.6N", Axis::Longitude, std::nullopt},     // a latitude's letter on a longitude
-      {"-41.6N", Axis::Latitude, std::nullopt},     // a sign and a letter
-      {"91", Axis::Latitude, std::nullopt},         // beyond the pole
+      {"41.6N", Axis::Longitude, std::nullopt},  // a latitude's letter on a longitude
+      {"-41.6N", Axis::Latitude, std::nullopt},  // a sign and a letter
+      {"91", Axis::Latitude, std::nullopt},      // beyond the pole
       {"180.5", Axis::Longitude, std::nullopt},
-      {"41 60.0", Axis::Latitude, std::nullopt},    // sixty minutes
-      {"41.5 30", Axis::Latitude, std::nullopt},    // a fraction before the minutes
+      {"41 60.0", Axis::Latitude, std::nullopt},  // sixty minutes
+      {"41.5 30", Axis::Latitude, std::nullopt},  // a fraction before the minutes
       {"41 30 20 10", Axis::Latitude, std::nullopt},
       {"41..5", Axis::Latitude, std::nullopt},
       {"4l.5", Axis::Latitude, std::nullopt},

@@ -15,7 +15,7 @@ constexpr double kSecondsPerDay = 86400;
 constexpr double kRadiansPerDegree = M_PI / 180;
 constexpr double kEarthRadiusKm = 6378.14;
 constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: 0.0005° of the full theory at a fiftieth of its cost
-constexpr double kStep = 600;  // seconds between looks: the moon's hour angle turns 2.4° in them
+constexpr double kStep = 600;              // seconds between looks: the moon's hour angle turns 2.4° in them
 
 double julianDay(double instant) { return kUnixEpochJulianDay + instant / kSecondsPerDay; }
 
@@ -47,8 +47,8 @@ double wrap180(double degrees) {
 // time): its hour angle, and its altitude above the altitude at which its upper limb touches
 // the horizon (refraction and its parallax: 0.7275 of the parallax less 34').
 struct MoonAt {
-  double hourAngle;       // degrees, -180 to 180, 0 on the meridian
-  double aboveHorizon;    // degrees above rise/set altitude
+  double hourAngle;     // degrees, -180 to 180, 0 on the meridian
+  double aboveHorizon;  // degrees above rise/set altitude
 };
 
 MoonAt moonAt(double instant, const Position& at) {

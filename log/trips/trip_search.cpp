@@ -137,7 +137,8 @@ ListLayout foundListLayout(const std::string& text) {
 // The trip of the highlighted row into the trip form, as the trip list opens it.
 void openFoundTrip(LogProgram& program, FoundTripsFile& found) {
   auto& HDR = program.files.HDR;
-  const Result trip = HDR.find(HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, found.LOCATION.value()}, {HdrLogFile::F::DATE, found.DATE.value()}});
+  const Result trip =
+      HDR.find(HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, found.LOCATION.value()}, {HdrLogFile::F::DATE, found.DATE.value()}});
   if (!foundOrStop(program.rt, HDR, trip)) {
     if (!trip.fault()) program.rt.notify("This trip is no longer on file");
     return;

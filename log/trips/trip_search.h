@@ -25,8 +25,8 @@ KORV_RECORD_FILE(FoundTripsFile, found, "FOUND.DAT", "FND", 84, KORV_FOUND)
 namespace korv::log {
 
 struct TripSearch {
-  int64_t trips = 0;                   // trips found
-  Result status;                       // a fault, when one stopped the search
+  int64_t trips = 0;                    // trips found
+  Result status;                        // a fault, when one stopped the search
   const RecordFile* faulted = nullptr;  // and the file it came from
 };
 

@@ -70,7 +70,7 @@ TEST_F(TripSearchTest, FindsTripsByRemarksOrCommentNewestFirstWithTheLine) {
   const Case cases[] = {
       {"walleye",
        {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers", "01/11/94 Erie: then a walleye bite"}},
-      {"FIRST ICE", {"01/11/94 Erie: First ice"}},  // the comment, when the remarks do not hold it
+      {"FIRST ICE", {"01/11/94 Erie: First ice"}},                                     // the comment, when the remarks do not hold it
       {"CAF\x90", {"05/05/93 Green Bay: Caf\x82 on the dock, Cr\x8Ame br\x96l\x82"}},  // accented letters fold too
       {"br\x96l", {"05/05/93 Green Bay: Caf\x82 on the dock, Cr\x8Ame br\x96l\x82"}},
       {"100%", {"05/05/93 Green Bay: 100% done_"}},  // LIKE's wildcards are taken as typed

@@ -682,7 +682,9 @@ TEST_F(KorvEndToEnd, FindsTripsByTheirWordsAndChartsALocation) {
   press("f");
   ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
   EXPECT_TRUE(terminal.shows("<Alt-F>= Find Words"));
-  press("\x1b" "f");
+  press(
+      "\x1b"
+      "f");
   ASSERT_TRUE(terminal.waitForText("Find trips whose remarks or comments contain:"));
   press("EAST RAMP\r");
   ASSERT_TRUE(terminal.waitForText("TRIPS FOUND"));
