@@ -36,27 +36,42 @@ std::string xmlText(std::string_view cp437Text) {
   return out;
 }
 
-// xsd:dateTime of a catch's day and time in the system's local time, with its offset from UTC
-// on that day.
-std::string isoTime(DayNumber day, TimeValue time) {
+// The local time's offset from UTC, in minutes, in the hour starting at `hour` of `day` (the
+// system's time zone): asked once an hour of a day, as a log's catches come day by day.
+class ZoneOffsets {
+ public:
+  long minutes(DayNumber day, int hour) {
+    if (day == day_ && hour == hour_) return minutes_;
+    const CivilDate date = civilDate(day);
+    std::tm local{};
+    local.tm_year = date.year - 1900;
+    local.tm_mon = date.month - 1;
+    local.tm_mday = date.day;
+    local.tm_hour = hour;
+    local.tm_isdst = -1;
+    const std::time_t instant = std::mktime(&local);
+    std::tm resolved{};
+    localtime_r(&instant, &resolved);
+    day_ = day;
+    hour_ = hour;
+    minutes_ = resolved.tm_gmtoff / 60;
+    return minutes_;
+  }
+
+ private:
+  DayNumber day_ = -1;
+  int hour_ = -1;
+  long minutes_ = 0;
+};
+
+// xsd:dateTime of a catch's day and time of day, local, with its offset from UTC.
+std::string isoTime(ZoneOffsets& zone, DayNumber day, TimeValue time) {
   const CivilDate date = civilDate(day);
   const ClockTime clock = clockTime(time);
-  std::tm local{};
-  local.tm_year = date.year - 1900;
-  local.tm_mon = date.month - 1;
-  local.tm_mday = date.day;
-  local.tm_hour = clock.hours;
-  local.tm_min = clock.minutes;
-  local.tm_sec = clock.seconds;
-  local.tm_isdst = -1;
-  const std::time_t instant = std::mktime(&local);
-  std::tm resolved{};
-  localtime_r(&instant, &resolved);
-  const long offset = resolved.tm_gmtoff / 60;
+  const long offset = zone.minutes(day, clock.hours);
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", resolved.tm_year + 1900, resolved.tm_mon + 1,
-                resolved.tm_mday, resolved.tm_hour, resolved.tm_min, resolved.tm_sec, offset < 0 ? '-' : '+', std::labs(offset) / 60,
-                std::labs(offset) % 60);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", date.year, date.month, date.day, clock.hours,
+                clock.minutes, clock.seconds, offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
   return text;
 }
 
@@ -97,6 +112,7 @@ class GpxWriter {
   std::map<std::string, std::string> locationDisplays_;
   std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
   std::map<std::string, std::string> species_;
+  ZoneOffsets zone_;
 };
 
 std::string GpxWriter::locationDisplay(const std::string& location) {
@@ -179,7 +195,7 @@ Result GpxWriter::writeCatches(std::string_view location) {
     description += "; " + xmlText(place);
     if (!DTL.AREA.empty()) description += ", " + xmlText(DTL.AREA);
     const std::string name = xmlText(species) + (caught > 1 ? " x" + std::to_string(caught) : "");
-    out_ << waypoint(reading.position, DTL.TIME > 0 ? isoTime(day, DTL.TIME) : "", name, description, "Catch");
+    out_ << waypoint(reading.position, DTL.TIME > 0 ? isoTime(zone_, day, DTL.TIME) : "", name, description, "Catch");
     ++summary_.catches;
   }
   return catches.status();
@@ -199,6 +215,7 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
   }
   const fs::path staging = out.string() + ".new";
   GpxSummary counted;
+  const ReadingStretch reading({&files.LOC, &files.HDR, &files.DTL, &files.FIS, &files.ARE});  // one read lock each
   {
     std::ofstream file(staging, std::ios::binary | std::ios::trunc);
     if (!file) return staging.string() + ": " + std::strerror(errno);
