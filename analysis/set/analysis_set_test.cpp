@@ -49,7 +49,9 @@ TEST(AnalysisSet, MembershipRule) {
     PAT.SPECIES = c.species;
     PAT.PRODUCTIVE = c.productive;
     EXPECT_EQ(patternInSet(GLO, PAT), c.inSet);
-    if (std::string_view(c.kind) == "All") EXPECT_EQ(catchInSet(GLO, DTL), c.inSet);
+    if (std::string_view(c.kind) == "All") {
+      EXPECT_EQ(catchInSet(GLO, DTL), c.inSet);
+    }
   }
   EXPECT_EQ(firstMonthToRead(11, 2), 1);
   EXPECT_EQ(firstMonthToRead(6, 0), 6);

@@ -196,11 +196,15 @@ TEST_F(AnalysisReportTest, ACatchAtTheLastHundredthOfAnHourIsInThatHour) {
       const bool counted = clip(line).size() > 20;  // a period's row, not a heading over areas
       if (line.starts_with("11:00PM - 11:59PM")) {
         ++lastHour;
-        if (counted) EXPECT_EQ(line.substr(35, 4), "   7") << line;
+        if (counted) {
+          EXPECT_EQ(line.substr(35, 4), "   7") << line;
+        }
       }
       if (line.starts_with("12:00AM - 12:59AM")) {
         ++firstHour;
-        if (counted) EXPECT_EQ(line.substr(35, 4), "   3") << line;
+        if (counted) {
+          EXPECT_EQ(line.substr(35, 4), "   3") << line;
+        }
       }
     }
   }

@@ -419,7 +419,9 @@ TEST_F(RecordFileTest, EveryReadIsAnIndexSeek) {
       EXPECT_NE(detail.find(access), std::string::npos) << statement << "\n" << detail;
       EXPECT_NE(detail.find("INDEX"), std::string::npos) << statement << "\n" << detail;
       EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << statement << "\n" << detail;
-      if (std::string_view(access) == "SEARCH") EXPECT_EQ(detail.find("SCAN"), std::string::npos) << statement << "\n" << detail;
+      if (std::string_view(access) == "SEARCH") {
+        EXPECT_EQ(detail.find("SCAN"), std::string::npos) << statement << "\n" << detail;
+      }
     }
     sqlite3_close(db);
   }

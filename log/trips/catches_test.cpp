@@ -194,7 +194,9 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
       typeCatch(typed);
     }
     addCatch();
-    if (c.script) EXPECT_EQ(rt.screen().beeps() - beeps, 1);
+    if (c.script) {
+      EXPECT_EQ(rt.screen().beeps() - beeps, 1);
+    }
     f.DTL.set(f.DTL.TIME_KEY);
     if (f.DTL.previous()) c.expect();
   }

@@ -116,7 +116,9 @@ TEST(KorvdataProgress, ABarOnATerminalAndASummaryAlways) {
     t.startWithArguments(korvdata, home.path(), arguments);
     EXPECT_EQ(t.waitForExit(60000), 0);
     EXPECT_EQ(t.output().find("generating ["), quiet ? std::string::npos : t.output().find("generating ["));
-    if (!quiet) EXPECT_NE(t.output().find("catches/s"), std::string::npos);
+    if (!quiet) {
+      EXPECT_NE(t.output().find("catches/s"), std::string::npos);
+    }
     EXPECT_NE(t.output().find(" catches\r\n"), std::string::npos) << t.output().substr(t.output().size() - 200);
   }
   const std::string piped = korvdata.string() + " generate " + (home / "c").string() + " 2000 1 2>&1";
@@ -152,7 +154,9 @@ TEST(CommandLine, HelpVersionAndWhatIsNotAnOption) {
     const int status = ::pclose(out);
     EXPECT_EQ(WEXITSTATUS(status), c.status);
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
-    if (c.status == 2) EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    if (c.status == 2) {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
   }
   FILE* out = ::popen((korvan.string() + " --version").c_str(), "r");
   ASSERT_NE(out, nullptr);
