@@ -25,7 +25,7 @@ TEST(DirectoryLock, OneHolderAtATimeAndTheLockGoesAlongAtTheHandOver) {
   // The program that takes over in this process takes up the lock as it is. (The program
   // that handed over is replaced, not ended: its lock object is never destroyed.)
   first->handOver();
-  static DirectoryLock* neverDestroyed = nullptr;  // kept reachable, as a replaced process keeps it
+  [[maybe_unused]] static DirectoryLock* neverDestroyed = nullptr;  // kept reachable, as a replaced process keeps it
   neverDestroyed = new DirectoryLock(std::move(*first));
   std::optional<DirectoryLock> successor = DirectoryLock::take(dir.path(), why);
   ASSERT_TRUE(successor) << why;

@@ -41,15 +41,17 @@ TEST_P(CrashTest, AKillAtAnyMomentLeavesTheLogWhole) {
     const CrashOutcome outcome = crashDuring(kKorv, copy(), GetParam(), delay);
     ASSERT_TRUE(outcome.reached) << outcome.split;
     EXPECT_EQ(outcome.split, "");
-    if (delay < 0) EXPECT_TRUE(outcome.finished);
+    if (delay < 0) {
+      EXPECT_TRUE(outcome.finished);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, CrashTest,
                          ::testing::Values(CrashOperation::LocationRename, CrashOperation::SpeciesRename, CrashOperation::TripMove,
                                            CrashOperation::TripDelete),
-                         [](const auto& info) {
-                           std::string name = nameOf(info.param);
+                         [](const auto& test) {
+                           std::string name = nameOf(test.param);
                            for (char& c : name) c = c == ' ' ? '_' : c;
                            return name;
                          });
