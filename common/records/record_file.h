@@ -272,6 +272,7 @@ class RecordFile {
   void bindKeyForm(Statement& statement, int column, int field) const;
   void loadRow(const Statement& statement);
   void loadField(const Statement& statement, int column, int field);
+  Result visitRows(Statement& statement, std::span<const int> fields, bool memo, const std::function<bool()>& visit);
   Statement* positionStatement(bool forward, bool forCursor);
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).

@@ -169,11 +169,23 @@ Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, s
   Statement stmt = prepare(r.db, sql);
   if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
   for (size_t i = 0; i < selection.parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), selection.parameters[i]);
+  return finish(visitRows(stmt, fields, false, visit));
+}
+
+// The rows of a pass that reads a few fields (rowid, `fields`, then the memo with `memo`),
+// each into the buffer while `visit` runs; the buffer and position as they were afterwards.
+Result RecordFile::visitRows(Statement& stmt, std::span<const int> fields, bool memo, const std::function<bool()>& visit) {
   const SavedState saved = saveState();
   record_.clear();
   int rc = SQLITE_ROW;
   while ((rc = stmt.step()) == SQLITE_ROW) {
     for (size_t i = 0; i < fields.size(); ++i) loadField(stmt, static_cast<int>(i) + 1, fields[i]);
+    if (memo) {
+      const int column = static_cast<int>(fields.size()) + 1;
+      const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
+      const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), column));
+      record_.setMemo(stored == nullptr ? std::string() : cp437::fromUtf8({stored, size}));
+    }
     held_ = sqlite3_column_int64(stmt.get(), 0);
     fromFile_ = false;  // a part of the record only: nothing to rewrite from
     if (!visit()) {
@@ -182,7 +194,7 @@ Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, s
     }
   }
   restoreState(saved);
-  return finish(rc == SQLITE_DONE ? Result() : errorFromSqlite(rc));
+  return rc == SQLITE_DONE ? Result() : errorFromSqlite(rc);
 }
 
 // Text made of printable ASCII is found by LIKE, which folds ASCII letters as key forms do;
@@ -220,26 +232,7 @@ Result RecordFile::scanContaining(std::string_view text, std::span<const int> wi
   Statement stmt = prepare(r.db, sql);
   if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
   stmt.bindText(1, needle);
-  const SavedState saved = saveState();
-  record_.clear();
-  int rc = SQLITE_ROW;
-  while ((rc = stmt.step()) == SQLITE_ROW) {
-    for (size_t i = 0; i < fields.size(); ++i) loadField(stmt, static_cast<int>(i) + 1, fields[i]);
-    if (memo) {
-      const int column = static_cast<int>(fields.size()) + 1;
-      const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
-      const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), column));
-      record_.setMemo(stored == nullptr ? std::string() : cp437::fromUtf8({stored, size}));
-    }
-    held_ = sqlite3_column_int64(stmt.get(), 0);
-    fromFile_ = false;  // a part of the record only: nothing to rewrite from
-    if (!visit()) {
-      rc = SQLITE_DONE;
-      break;
-    }
-  }
-  restoreState(saved);
-  return finish(rc == SQLITE_DONE ? Result() : errorFromSqlite(rc));
+  return finish(visitRows(stmt, fields, memo, visit));
 }
 
 }  // namespace korv
