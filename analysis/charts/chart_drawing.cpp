@@ -29,13 +29,16 @@ double chartScale(const Chart& chart) {
   double longest = 0;
   for (const Bar& bar : chart.bars) longest = std::max(longest, bar.value);
   if (longest <= 0) return 1;
+  // Ticks written as the figures are: whole fish, or fish per trip to one decimal.
+  const double unit = chart.fractional ? 10 : 1;
+  const auto writable = [unit](double step) { return std::fabs(step * unit - std::round(step * unit)) < 1e-9; };
   const double wanted = longest / kChartTicks;
   const double power = std::pow(10, std::floor(std::log10(wanted)));
-  for (const double multiple : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+  for (const double multiple : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}) {
     const double step = multiple * power;
-    if (step + 1e-9 >= wanted && (chart.fractional || std::fmod(step, 1) == 0)) return step * kChartTicks;
+    if (step + 1e-9 >= wanted && writable(step)) return step * kChartTicks;
   }
-  return std::ceil(wanted) * kChartTicks;  // a chart of whole fish under four: steps of one
+  return std::ceil(wanted * unit) / unit * kChartTicks;  // a chart under one step of the unit
 }
 
 std::string barCells(double value, double scale) {

@@ -15,8 +15,9 @@ inline constexpr int kChartAxisCol = 17;
 inline constexpr int kChartBarCells = 44;  // the longest bar: 88 half cells
 inline constexpr int kChartTicks = 4;
 
-// The scale's end: a round figure at or above the chart's longest bar, a multiple of four
-// steps of 1, 2, 2.5 or 5 times a power of ten (1 for a chart without fish).
+// The scale's end: four steps of a round figure (1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power
+// of ten, written as the chart's figures are) at or above the chart's longest bar; 1 for a
+// chart without fish.
 double chartScale(const Chart& chart);
 
 // The bar of `value` on a scale ending at `scale`, in code-page-437 blocks (a value above

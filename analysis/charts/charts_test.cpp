@@ -18,8 +18,9 @@ TEST(ChartDrawing, BarsScalesAndTicks) {
     bool fractional;
     double scale;
   };
-  const Case cases[] = {{{37, 5}, false, 40},  {{40}, false, 40},  {{3}, false, 4},     {{0}, false, 1},  {{1}, false, 4},
-                        {{2.4, 1.1}, true, 4}, {{0.3}, true, 0.4}, {{130}, false, 200}, {{9}, false, 20}, {{90}, false, 100}};
+  const Case cases[] = {{{37, 5}, false, 40}, {{40}, false, 40},       {{3}, false, 4},    {{0}, false, 1},
+                        {{1}, false, 4},      {{2.4, 1.1}, true, 2.4}, {{0.3}, true, 0.4}, {{0.05}, true, 0.4},
+                        {{109}, false, 120},  {{130}, false, 160},     {{9}, false, 12},   {{90}, false, 100}};
   for (const Case& c : cases) {
     Chart chart{"T", "X", {}, c.fractional};
     for (double v : c.values) chart.bars.push_back({"b", v, ""});

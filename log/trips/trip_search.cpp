@@ -115,7 +115,7 @@ ListLayout foundListLayout(const std::string& text) {
   const std::string enter = kEnterGlyph;
   return {
       .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
-      .texts = {{2, 31, "TRIPS FOUND"},
+      .texts = {{2, 2, center("TRIPS FOUND", 78)},
                 {3, 2, center("with \"" + text + "\"", 78)},
                 {5, 2, fit(" Date    Location", 27) + fit("Where the words stand", 51), kBand},
                 keyHint(22, 20, enter, "= Open the trip"),
