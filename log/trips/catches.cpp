@@ -14,6 +14,7 @@
 #include "common/forms/list_screen.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
+#include "log/trips/catch_fields.h"
 #include "log/trips/propagation.h"
 #include "log/trips/reference_lookup.h"
 #include "log/trips/trip_values.h"
@@ -67,37 +68,9 @@ ListLayout catchListLayout(LogProgram& program) {
   };
 }
 
-enum Field {
-  kTime,
-  kArea,
-  kAreaDetail,
-  kAirTemp,
-  kSky,
-  kBarometer,
-  kWindDir,
-  kWindSpeed,
-  kWaterTemp,
-  kWaterColor,
-  kPh,
-  kWaypoint,
-  kCoord1,
-  kCoord2,
-  kSpecies,
-  kCaught,
-  kAvgSize,
-  kBiggest,
-  kMethod,
-  kTrollSpeed,
-  kTackle,
-  kDepth,
-  kBait,
-  kBaitColor,
-  kBaitSize,
-};
-
 // The conditions Ctrl+D copies, in field order.
 constexpr struct {
-  Field field;
+  CatchField field;
   int dtl;
 } kConditions[] = {{kTime, DtlLogFile::F::TIME},
                    {kArea, DtlLogFile::F::AREA},

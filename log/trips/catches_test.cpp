@@ -8,41 +8,12 @@
 #include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
+#include "log/trips/catch_fields.h"
 
 namespace korv::log {
 namespace {
 
 const DayNumber kJun02 = dayNumber(1994, 6, 2);
-
-// The fields of the catch form in their order, for typing a catch.
-enum Field {
-  kTime,
-  kArea,
-  kAreaDetail,
-  kAirTemp,
-  kSky,
-  kBarometer,
-  kWindDir,
-  kWindSpeed,
-  kWaterTemp,
-  kWaterColor,
-  kPh,
-  kWaypoint,
-  kCoord1,
-  kCoord2,
-  kSpecies,
-  kCaught,
-  kAvgSize,
-  kBiggest,
-  kMethod,
-  kTrollSpeed,
-  kTackle,
-  kDepth,
-  kBait,
-  kBaitColor,
-  kBaitSize,
-  kFields
-};
 
 struct CatchesTest : LogProgramTest {
   void SetUp() override {
@@ -107,9 +78,9 @@ struct CatchesTest : LogProgramTest {
   }
 
   // Types one catch into the form, field by field: the values given, Enter through the rest.
-  void typeCatch(std::map<Field, std::string> values) {
-    for (int field = kTime; field < kFields; ++field) {
-      const auto it = values.find(static_cast<Field>(field));
+  void typeCatch(std::map<CatchField, std::string> values) {
+    for (int field = kTime; field < kCatchFields; ++field) {
+      const auto it = values.find(static_cast<CatchField>(field));
       if (it != values.end()) console.type(it->second);
       console.press(key::Enter);
     }
@@ -121,7 +92,7 @@ struct CatchesTest : LogProgramTest {
     TRIP_DTL_FRM(program, offer);
   }
   // A usual catch: a time past noon (nothing to ask), an area and reference values on file.
-  std::map<Field, std::string> usual(const char* time, const char* caught, const char* biggest) {
+  std::map<CatchField, std::string> usual(const char* time, const char* caught, const char* biggest) {
     return {{kTime, time},         {kArea, "Reef"},    {kSpecies, "WAL"}, {kCaught, caught}, {kBiggest, biggest},
             {kMethod, "Trolling"}, {kTackle, "Light"}, {kDepth, "12"},    {kBait, "Jig"},    {kBaitColor, "Pink"}};
   }
@@ -161,7 +132,7 @@ TEST_F(CatchesTest, NewCatchStartsFromTheTripsConditionsButNotItsPh) {
 TEST_F(CatchesTest, SizesCountsAndLookUps) {
   struct Case {
     const char* name;
-    std::map<Field, std::string> typed;
+    std::map<CatchField, std::string> typed;
     std::function<void()> script;  // keys after the last typed field
     std::function<void()> expect;
   };
@@ -182,11 +153,11 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int beeps = rt.screen().beeps();
-    std::map<Field, std::string> typed = usual("15:15", "2", "18");
+    std::map<CatchField, std::string> typed = usual("15:15", "2", "18");
     for (const auto& [field, value] : c.typed) typed[field] = value;
     if (c.script) {
       for (int field = kTime; field <= kCaught; ++field) {
-        if (typed.count(static_cast<Field>(field))) console.type(typed[static_cast<Field>(field)]);
+        if (typed.count(static_cast<CatchField>(field))) console.type(typed[static_cast<CatchField>(field)]);
         console.press(key::Enter);
       }
       c.script();
@@ -204,7 +175,7 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
   // Each reference field not on file: its look-up opens; Esc there returns to the field,
   // which then takes what was picked. An area picked there fills the LORAN readings.
   struct LookUp {
-    Field field;
+    CatchField field;
     const char* typed;
     const char* title;
     const char* stored;
@@ -214,10 +185,10 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
                             {kBait, "Spoon", "AVAILABLE BAITS", "Jig"},     {kBaitColor, "Blue", "COLOR CHART", "Pink"}};
   for (const LookUp& l : lookUps) {
     SCOPED_TRACE(l.title);
-    std::map<Field, std::string> typed = usual("16:00", "2", "18");
+    std::map<CatchField, std::string> typed = usual("16:00", "2", "18");
     typed[l.field] = l.typed;
-    for (int field = kTime; field < kFields; ++field) {
-      if (typed.count(static_cast<Field>(field))) console.type(typed[static_cast<Field>(field)]);
+    for (int field = kTime; field < kCatchFields; ++field) {
+      if (typed.count(static_cast<CatchField>(field))) console.type(typed[static_cast<CatchField>(field)]);
       console.press(key::Enter);
       if (field != l.field) continue;
       console.then([&] { EXPECT_TRUE(showing(l.title)); });
@@ -269,7 +240,7 @@ TEST_F(CatchesTest, AnAreaAddedFromTheLookUpStartsWithTheNameTyped) {
 // no longer offered.
 TEST_F(CatchesTest, CtrlDCopiesTheConditionsAfterTheCursor) {
   readTrip("Erie", kJun02);
-  std::map<Field, std::string> first = usual("15:15", "2", "18");
+  std::map<CatchField, std::string> first = usual("15:15", "2", "18");
   first[kAreaDetail] = "Drop-off";
   first[kSky] = "Clear";
   first[kBarometer] = "29.80";
@@ -327,7 +298,7 @@ TEST_F(CatchesTest, LargestFishFollowsTheCatchesInOneTransaction) {
   typeCatch(usual("13:10", "1", "18.5"));
   addCatch();
   readTrip("Erie", kJun02);
-  std::map<Field, std::string> pike = usual("14:20", "1", "31");
+  std::map<CatchField, std::string> pike = usual("14:20", "1", "31");
   pike[kSpecies] = "PIKE";
   typeCatch(pike);
   addCatch();
