@@ -5,7 +5,8 @@
 
 #include <cmath>
 #include <ctime>
-#include <functional>
+#include <optional>
+#include <vector>
 
 namespace korv {
 namespace {
@@ -66,45 +67,53 @@ MoonAt moonAt(double instant, const Position& at) {
   return {hourAngle, altitude - standard};
 }
 
-// The first instant in [from, to) where `value` goes from below zero to zero or above, to the
-// second; nullopt for none. `value` must change sign at most once within a step.
-std::optional<double> firstRise(double from, double to, const std::function<double(double)>& value) {
-  double before = value(from);
-  for (double start = from; start < to; start += kStep) {
-    const double end = start + kStep;
-    const double after = value(end);
-    if (before < 0 && after >= 0) {
-      double low = start, high = end;
+// What an event's search watches: a value that goes from below zero to zero or above at it.
+using Watched = double (*)(const MoonAt&);
+double pastUpperMeridian(const MoonAt& moon) { return moon.hourAngle; }
+// The hour angle rising through 180, not its jump back from +180 to -180 (half a day away).
+double pastLowerMeridian(const MoonAt& moon) { return wrap180(moon.hourAngle - 180); }
+double risen(const MoonAt& moon) { return moon.aboveHorizon; }
+double set(const MoonAt& moon) { return -moon.aboveHorizon; }
+
+// The moon through one local day, looked at every step (each look serves all four events).
+class MoonDay {
+ public:
+  MoonDay(double from, double to, const Position& at) : from_(from), to_(to), at_(at) {
+    for (double instant = from; instant < to + kStep; instant += kStep) looks_.push_back(moonAt(instant, at));
+  }
+
+  // The first instant of the day where `watched` goes from below zero to zero or above, to
+  // the second (halving the step it happens in); nullopt for none. A value changes sign at
+  // most once within a step.
+  std::optional<double> first(Watched watched) const {
+    for (size_t i = 0; i + 1 < looks_.size(); ++i) {
+      if (watched(looks_[i]) >= 0 || watched(looks_[i + 1]) < 0) continue;
+      double low = from_ + static_cast<double>(i) * kStep, high = low + kStep;
       while (high - low > 1) {
         const double middle = (low + high) / 2;
-        (value(middle) < 0 ? low : high) = middle;
+        (watched(moonAt(middle, at_)) < 0 ? low : high) = middle;
       }
-      if (high < to) return high;
+      if (high < to_) return high;
     }
-    before = after;
+    return std::nullopt;
   }
-  return std::nullopt;
-}
 
-// A crossing of the meridian: the hour angle rising through `degrees`, not its jump back
-// from +180 to -180 (which lies half a day away from the crossing looked for).
-std::function<double(double)> pastAngle(const Position& at, double degrees) {
-  return [at, degrees](double instant) { return wrap180(moonAt(instant, at).hourAngle - degrees); };
-}
+ private:
+  double from_, to_;
+  Position at_;
+  std::vector<MoonAt> looks_;
+};
 
 TimeValue timeOf(const std::optional<double>& instant) { return instant ? localTime(*instant) : 0; }
 
 }  // namespace
 
 SolunarTimes solunarTimes(DayNumber day, const Position& at) {
-  const auto from = static_cast<double>(localMidnight(day));
-  const auto to = static_cast<double>(localMidnight(day + 1));
-  const auto above = [&at](double instant) { return moonAt(instant, at).aboveHorizon; };
-  const auto below = [&at](double instant) { return -moonAt(instant, at).aboveHorizon; };
-  return {.majorHigh = timeOf(firstRise(from, to, pastAngle(at, 0))),
-          .minorHigh = timeOf(firstRise(from, to, above)),
-          .majorLow = timeOf(firstRise(from, to, pastAngle(at, 180))),
-          .minorLow = timeOf(firstRise(from, to, below))};
+  const MoonDay moon(static_cast<double>(localMidnight(day)), static_cast<double>(localMidnight(day + 1)), at);
+  return {.majorHigh = timeOf(moon.first(pastUpperMeridian)),
+          .minorHigh = timeOf(moon.first(risen)),
+          .majorLow = timeOf(moon.first(pastLowerMeridian)),
+          .minorLow = timeOf(moon.first(set))};
 }
 
 }  // namespace korv
