@@ -25,15 +25,31 @@
 namespace korv {
 namespace {
 
+// What a signal handler writes on the way out. It changes while the program runs (the kitty
+// mode is pushed once the terminal has answered), so it is kept twice: the one not in use is
+// written, then made the one in use, and a handler never sees a half-written text.
+struct ResetText {
+  char bytes[256] = {};
+  size_t length = 0;
+};
+
 // Everything the signal handlers touch: fixed storage filled before they are installed.
 struct RestoreState {
   termios saved{};
   bool haveSaved = false;
-  char reset[256] = {};
-  size_t resetLength = 0;
+  ResetText reset[2];
+  volatile sig_atomic_t resetInUse = 0;
   int winchPipe[2] = {-1, -1};
 };
 RestoreState gRestore;
+
+void setResetText(const std::string& text) {
+  const int next = 1 - gRestore.resetInUse;
+  ResetText& r = gRestore.reset[next];
+  r.length = std::min(text.size(), sizeof r.bytes);
+  std::memcpy(r.bytes, text.data(), r.length);
+  gRestore.resetInUse = next;
+}
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr char kPushModifyOtherKeys[] = "\x1b[>4;2m";
@@ -57,7 +73,8 @@ void writeAll(const char* data, size_t length) {
 void writeText(const std::string& text) { writeAll(text.data(), text.size()); }
 
 void restoreFromSignal(int signal) {
-  writeAll(gRestore.reset, gRestore.resetLength);
+  const ResetText& reset = gRestore.reset[gRestore.resetInUse];
+  writeAll(reset.bytes, reset.length);
   if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.saved);
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -147,38 +164,58 @@ bool TerminalConsole::start(std::string& error) {
   return true;
 }
 
-void TerminalConsole::detectKittyProtocol() {
-  // Ask for the kitty flags, then for the device attributes every terminal answers:
-  // a kitty reply before the attributes means the protocol is there.
-  writeText("\x1b[?u\x1b[c");
+// The kitty protocol is asked for with the device attributes every terminal answers: a kitty
+// reply before the attributes means the protocol is there. Nothing waits for the answer: it
+// is read with the first keys (a slow link costs no time at start) and the mode pushed then.
+void TerminalConsole::enterKeyModes() {
+  refresh();  // ncurses has entered the alternate screen before the modes are pushed
+  std::string modes = kPushModifyOtherKeys;
+  if (!decoder_.sawDeviceAttributes()) {
+    modes += "\x1b[?u\x1b[c";
+    kittyAnswerDue_ = true;
+  } else if (kitty_) {
+    modes += kPushKitty;
+  }
+  writeText(modes);
+  setResetText(resetText());
+}
+
+// Once the terminal has answered the query, the kitty mode is pushed if it has one.
+void TerminalConsole::takeKittyAnswer() {
+  if (!kittyAnswerDue_ || !decoder_.sawDeviceAttributes()) return;
+  kittyAnswerDue_ = false;
+  kitty_ = decoder_.sawKittyReply();
+  if (!kitty_) return;
+  writeText(kPushKitty);
+  setResetText(resetText());
+}
+
+// Before the key modes are left, a late answer is awaited a moment, so that it is not typed
+// into whatever runs next.
+void TerminalConsole::awaitKittyAnswer() {
   const int64_t deadline = nowMs() + 300;
-  while (!decoder_.sawDeviceAttributes() && nowMs() < deadline) {
+  while (kittyAnswerDue_ && !decoder_.sawDeviceAttributes() && nowMs() < deadline) {
     if (!fillDecoder(static_cast<int>(deadline - nowMs()))) continue;
     while (auto k = decoder_.next(false)) queued_.push_back(*k);  // keys typed meanwhile are kept
   }
-  kitty_ = decoder_.sawKittyReply();
+  takeKittyAnswer();
+  kittyAnswerDue_ = false;
 }
 
-void TerminalConsole::enterKeyModes() {
-  refresh();  // ncurses has entered the alternate screen before the modes are pushed
-  detectKittyProtocol();
-  std::string modes = kPushModifyOtherKeys;
-  if (kitty_) modes += kPushKitty;
-  writeText(modes);
-
-  // What a signal handler writes on the way out: key modes popped, colours and cursor
-  // back, alternate screen left.
+// What undoes the key modes and the screen: kitty mode popped, then modifyOtherKeys, colours
+// and cursor back, alternate screen left.
+std::string TerminalConsole::resetText() const {
   std::string reset = kitty_ ? kPopKitty : "";
   reset += kPopModifyOtherKeys;
   reset += "\x1b[0m\x1b[?25h";
   if (const char* rmcup = tigetstr(const_cast<char*>("rmcup")); rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1)) {
     reset += rmcup;
   }
-  gRestore.resetLength = std::min(reset.size(), sizeof gRestore.reset);
-  std::memcpy(gRestore.reset, reset.data(), gRestore.resetLength);
+  return reset;
 }
 
 void TerminalConsole::leaveKeyModes() {
+  awaitKittyAnswer();
   std::string modes = kitty_ ? kPopKitty : "";
   modes += kPopModifyOtherKeys;
   writeText(modes);
@@ -336,6 +373,7 @@ std::optional<KeyCode> TerminalConsole::readKey(int timeoutHundredths) {
     } else {
       k = decoder_.next(false);
     }
+    takeKittyAnswer();
     if (k && !tooSmall()) return k;
     if (k) continue;  // keys typed at a screen too small to see are dropped
 

@@ -3,9 +3,10 @@
 //
 // Set-up: alternate screen, raw mode, then the key modes that let terminals report
 // Ctrl+Enter and Ctrl+Esc: xterm's modifyOtherKeys 2 (CSI > 4;2 m) always, and the kitty
-// keyboard protocol (CSI > 1 u) when the terminal answers its query (CSI ? u). Every way
-// out (shutdown, suspend, a fatal or terminating signal) pops those modes and restores
-// the terminal; the signal path does only async-signal-safe work.
+// keyboard protocol (CSI > 1 u) when the terminal answers its query (CSI ? u); that answer
+// is read with the keys, never waited for at start. Every way out (shutdown, suspend, a
+// fatal or terminating signal) pops those modes and restores the terminal; the signal path
+// does only async-signal-safe work.
 #pragma once
 
 #include <deque>
@@ -39,7 +40,9 @@ class TerminalConsole final : public Console {
  private:
   void enterKeyModes();
   void leaveKeyModes();
-  void detectKittyProtocol();
+  void takeKittyAnswer();
+  void awaitKittyAnswer();
+  std::string resetText() const;
   bool fillDecoder(int timeoutMs);
   void handleResize();
   bool tooSmall() const;
@@ -48,6 +51,7 @@ class TerminalConsole final : public Console {
 
   bool active_ = false;
   bool kitty_ = false;
+  bool kittyAnswerDue_ = false;  // the kitty query is sent, its answer not yet read
   bool fullRedraw_ = true;
   int beepsShown_ = 0;
   std::vector<Cell> shown_;

@@ -148,14 +148,25 @@ TEST_F(KorvEndToEnd, TerminalWithoutCursorAddressingIsRefused) {
   EXPECT_NE(terminal.output().find("TERM=dumb cannot place the cursor"), std::string::npos) << terminal.output();
 }
 
+// The terminal's answer is read with the keys: the mode is pushed once it has come, and
+// popped on the way out, by a quit and by a terminating signal alike.
 TEST_F(KorvEndToEnd, KittyTerminalGetsItsModePushedAndPopped) {
+  auto pushed = [](const PtyTerminal& t) { return t.output().find("\x1b[>1u") != std::string::npos; };
   terminal.answerKittyQuery();
   startKorv();
   ASSERT_TRUE(terminal.waitForText("The ZANDERMOOR"));
-  EXPECT_NE(terminal.output().find("\x1b[>1u"), std::string::npos);
+  ASSERT_TRUE(terminal.waitFor([&] { return pushed(terminal); }));
   terminal.send("\x1b[113u");  // 'q' as the kitty protocol reports it
   EXPECT_EQ(terminal.waitForExit(), 0);
   EXPECT_GT(terminal.output().rfind("\x1b[<u"), terminal.output().find("\x1b[>1u"));
+
+  PtyTerminal signalled;
+  signalled.answerKittyQuery();
+  signalled.start(kKorv, dir.path());
+  ASSERT_TRUE(signalled.waitFor([&] { return pushed(signalled); }));
+  ::kill(signalled.pid(), SIGTERM);
+  EXPECT_EQ(signalled.waitForExit(), 128 + SIGTERM);
+  EXPECT_GT(signalled.output().rfind("\x1b[<u"), signalled.output().find("\x1b[>1u"));
 }
 
 TEST_F(KorvEndToEnd, TerminatingSignalRestoresTheTerminal) {
