@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/summary/summary_engine.h"
 #include "common/forms/globals.h"
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
@@ -53,8 +54,6 @@ struct AnalysisGlobals : SharedGlobals {
   int16_t RPT_LINE = 0;
 };
 
-class SummaryTally;
-
 struct AnalysisProgram {
   AnalysisProgram(Runtime& runtime, std::filesystem::path directory, Printer printerSetting = Printer());
   ~AnalysisProgram();
@@ -66,6 +65,7 @@ struct AnalysisProgram {
   AnalysisGlobals GLO;
   // The catches the summary analysis has tallied (between its start and its write).
   std::unique_ptr<SummaryTally> tally;
+  SummaryEntry entry;  // the catch being tallied, its room kept from one catch to the next
   // The moon of each trip of the location being tallied, read once (by date as stored).
   struct TripMoons {
     std::string location;

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_program.h"
 
@@ -41,7 +42,7 @@ void ROUTE_FILE(AnalysisProgram& program, const std::string& name, int route);
 void SUMMARY_ANAL(AnalysisProgram& program);
 // The moon recorded on the trip of the catch in the buffer (blank without a trip header); the
 // moons of a location's trips are read once, until `program.moons` is cleared.
-std::string moonOfCatch(AnalysisProgram& program);
+std::string_view moonOfCatch(AnalysisProgram& program);
 // The catch fields SUMMARY_ANAL reads from the buffer for a kind of summary (with the location
 // and month the reports select by): a pass that only sums up reads no others.
 std::span<const int> fieldsTallied(SummaryKind kind);

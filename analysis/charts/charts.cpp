@@ -39,7 +39,7 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                     .month = DTL.MONTH,
                     .time = DTL.TIME,
                     .fish = -static_cast<int64_t>(DTL.CAUGHT),
-                    .moon = moonOfCatch(program),
+                    .moon = std::string(moonOfCatch(program)),
                     .sky = DTL.SKY.str(),
                     .waterTemp = DTL.WATER_TEMP.str()});
     return true;

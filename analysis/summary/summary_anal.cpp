@@ -24,39 +24,44 @@ std::string speciesDescription(AnalysisProgram& program, std::string_view specie
   return describeSpecies(species, found, description);
 }
 
-// The catch in the buffer as an entry.
-SummaryEntry entryOf(AnalysisProgram& program) {
+// The catch in the buffer, into an entry used again catch after catch: its texts keep their
+// room, so a catch costs no allocation.
+void fillEntry(AnalysisProgram& program, SummaryEntry& e) {
   auto& DTL = program.files.DTL;
-  SummaryEntry e;
-  e.species = std::string(DTL.SPECIES.clip());
+  e.species.assign(DTL.SPECIES.clip());
   e.caught = DTL.CAUGHT;
   e.date = std::abs(DTL.DATE.value());
   e.depth = static_cast<int64_t>(DTL.DEPTH.value());
   e.airTemp = DTL.AIR_TEMP;
-  e.sky = std::string(DTL.SKY.clip());
-  e.windDirection = std::string(DTL.WIND_DIR.clip());
-  e.windSpeed = std::string(DTL.WIND_SPEED.clip());
-  e.moon = moonOfCatch(program);
+  e.sky.assign(DTL.SKY.clip());
+  e.windDirection.assign(DTL.WIND_DIR.clip());
+  e.windSpeed.assign(DTL.WIND_SPEED.clip());
+  e.moon.assign(moonOfCatch(program));
   e.waterTemp = std::atoi(std::string(DTL.WATER_TEMP.clip()).c_str());
-  e.waterColor = std::string(DTL.WATER_COLOR.clip());
+  e.waterColor.assign(DTL.WATER_COLOR.clip());
   e.barometer = DTL.BAROMETER;
   e.biggest = -std::fabs(DTL.BIGGEST.value());
   e.averageSize = DTL.AVG_SIZE;
   e.record = DTL.pointer();
   switch (static_cast<SummaryKind>(program.GLO.ANAL_KIND.str()[0])) {
-    case SummaryKind::Method: e.value = std::string(DTL.METHOD.clip()); break;
+    case SummaryKind::Method: e.value.assign(DTL.METHOD.clip()); break;
     case SummaryKind::Bait:
-      e.value = std::string(DTL.BAIT.clip());
-      e.color = std::string(DTL.BAIT_COLOR.clip());
+      e.value.assign(DTL.BAIT.clip());
+      e.color.assign(DTL.BAIT_COLOR.clip());
       break;
     case SummaryKind::Time:
-      e.value = std::string(DTL.AREA.clip());
+      e.value.assign(DTL.AREA.clip());
       e.time = DTL.TIME;
       e.hour = hourOfDay(DTL.TIME);
       break;
-    case SummaryKind::Area: e.value = std::string(DTL.AREA.clip()); break;
+    case SummaryKind::Area: e.value.assign(DTL.AREA.clip()); break;
   }
-  return e;
+}
+
+// The catch in the buffer, added to the tally.
+void tallyCatch(AnalysisProgram& program) {
+  fillEntry(program, program.entry);
+  program.tally->add(program.entry);
 }
 
 }  // namespace
@@ -175,7 +180,7 @@ void writeAndDeliver(AnalysisProgram& program) {
 // The moon of the catch's trip. The moons of all the location's trips are read in one pass
 // when its first catch comes (the first trip of a date, as a look-up by key finds it); a
 // catch without a trip header has none.
-std::string moonOfCatch(AnalysisProgram& program) {
+std::string_view moonOfCatch(AnalysisProgram& program) {
   auto& DTL = program.files.DTL;
   auto& HDR = program.files.HDR;
   auto& moons = program.moons;
@@ -191,7 +196,7 @@ std::string moonOfCatch(AnalysisProgram& program) {
     noFault(program.rt, HDR, read);
   }
   const auto known = moons.byDate.find(DTL.DATE.value());
-  return known == moons.byDate.end() ? std::string() : known->second;
+  return known == moons.byDate.end() ? std::string_view() : std::string_view(known->second);
 }
 
 void SUMMARY_ANAL(AnalysisProgram& program) {
@@ -200,10 +205,11 @@ void SUMMARY_ANAL(AnalysisProgram& program) {
     program.tally =
         std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
     program.moons = {};                                                                    // read afresh for each analysis
-    program.tally->add(entryOf(program));
+    program.entry = {};
+    tallyCatch(program);
   } else if (GLO.ANAL_STEP == "1") {
     if (!program.tally) program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
-    program.tally->add(entryOf(program));
+    tallyCatch(program);
   } else if (GLO.ANAL_STEP == "2") {
     writeAndDeliver(program);
     program.tally.reset();

@@ -64,24 +64,44 @@ struct Spread {
   }
 };
 
+// Pairs of texts in order, looked up by views: a catch whose pair is known allocates nothing.
+struct TextPairOrder {
+  using is_transparent = void;
+  using Views = std::pair<std::string_view, std::string_view>;
+  static Views views(const std::pair<std::string, std::string>& p) { return {p.first, p.second}; }
+  static Views views(const Views& p) { return p; }
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return views(a) < views(b);
+  }
+};
+
+// Adds `fish` to the figure of `key`, made when it is not there yet.
+template <typename Map, typename Key>
+void addFish(Map& tally, const Key& key, int64_t fish) {
+  auto at = tally.find(key);
+  if (at == tally.end()) at = tally.emplace(typename Map::key_type(key), 0).first;
+  at->second += fish;
+}
+
 struct Conditions {
   Spread air, water, depth;
-  std::map<std::string, int64_t> sky, colour;  // fish by text
+  std::map<std::string, int64_t, std::less<>> sky, colour;  // fish by text
   int64_t pressureHundredths = 0;
   int64_t readings = 0;
-  std::map<std::pair<std::string, std::string>, int64_t> moonSpecies;  // fish by (moon, species)
+  std::map<std::pair<std::string, std::string>, int64_t, TextPairOrder> moonSpecies;  // fish by (moon, species)
 
   void add(const SummaryEntry& e) {
     air.add(e.airTemp);
     water.add(e.waterTemp);
     depth.add(e.depth);
-    sky[std::string(clip(e.sky))] += e.caught;
-    colour[std::string(clip(e.waterColor))] += e.caught;
+    addFish(sky, clip(e.sky), e.caught);
+    addFish(colour, clip(e.waterColor), e.caught);
     if (e.barometer > 0) {
       pressureHundredths += std::llround(e.barometer * 100);
       ++readings;
     }
-    moonSpecies[{e.moon, e.species}] += e.caught;
+    addFish(moonSpecies, TextPairOrder::Views{e.moon, e.species}, e.caught);
   }
   void merge(const Conditions& other) {
     air.merge(other.air);
@@ -352,7 +372,7 @@ void SummaryWriter::conditions() {
   auto average = [](const Spread& s) { return roundTo(divide(static_cast<double>(s.sum), static_cast<double>(s.count)), 1); };
   // The text with the most fish (the first in text order of equals); marked "**" when blank
   // texts had more.
-  auto mostFish = [](const std::map<std::string, int64_t>& tally) -> std::string {
+  auto mostFish = [](const std::map<std::string, int64_t, std::less<>>& tally) -> std::string {
     std::vector<std::pair<std::string, int64_t>> byFish(tally.begin(), tally.end());
     std::stable_sort(byFish.begin(), byFish.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (size_t i = 0; i < byFish.size(); ++i) {
