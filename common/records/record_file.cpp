@@ -482,15 +482,26 @@ int64_t RecordFile::records() {
   return stmt->step() == SQLITE_ROW ? sqlite3_column_int64(stmt->get(), 0) : 0;
 }
 
-bool RecordFile::duplicate(KeyRef key) {
-  if (!isOpen()) return false;
+bool RecordFile::duplicate(KeyRef key) { return isOpen() && stepDuplicate(key) == SQLITE_ROW; }
+
+Result RecordFile::findDuplicate(KeyRef key) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  const int rc = stepDuplicate(key);
+  if (rc == SQLITE_ROW) return finish({});
+  if (rc == SQLITE_DONE) return finish(Result::end(ErrorCode::RecordNotFound));
+  return finish(rc == SQLITE_OK ? stepError_ : errorFromSqlite(rc));
+}
+
+// Looks for another record with the buffer's value of the key: SQLITE_ROW when there is one,
+// SQLITE_DONE when none, an error code when the file could not tell (SQLITE_OK: no statement).
+int RecordFile::stepDuplicate(KeyRef key) {
   Statement* stmt = statement(kDuplicate, true, key.index, 0, false);
-  if (stmt == nullptr) return false;
+  if (stmt == nullptr) return SQLITE_OK;
   StatementUse use(*stmt);
   int index = 1;
   for (const KeyValue& value : keyValuesFromBuffer(key.index)) bindKeyValue(*stmt, index++, value);
   sqlite3_bind_int64(stmt->get(), index, fromFile_ ? held_ : 0);
-  return stmt->step() == SQLITE_ROW;
+  return stmt->step();
 }
 
 Result RecordFile::add() {

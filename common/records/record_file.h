@@ -155,6 +155,9 @@ class RecordFile {
   int64_t records();
   // DUPLICATE: another record has the buffer's value of this key.
   bool duplicate(KeyRef key);
+  // The same, where a fault must not read as "none": done when another record has the value,
+  // the end with RecordNotFound when none has, or what kept the file from telling.
+  Result findDuplicate(KeyRef key);
 
   Result add();
   Result put();    // rewrites the record last read or added: the fields that changed since
@@ -261,6 +264,7 @@ class RecordFile {
   Route& route();
   Statement* statement(int kind, bool forward, int key, int parts, bool cursor);
   Statement* updateStatement(uint64_t changed);
+  int stepDuplicate(KeyRef key);
   int keyParts(int key) const;
   void changed();  // the file was written: an open cursor no longer sees it as it is
 

@@ -66,7 +66,10 @@ TripSearch findTripsContaining(DataFiles& files, FoundTripsFile& found, std::str
       HDR.clear();
       HDR.LOCATION = location;
       HDR.DATE = REM.DATE.value();
-      if (!HDR.duplicate(HDR.LOCATION_KEY)) return true;
+      const Result trip = HDR.findDuplicate(HDR.LOCATION_KEY);
+      fault(HDR, trip);
+      if (search.faulted != nullptr) return false;
+      if (!trip) return true;
       return add(REM.DATE, location, matchingLine(REM.REMARKS.value(), wanted));
     }));
   }

@@ -1,6 +1,11 @@
 #include "log/trips/trip_search.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <vector>
+
 
 #include "common/values/text.h"
 #include "log/log_test_fixture.h"
@@ -82,6 +87,41 @@ TEST_F(TripSearchTest, FindsTripsByRemarksOrCommentNewestFirstWithTheLine) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(found(c.text), c.rows);
   }
+}
+
+// The trip file's keys damaged on disk (each index's root page overwritten, the file's change
+// counter moved so no cached copy hides it): the table itself still reads, so only the look-up
+// that tells a remark's trip on file fails. The search stops with that fault.
+TEST_F(TripSearchTest, AFaultTellingARemarksTripStopsTheSearch) {
+  const std::string file = (dir / "HDRLOG.DAT").string();
+  std::vector<int> roots;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* root = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &root, nullptr), SQLITE_OK);
+  while (sqlite3_step(root) == SQLITE_ROW) roots.push_back(sqlite3_column_int(root, 0));
+  sqlite3_finalize(root);
+  sqlite3_close(db);
+  ASSERT_FALSE(roots.empty());
+  {
+    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (const int page : roots) {
+      bytes.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+      bytes.write(std::string(4096, '\xFF').data(), 4096);
+    }
+    char counter[4];
+    bytes.seekg(24);
+    bytes.read(counter, 4);
+    ++counter[3];
+    bytes.seekp(24);
+    bytes.write(counter, 4);
+  }
+
+  FoundTripsFile results;
+  ASSERT_TRUE(results.openScratch());
+  const TripSearch search = findTripsContaining(f, results, "walleye");
+  EXPECT_EQ(search.faulted, &f.HDR);
+  EXPECT_TRUE(search.status.fault()) << search.status.message();
 }
 
 TEST_F(TripSearchTest, AltFFromTheTripListFindsAndOpensTheTrip) {
