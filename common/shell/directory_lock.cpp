@@ -68,9 +68,12 @@ std::optional<DirectoryLock> DirectoryLock::take(const std::filesystem::path& di
     ::close(fd);
     return std::nullopt;
   }
+  // The holder's process number, written over the last one: the file is cut only when that
+  // was longer (emptying it first would free its block and take a new one, at every start).
   const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+  [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+  if (info.st_size > static_cast<off_t>(pid.size())) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(pid.size()));
   }
   return DirectoryLock(fd);
 }

@@ -36,6 +36,20 @@ TEST(DirectoryLock, OneHolderAtATimeAndTheLockGoesAlongAtTheHandOver) {
   EXPECT_TRUE(DirectoryLock::take(dir.path(), why)) << why;
 }
 
+// A lock file left by an earlier run holds the new holder's process number alone, whether the
+// old one was longer or shorter.
+TEST(DirectoryLock, TheLockFileHoldsTheHoldersProcessNumber) {
+  const std::string mine = std::to_string(::getpid()) + "\n";
+  for (const std::string& left : {std::string("123456789012345\n"), std::string("7\n")}) {
+    testing::TempDir dir;
+    dir.write("korv.lck", left);
+    std::string why;
+    const std::optional<DirectoryLock> lock = DirectoryLock::take(dir.path(), why);
+    ASSERT_TRUE(lock) << why;
+    EXPECT_EQ(testing::contentsOf(dir / "korv.lck"), mine) << left;
+  }
+}
+
 // A link planted under the lock's name is never followed: its target is neither truncated nor
 // made, and the run is refused with the reason; nor is anything but a regular file taken.
 TEST(DirectoryLock, APlantedLinkOrOddFileIsRefusedUntouched) {
