@@ -201,14 +201,17 @@ std::string_view moonOfCatch(AnalysisProgram& program) {
 
 void SUMMARY_ANAL(AnalysisProgram& program) {
   auto& GLO = program.GLO;
-  if (GLO.ANAL_STEP.empty()) {
-    program.tally =
-        std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));  // a new tally; one abandoned before goes
-    program.moons = {};                                                                    // read afresh for each analysis
+  // A new tally (one abandoned before goes), with an entry of its kind's fields only.
+  const auto startTally = [&program, &GLO] {
+    program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
     program.entry = {};
+  };
+  if (GLO.ANAL_STEP.empty()) {
+    startTally();
+    program.moons = {};  // read afresh for each analysis
     tallyCatch(program);
   } else if (GLO.ANAL_STEP == "1") {
-    if (!program.tally) program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
+    if (!program.tally) startTally();
     tallyCatch(program);
   } else if (GLO.ANAL_STEP == "2") {
     writeAndDeliver(program);
