@@ -1,6 +1,7 @@
 // The analysis program's heavy work, each beside a baseline that does the same work by other
 // means in the same run: the summary of one location (in process, and in korvan in a
-// terminal) against one aggregating SQL statement; the viewer on a million-line report
+// terminal) against one aggregating SQL statement (run in a loop, and answering a key in a
+// terminal); the viewer on a million-line report
 // against head and grep -n -i; a best-of list's first page for a rare species against the same query.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
 #include "bench/bench_logs.h"
+#include "bench/summary_baseline_sql.h"
 #include "common/records/key_form.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -116,6 +118,7 @@ void SummaryTerminalKorv(benchmark::State& state) {
   const auto log = logOf(state.range(0));
   const auto [location, catches] = busiestLocation(log);
   testing::PtyTerminal terminal;
+  terminal.forgetPastRows();
   terminal.start(KORVAN_BINARY, log, {"KORV_PRINTER=>>/dev/null"});
   if (!terminal.waitForText("LOCATIONS for ANALYSIS", 30000)) return state.SkipWithError("no location list");
   terminal.press(location);
@@ -145,11 +148,7 @@ void SummarySqlite(benchmark::State& state) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2((log / "DTLLOG.DAT").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
   sqlite3_stmt* stmt = nullptr;
-  const char* sql =
-      "SELECT AREA_KEYFORM, SPECIES, SUM(-CAUGHT), SUM(-CAUGHT * AVG_SIZE), MIN(BIGGEST), MAX(-DATE), COUNT(*), "
-      "SUM(DEPTH), SUM(AIR_TEMP), SUM(WATER_TEMP), SUM(BAROMETER), MAX(SKY), MAX(WIND_DIR), MAX(WIND_SPEED), "
-      "MAX(WATER_COLOR), MAX(MONTH), MAX(TIME) FROM DTL WHERE LOCATION_KEYFORM = ?1 GROUP BY 1, 2";
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
+  if (sqlite3_prepare_v2(db, kSummaryBaselineSql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
   const std::string key = keyForm(location);
   for (auto _ : state) {
     sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_STATIC);
@@ -159,6 +158,30 @@ void SummarySqlite(benchmark::State& state) {
   sqlite3_finalize(stmt);
   sqlite3_close_v2(db);
   state.counters["catches"] = static_cast<double>(catches);
+}
+
+// The same statement paying the same round through a terminal: a program in a terminal
+// like korvan's answers Alt+S by running it and drawing the first screenful of its rows.
+// Beside korvan in a terminal, this shows what the analysis adds to what any program pays.
+void SummaryTerminalSqlite(benchmark::State& state) {
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  testing::PtyTerminal terminal;
+  terminal.forgetPastRows();
+  terminal.startWithArguments(SUMMARY_BASELINE_BINARY, log, {log.string(), keyForm(location)});
+  if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no screen");
+  terminal.settle();
+  for (auto _ : state) {
+    terminal.send("\x1bs");
+    if (!terminal.waitForText("S U M M A R Y", 120000)) return state.SkipWithError("no summary");
+    state.PauseTiming();
+    terminal.press("\x1b");
+    if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no way back");
+    terminal.settle();
+    state.ResumeTiming();
+  }
+  state.counters["catches"] = static_cast<double>(catches);
+  state.counters["peak_rss_kB"] = static_cast<double>(statusKilobytes(terminal.pid(), "VmHWM:"));
 }
 
 // --- The viewer on a report of a million lines: the first screen, and a hit near the end.
@@ -265,12 +288,15 @@ void RareSpeciesPageSqlite(benchmark::State& state) {
 BENCHMARK(SummaryKorv)->Name("Summary10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary10K/korvan-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SummarySqlite)->Name("Summary10K/sqlite")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummaryTerminalSqlite)->Name("Summary10K/sqlite-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SummaryKorv)->Name("Summary100K/korv")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary100K/korvan-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SummarySqlite)->Name("Summary100K/sqlite")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SummaryTerminalSqlite)->Name("Summary100K/sqlite-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SummaryKorv)->Name("Summary1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary1M/korvan-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SummarySqlite)->Name("Summary1M/sqlite")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SummaryTerminalSqlite)->Name("Summary1M/sqlite-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerHead)->Name("ViewerFirstScreen1M/head")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);

@@ -357,6 +357,7 @@ void StartupKorv(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
   for (auto _ : state) {
     testing::PtyTerminal terminal;
+    terminal.forgetPastRows();
     terminal.start(KORV_BINARY, dir);
     if (!terminal.waitForText("MAIN MENU", 30000)) state.SkipWithError("no main menu");
     state.PauseTiming();
@@ -370,6 +371,7 @@ void StartupSqlite(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
   for (auto _ : state) {
     testing::PtyTerminal terminal;
+    terminal.forgetPastRows();
     terminal.start(STARTUP_BASELINE_BINARY, dir);
     if (!terminal.waitForText("MAIN MENU", 30000)) state.SkipWithError("no screen");
     state.PauseTiming();
@@ -506,6 +508,7 @@ void BM_KorvResidentMemory(benchmark::State& state) {
   int64_t afterLists = 0;
   for (auto _ : state) {
     testing::PtyTerminal terminal;
+    terminal.forgetPastRows();
     terminal.start(KORV_BINARY, dir);
     if (!terminal.waitForText("MAIN MENU", 30000)) state.SkipWithError("no main menu");
     atStart = residentKilobytes(terminal.pid());

@@ -68,6 +68,7 @@ PtyTerminal::~PtyTerminal() {
 
 int PtyTerminal::onDamage(int startRow, int endRow, void* user) {
   auto* self = static_cast<PtyTerminal*>(user);
+  if (!self->keepPastRows_) return 1;
   for (int r = startRow; r < endRow; ++r) self->seen_.insert(self->row(r + 1));
   return 1;
 }

@@ -50,6 +50,9 @@ class PtyTerminal {
   void limitFileSize(long bytes) { fileSizeLimit_ = bytes; }
   // Answer the kitty keyboard query as a terminal that speaks the protocol would.
   void answerKittyQuery() { answerKitty_ = true; }
+  // Rows are no longer kept as they change (everShowed sees only the present screen): a
+  // benchmark's reading side then costs what a terminal's does, not a row copy per cell.
+  void forgetPastRows() { keepPastRows_ = false; }
   // Reads the program's output until the condition holds or the time is up.
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool waitForText(std::string_view text, int timeoutMs = 5000);
@@ -83,6 +86,7 @@ class PtyTerminal {
   std::string output_;
   std::set<std::string> seen_;
   bool answerKitty_ = false;
+  bool keepPastRows_ = true;
   long fileSizeLimit_ = -1;
 };
 
