@@ -112,6 +112,23 @@ int64_t statusKilobytes(pid_t pid, std::string_view field) {
   return -1;
 }
 
+// Alt+S from a screen showing "AREA Analysis", timed until the summary's title shows; Esc
+// and a quiet screen between rounds, untimed.
+void summaryRounds(benchmark::State& state, testing::PtyTerminal& terminal, int64_t catches) {
+  terminal.settle();
+  for (auto _ : state) {
+    terminal.send("\x1bs");
+    if (!terminal.waitForText("S U M M A R Y", 120000)) return state.SkipWithError("no summary");
+    state.PauseTiming();
+    terminal.press("\x1b");
+    if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no way back");
+    terminal.settle();
+    state.ResumeTiming();
+  }
+  state.counters["catches"] = static_cast<double>(catches);
+  state.counters["peak_rss_kB"] = static_cast<double>(statusKilobytes(terminal.pid(), "VmHWM:"));
+}
+
 // What a user feels: korvan in a terminal, the area list of the location open, Alt+S until
 // the summary shows in the viewer.
 void SummaryTerminalKorv(benchmark::State& state) {
@@ -126,18 +143,7 @@ void SummaryTerminalKorv(benchmark::State& state) {
   if (!terminal.waitForText("FISHING LOG ANALYSIS MENU", 30000)) return state.SkipWithError("no menu");
   terminal.press("a");
   if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no area list");
-  terminal.settle();
-  for (auto _ : state) {
-    terminal.send("\x1bs");
-    if (!terminal.waitForText("S U M M A R Y", 120000)) return state.SkipWithError("no summary");
-    state.PauseTiming();
-    terminal.press("\x1b");
-    if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no way back");
-    terminal.settle();
-    state.ResumeTiming();
-  }
-  state.counters["catches"] = static_cast<double>(catches);
-  state.counters["peak_rss_kB"] = static_cast<double>(statusKilobytes(terminal.pid(), "VmHWM:"));
+  summaryRounds(state, terminal, catches);
 }
 
 // The best single pass plain SQLite makes over the same rows: one statement, the best index
@@ -170,18 +176,7 @@ void SummaryTerminalSqlite(benchmark::State& state) {
   terminal.forgetPastRows();
   terminal.startWithArguments(SUMMARY_BASELINE_BINARY, log, {log.string(), keyForm(location)});
   if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no screen");
-  terminal.settle();
-  for (auto _ : state) {
-    terminal.send("\x1bs");
-    if (!terminal.waitForText("S U M M A R Y", 120000)) return state.SkipWithError("no summary");
-    state.PauseTiming();
-    terminal.press("\x1b");
-    if (!terminal.waitForText("AREA Analysis", 30000)) return state.SkipWithError("no way back");
-    terminal.settle();
-    state.ResumeTiming();
-  }
-  state.counters["catches"] = static_cast<double>(catches);
-  state.counters["peak_rss_kB"] = static_cast<double>(statusKilobytes(terminal.pid(), "VmHWM:"));
+  summaryRounds(state, terminal, catches);
 }
 
 // --- The viewer on a report of a million lines: the first screen, and a hit near the end.
