@@ -1,8 +1,8 @@
 // The analysis program's heavy work, each beside a baseline that does the same work by other
 // means in the same run: the summary of one location (in process, and in korvan in a
 // terminal) against one aggregating SQL statement (run in a loop, and answering a key in a
-// terminal); the viewer on a million-line report
-// against head and grep -n -i; a best-of list's first page for a rare species against the same query.
+// terminal); the viewer on a million-line report against head and grep -n -i; a best-of
+// list's first page for a rare species against the same query.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <vector>
 
-
 #include "common/values/text.h"
 #include "log/log_test_fixture.h"
 #include "log/procedures.h"
@@ -97,6 +96,11 @@ TEST_F(TripSearchTest, AFaultTellingARemarksTripStopsTheSearch) {
   std::vector<int> roots;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* size = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(size), SQLITE_ROW);
+  const int pageSize = sqlite3_column_int(size, 0);
+  sqlite3_finalize(size);
   sqlite3_stmt* root = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &root, nullptr), SQLITE_OK);
   while (sqlite3_step(root) == SQLITE_ROW) roots.push_back(sqlite3_column_int(root, 0));
@@ -106,8 +110,8 @@ TEST_F(TripSearchTest, AFaultTellingARemarksTripStopsTheSearch) {
   {
     std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
     for (const int page : roots) {
-      bytes.seekp(static_cast<std::streamoff>(page - 1) * 4096);
-      bytes.write(std::string(4096, '\xFF').data(), 4096);
+      bytes.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+      bytes.write(std::string(static_cast<size_t>(pageSize), '\xFF').data(), pageSize);
     }
     char counter[4];
     bytes.seekg(24);
