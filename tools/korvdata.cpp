@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/records/data_files.h"
@@ -104,14 +106,27 @@ int gpxCommand(const std::filesystem::path& directory, const std::filesystem::pa
     std::fprintf(stderr, "korvdata gpx: %s\n", error.message().c_str());
     return 1;
   }
-  std::printf("Wrote %lld area and %lld catch waypoints to %s.\n", static_cast<long long>(summary.areas),
-              static_cast<long long>(summary.catches), out.c_str());
-  if (summary.timeDifferences > 0) {
-    std::printf("Skipped %lld record(s) with LORAN time differences (no position).\n", static_cast<long long>(summary.timeDifferences));
+  const auto count = [](int64_t n) { return static_cast<long long>(n); };
+  std::printf("Wrote %lld area and %lld catch waypoints to %s", count(summary.areas), count(summary.catches()), out.c_str());
+  if (summary.catches() > 0) {
+    std::printf(" (catches: %lld at their own position, %lld at their area's)", count(summary.catchesOwn), count(summary.catchesAtArea));
   }
-  if (summary.unreadable > 0) {
-    std::printf("Could not read the coordinates of %lld record(s)%s:\n", static_cast<long long>(summary.unreadable),
-                summary.unreadable > static_cast<int64_t>(summary.firstUnreadable.size()) ? ", the first of them" : "");
+  std::printf(".\n");
+  const auto leftOut = [&count](const char* what, const korv::GpxLeftOut& left) {
+    if (left.total() == 0) return;
+    std::printf("Left out %lld %s:", count(left.total()), what);
+    const char* comma = "";
+    if (left.noPosition > 0) std::printf("%s %lld with no position%s", std::exchange(comma, ","), count(left.noPosition),
+                                         std::string_view(what) == "catch(es)" ? " of their own or their area's" : "");
+    if (left.timeDifferences > 0) std::printf("%s %lld with LORAN time differences", std::exchange(comma, ","), count(left.timeDifferences));
+    if (left.unreadable > 0) std::printf("%s %lld unreadable", std::exchange(comma, ","), count(left.unreadable));
+    std::printf(".\n");
+  };
+  leftOut("area(s)", summary.areasLeftOut);
+  leftOut("catch(es)", summary.catchesLeftOut);
+  if (summary.unreadable() > 0) {
+    std::printf("Could not read the coordinates of %lld record(s)%s:\n", count(summary.unreadable()),
+                summary.unreadable() > static_cast<int64_t>(summary.firstUnreadable.size()) ? ", the first of them" : "");
     for (const std::string& record : summary.firstUnreadable) std::printf("  %s\n", record.c_str());
   }
   return 0;

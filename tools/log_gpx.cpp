@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <map>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "common/fishing/species_description.h"
 #include "common/records/data_files.h"
 #include "common/records/key_range.h"
+#include "common/records/key_form.h"
 #include "common/values/cp437.h"
 #include "common/values/dates.h"
 #include "common/values/text.h"
@@ -75,6 +78,14 @@ std::string isoTime(ZoneOffsets& zone, DayNumber day, TimeValue time) {
   return text;
 }
 
+// The day of a trip's stored date (negated), when it is one a calendar has: an edited file
+// can hold 0, a positive number or a day past the year 9999, which get no date or time.
+std::optional<DayNumber> tripDay(int32_t storedDate) {
+  if (storedDate >= 0 || storedDate == std::numeric_limits<int32_t>::min()) return std::nullopt;
+  const DayNumber day = -storedDate;
+  return civilDate(day).year <= 9999 ? std::optional<DayNumber>(day) : std::nullopt;
+}
+
 std::string number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
@@ -91,6 +102,12 @@ std::string waypoint(const Position& at, const std::string& time, const std::str
   return out;
 }
 
+// A position a catch can fall back on: its area's, with the area's name as filed.
+struct AreaPlace {
+  Position position;
+  std::string area;
+};
+
 class GpxWriter {
  public:
   GpxWriter(DataFiles& files, std::ostream& out, GpxSummary& summary) : f_(files), out_(out), summary_(summary) {}
@@ -99,12 +116,14 @@ class GpxWriter {
   Result writeCatches(std::string_view location);
 
  private:
-  // The receiver display of a location (areas) or of a trip (catches), each looked up once.
-  std::string locationDisplay(const std::string& location);
-  std::string tripDisplay(const std::string& location, int32_t date);
-  std::string speciesName(const std::string& abbreviation);
-  // Counts a pair that names no position; true when it names one.
-  bool positionOf(const PositionReading& reading, const std::string& record);
+  // The receiver display of a location (areas) or of a trip (catches), and a species' name,
+  // each looked up once; a fault of the file is the result.
+  Result locationDisplay(const std::string& location, std::string& display);
+  Result tripDisplay(const std::string& location, int32_t date, std::string& display);
+  Result speciesName(const std::string& abbreviation, std::string& name);
+  // Counts a record that names no position among `leftOut`; true when it names one.
+  bool placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::string& record);
+  const AreaPlace* areaPlace(std::string_view location, std::string_view area) const;
 
   DataFiles& f_;
   std::ostream& out_;
@@ -112,40 +131,59 @@ class GpxWriter {
   std::map<std::string, std::string> locationDisplays_;
   std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
   std::map<std::string, std::string> species_;
+  std::map<std::pair<std::string, std::string>, AreaPlace> areaPlaces_;  // by the key forms of location and area
   ZoneOffsets zone_;
 };
 
-std::string GpxWriter::locationDisplay(const std::string& location) {
+Result GpxWriter::locationDisplay(const std::string& location, std::string& display) {
   auto [at, added] = locationDisplays_.try_emplace(location);
-  if (added && f_.LOC.find(f_.LOC.NAME_KEY, {{f_.LOC.NAME.index(), location}})) at->second = f_.LOC.LORAN_DISPLAY.clip();
-  return at->second;
-}
-
-std::string GpxWriter::tripDisplay(const std::string& location, int32_t date) {
-  auto [at, added] = tripDisplays_.try_emplace({location, date});
-  if (added && f_.HDR.find(f_.HDR.LOCATION_KEY, {{f_.HDR.LOCATION.index(), location}, {f_.HDR.DATE.index(), date}})) {
-    at->second = f_.HDR.LORAN_DISPLAY.clip();
+  if (added) {
+    const Result found = f_.LOC.find(f_.LOC.NAME_KEY, {{f_.LOC.NAME.index(), location}});
+    if (found.fault()) return found;
+    if (found) at->second = f_.LOC.LORAN_DISPLAY.clip();
   }
-  return at->second;
+  display = at->second;
+  return {};
 }
 
-std::string GpxWriter::speciesName(const std::string& abbreviation) {
+Result GpxWriter::tripDisplay(const std::string& location, int32_t date, std::string& display) {
+  auto [at, added] = tripDisplays_.try_emplace(std::pair{location, date});
+  if (added) {
+    const Result found = f_.HDR.find(f_.HDR.LOCATION_KEY, {{f_.HDR.LOCATION.index(), location}, {f_.HDR.DATE.index(), date}});
+    if (found.fault()) return found;
+    if (found) at->second = f_.HDR.LORAN_DISPLAY.clip();
+  }
+  display = at->second;
+  return {};
+}
+
+Result GpxWriter::speciesName(const std::string& abbreviation, std::string& name) {
   auto [at, added] = species_.try_emplace(abbreviation);
   if (added) {
     std::string description;
-    if (speciesDescription(f_.FIS, abbreviation, description).fault()) description.clear();  // named by its code, then
-    at->second = description.empty() ? abbreviation : description;
+    if (const Result found = speciesDescription(f_.FIS, abbreviation, description); found.fault()) return found;
+    at->second = description.empty() ? abbreviation : description;  // a species not on file is named by its code
   }
-  return at->second;
+  name = at->second;
+  return {};
 }
 
-bool GpxWriter::positionOf(const PositionReading& reading, const std::string& record) {
-  if (reading.kind == PositionReading::TimeDifference) ++summary_.timeDifferences;
-  if (reading.kind == PositionReading::Unreadable) {
-    ++summary_.unreadable;
-    if (summary_.firstUnreadable.size() < kUnreadableListed) summary_.firstUnreadable.push_back(record);
+bool GpxWriter::placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::string& record) {
+  switch (reading.kind) {
+    case PositionReading::Read: return true;
+    case PositionReading::Blank: ++leftOut.noPosition; break;
+    case PositionReading::TimeDifference: ++leftOut.timeDifferences; break;
+    case PositionReading::Unreadable:
+      ++leftOut.unreadable;
+      if (summary_.firstUnreadable.size() < kUnreadableListed) summary_.firstUnreadable.push_back(record);
+      break;
   }
-  return reading.kind == PositionReading::Read;
+  return false;
+}
+
+const AreaPlace* GpxWriter::areaPlace(std::string_view location, std::string_view area) const {
+  const auto at = areaPlaces_.find({keyForm(location), keyForm(area)});
+  return at == areaPlaces_.end() ? nullptr : &at->second;
 }
 
 Result GpxWriter::writeAreas(std::string_view location) {
@@ -155,10 +193,13 @@ Result GpxWriter::writeAreas(std::string_view location) {
   while (areas.next()) {
     const std::string place(ARE.LOCATION.clip());
     const std::string area(ARE.AREA.clip());
-    const PositionReading reading = readPosition(ARE.COORD1, ARE.COORD2, locationDisplay(place));
+    std::string display;
+    if (const Result read = locationDisplay(place, display); read.fault()) return read;
+    const PositionReading reading = readPosition(ARE.COORD1, ARE.COORD2, display);
     const std::string record = cp437::toUtf8("AREAS.DAT: " + place + " / " + area + ": \"" + std::string(ARE.COORD1.clip()) + "\" \"" +
                                              std::string(ARE.COORD2.clip()) + "\"");
-    if (!positionOf(reading, record)) continue;
+    if (!placed(reading, summary_.areasLeftOut, record)) continue;
+    areaPlaces_[{keyForm(place), keyForm(area)}] = {reading.position, area};
     std::string description = xmlText(place);
     if (!ARE.DETAIL.empty()) description += ". " + xmlText(ARE.DETAIL);
     out_ << waypoint(reading.position, "", xmlText(area), description, "Area");
@@ -174,15 +215,21 @@ Result GpxWriter::writeCatches(std::string_view location) {
   while (catches.next()) {
     const std::string place(DTL.LOCATION.clip());
     const int32_t date = DTL.DATE;
-    const DayNumber day = -date;
-    const PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, tripDisplay(place, date));
-    const std::string when = formatDate(day) + (DTL.TIME > 0 ? " " + formatTime(DTL.TIME) : "");
+    const std::optional<DayNumber> day = tripDay(date);
+    std::string display;
+    if (const Result read = tripDisplay(place, date, display); read.fault()) return read;
+    PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, display);
+    const AreaPlace* area = reading.kind == PositionReading::Blank ? areaPlace(place, DTL.AREA.clip()) : nullptr;
+    if (area) reading = {PositionReading::Read, area->position};
+    const std::string when = (day ? formatDate(*day) : "(no date)") + (DTL.TIME > 0 ? " " + formatTime(DTL.TIME) : "");
     const std::string record = cp437::toUtf8("DTLLOG.DAT: " + place + " " + when + " " + std::string(DTL.SPECIES.clip()) + ": \"" +
                                              std::string(DTL.COORD1.clip()) + "\" \"" + std::string(DTL.COORD2.clip()) + "\"");
-    if (!positionOf(reading, record)) continue;
-    const std::string species = speciesName(std::string(DTL.SPECIES.clip()));
+    if (!placed(reading, summary_.catchesLeftOut, record)) continue;
+    std::string species;
+    if (const Result read = speciesName(std::string(DTL.SPECIES.clip()), species); read.fault()) return read;
     const int64_t caught = -static_cast<int64_t>(DTL.CAUGHT);
-    std::string description = std::to_string(caught) + " " + xmlText(species) + " on " + formatDate(day);
+    std::string description = std::to_string(caught) + " " + xmlText(species);
+    if (day) description += " on " + formatDate(*day);
     if (DTL.TIME > 0) description += " at " + formatTime(DTL.TIME);
     if (DTL.AVG_SIZE.value() > 0) description += "; average size " + number(DTL.AVG_SIZE);
     if (DTL.BIGGEST.value() > 0) description += "; biggest " + number(DTL.BIGGEST);
@@ -194,9 +241,11 @@ Result GpxWriter::writeCatches(std::string_view location) {
     }
     description += "; " + xmlText(place);
     if (!DTL.AREA.empty()) description += ", " + xmlText(DTL.AREA);
+    if (area) description += "; position of area " + xmlText(area->area);
     const std::string name = xmlText(species) + (caught > 1 ? " x" + std::to_string(caught) : "");
-    out_ << waypoint(reading.position, DTL.TIME > 0 ? isoTime(zone_, day, DTL.TIME) : "", name, description, "Catch");
-    ++summary_.catches;
+    const bool timed = day && DTL.TIME > 0 && DTL.TIME <= kDay;
+    out_ << waypoint(reading.position, timed ? isoTime(zone_, *day, DTL.TIME) : "", name, description, "Catch");
+    ++(area ? summary_.catchesAtArea : summary_.catchesOwn);
   }
   return catches.status();
 }
@@ -210,8 +259,10 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
     if (const Result opened = file->open(dataDirectory); !opened) return Problem::of(opened);
   }
   const std::string wanted = cp437::fromUtf8(location);
-  if (!wanted.empty() && !files.LOC.find(files.LOC.NAME_KEY, {{files.LOC.NAME.index(), wanted}})) {
-    return "no location named " + std::string(location) + " in LOCATION.DAT";
+  if (!wanted.empty()) {
+    const Result found = files.LOC.find(files.LOC.NAME_KEY, {{files.LOC.NAME.index(), wanted}});
+    if (found.fault()) return Problem::of(found);
+    if (!found) return "no location named " + std::string(location) + " in LOCATION.DAT";
   }
   const fs::path staging = out.string() + ".new";
   GpxSummary counted;

@@ -1,5 +1,6 @@
 // The log's areas and catches as GPX 1.1 waypoints, which GPS units, chart plotters and map
-// programs open: one waypoint per area and per catch whose coordinates name a position.
+// programs open: one waypoint per area whose coordinates name a position, and one per catch
+// that has a position of its own or, failing that, its area's.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +13,30 @@
 
 namespace korv {
 
+// Records left off the map, by why.
+struct GpxLeftOut {
+  int64_t noPosition = 0;       // nothing typed (and, for a catch, no position of its area either)
+  int64_t timeDifferences = 0;  // LORAN time differences, which name no position
+  int64_t unreadable = 0;       // coordinates that could not be read
+  int64_t total() const { return noPosition + timeDifferences + unreadable; }
+};
+
 struct GpxSummary {
-  int64_t areas = 0;                         // waypoints written for areas
-  int64_t catches = 0;                       // and for catches
-  int64_t timeDifferences = 0;               // records skipped: LORAN time differences name no position
-  int64_t unreadable = 0;                    // records whose coordinates could not be read
-  std::vector<std::string> firstUnreadable;  // the first few of those, with their record
+  int64_t areas = 0;            // waypoints written for areas
+  int64_t catchesOwn = 0;       // catches written at their own position
+  int64_t catchesAtArea = 0;    // catches without a position of their own, written at their area's
+  GpxLeftOut areasLeftOut;
+  GpxLeftOut catchesLeftOut;
+  std::vector<std::string> firstUnreadable;  // the first few unreadable records, named
+  int64_t catches() const { return catchesOwn + catchesAtArea; }
+  int64_t unreadable() const { return areasLeftOut.unreadable + catchesLeftOut.unreadable; }
 };
 
 inline constexpr size_t kUnreadableListed = 5;
 
 // Writes `out` from the log in `dataDirectory`, every location's or only `location`'s (by
-// its name, letter case aside). The file is written whole or not at all.
+// its name, letter case aside). The file is written whole or not at all; a fault of a data
+// file stops it with that fault.
 Problem writeGpx(const std::filesystem::path& dataDirectory, const std::filesystem::path& out, std::string_view location,
                  GpxSummary* summary);
 

@@ -108,9 +108,14 @@ TEST_F(LogGpxTest, AGpxReaderFindsEveryPlacedWaypointWhereItWasTyped) {
   GpxSummary summary;
   ASSERT_EQ(writeGpx(log, gpx, "", &summary), "");
   EXPECT_EQ(summary.areas, 2);
-  EXPECT_EQ(summary.catches, 1);
-  EXPECT_EQ(summary.timeDifferences, 2);  // the LORAN area and catch
-  EXPECT_EQ(summary.unreadable, 2);       // "41.6x" and latitude 91
+  EXPECT_EQ(summary.catchesOwn, 1);
+  EXPECT_EQ(summary.catchesAtArea, 0);
+  EXPECT_EQ(summary.areasLeftOut.timeDifferences, 1);  // the LORAN area and catch
+  EXPECT_EQ(summary.catchesLeftOut.timeDifferences, 1);
+  EXPECT_EQ(summary.areasLeftOut.unreadable, 1);  // "41.6x"
+  EXPECT_EQ(summary.catchesLeftOut.unreadable, 1);  // latitude 91
+  EXPECT_EQ(summary.areasLeftOut.noPosition, 1);    // Unmarked
+  EXPECT_EQ(summary.catchesLeftOut.noPosition, 1);  // the 9:00 perch, at no area
   ASSERT_EQ(summary.firstUnreadable.size(), 2u);
   EXPECT_NE(summary.firstUnreadable[0].find("AREAS.DAT: Lake Erie / Somewhere"), std::string::npos);
   EXPECT_NE(summary.firstUnreadable[1].find("DTLLOG.DAT: Lake Erie 07/04/24 10:00 YP"), std::string::npos);
@@ -125,13 +130,70 @@ TEST_F(LogGpxTest, AGpxReaderFindsEveryPlacedWaypointWhereItWasTyped) {
       << contentsOf(gpx);
 }
 
+// A catch with no position of its own is put where its area is (area named in any letter
+// case), and says so; one at an area without a position, or with a date no calendar has,
+// is counted as it is. Every catch placed reaches the map.
+TEST_F(LogGpxTest, ACatchWithoutItsOwnPositionTakesItsAreas) {
+  const DayNumber day = dayNumber(2024, 7, 5);
+  addTrip("Lake Erie", day, "L");
+  for (const char* area : {"north reef", "Unmarked", "Gull & Island"}) {
+    addCatch("Lake Erie", day, timeValue(6, 0), "WAL", 2, "", "");
+    f.DTL.AREA = area;
+    ASSERT_TRUE(f.DTL.put());
+  }
+  addCatch("Lake Erie", day, timeValue(6, 5), "WAL", 1, "41.5", "-82.5");  // its own place wins
+  f.DTL.AREA = "North Reef";
+  ASSERT_TRUE(f.DTL.put());
+  addCatch("Lake Erie", 0, timeValue(6, 10), "WAL", 1, "41.1", "-82.1");  // a date only an edited file holds
+  f.DTL.DATE = 0;
+  ASSERT_TRUE(f.DTL.put());
+
+  GpxSummary summary;
+  ASSERT_EQ(writeGpx(log, gpx, "Lake Erie", &summary), "");
+  EXPECT_EQ(summary.catchesOwn, 3);
+  EXPECT_EQ(summary.catchesAtArea, 2);
+  EXPECT_EQ(summary.catchesLeftOut.noPosition, 2);  // at Unmarked, and the perch at no area
+  const std::string read = run("TZ=UTC gpsbabel -i gpx -f '" + gpx.string() + "' -o unicsv -F - 2>&1");
+  EXPECT_NE(read.find("41.675000,-82.820000,\"Walleye x2\",\"2 Walleye on 07/05/24 at 06:00; Lake Erie, north reef; position of area "
+                      "North Reef\",2024/07/05,06:00:00"),
+            std::string::npos)
+      << read;
+  EXPECT_NE(read.find("41.650000,-82.683300,\"Walleye x2\",\"2 Walleye on 07/05/24 at 06:00; Lake Erie, Gull & Island; position of area "
+                      "Gull & Island\""),
+            std::string::npos)
+      << read;
+  EXPECT_NE(read.find("41.500000,-82.500000,\"Walleye\",\"1 Walleye on 07/05/24 at 06:05; Lake Erie, North Reef\""), std::string::npos)
+      << read;
+  EXPECT_NE(read.find("41.100000,-82.100000,\"Walleye\",\"1 Walleye at 06:10; Lake Erie\",,"), std::string::npos) << read;
+  EXPECT_EQ(contentsOf(gpx).find("0000-"), std::string::npos);
+}
+
+// A data file that cannot be read stops the file with its fault: never a map with places
+// silently missing.
+TEST_F(LogGpxTest, AFaultOfADataFileStopsTheFile) {
+  for (RecordFile* file : f.all()) file->close();
+  for (const char* name : {"LOCATION.DAT", "HDRLOG.DAT", "FISH.DAT"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path copy = dir.path() / (std::string("log-") + name);
+    std::filesystem::copy(log, copy);
+    korv::testing::damageKeys(copy / name);
+    GpxSummary summary;
+    const Problem problem = writeGpx(copy, gpx, "", &summary);
+    EXPECT_NE(problem.message().find(name), std::string::npos) << problem.message();
+    EXPECT_FALSE(std::filesystem::exists(gpx));
+    if (std::string_view(name) == "LOCATION.DAT") {
+      EXPECT_NE(writeGpx(copy, gpx, "Lake Erie", &summary).message().find(name), std::string::npos);  // not "no location named"
+    }
+  }
+}
+
 TEST_F(LogGpxTest, OneLocationOnlyAndTheCatchTimeInTheSystemsZone) {
   useZone("EST5EDT,M3.2.0,M11.1.0");
   GpxSummary summary;
   ASSERT_EQ(writeGpx(log, gpx, "lake ONTARIO", &summary), "");
-  EXPECT_EQ(summary.areas + summary.catches, 0);
-  EXPECT_EQ(summary.timeDifferences, 2);
-  EXPECT_EQ(summary.unreadable, 0);
+  EXPECT_EQ(summary.areas + summary.catches(), 0);
+  EXPECT_EQ(summary.areasLeftOut.timeDifferences + summary.catchesLeftOut.timeDifferences, 2);
+  EXPECT_EQ(summary.unreadable(), 0);
   ASSERT_EQ(writeGpx(log, gpx, "Lake Erie", &summary), "");
   EXPECT_NE(contentsOf(gpx).find("<time>2024-07-04T07:30:00-04:00</time>"), std::string::npos);  // summer time
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/fishing/coordinates.h"
@@ -10,9 +11,15 @@
 
 namespace korv {
 
-// The position of `location` (its name, letter case aside); nullopt when none of its areas
-// has one (or its receiver shows LORAN time differences), or on a fault. The two files'
-// buffers and positions are left as they were.
-std::optional<Position> locationPosition(LocationFile& LOC, AreasFile& ARE, std::string_view location);
+// The mean of positions on the sphere (the direction of the sum of their unit vectors), so
+// that areas on both sides of the 180th meridian average near it and not at Greenwich;
+// nullopt for none, or for positions that cancel out (no direction to speak of).
+std::optional<Position> meanPosition(std::span<const Position> positions);
+
+// The position of `location` (its name, letter case aside) into `position`: nullopt when none
+// of its areas has one (or its receiver shows LORAN time differences). Done, or the fault
+// that kept either file from telling (never read as "no position"). The two files' buffers
+// and positions are left as they were.
+Result locationPosition(LocationFile& LOC, AreasFile& ARE, std::string_view location, std::optional<Position>& position);
 
 }  // namespace korv

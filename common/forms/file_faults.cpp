@@ -8,8 +8,10 @@
 
 namespace korv {
 
-std::string displayName(const RecordFile& file) {
-  std::string name(file.fileName().substr(0, file.fileName().find('.')));
+std::string displayName(const RecordFile& file) { return displayName(file.fileName()); }
+
+std::string displayName(std::string_view fileName) {
+  std::string name(fileName.substr(0, fileName.find('.')));
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
 }
@@ -17,5 +19,7 @@ std::string displayName(const RecordFile& file) {
 void stopForFault(Runtime& rt, const RecordFile& file, const Result& result) {
   rt.stop(displayName(file) + ": " + std::string(result.text()));
 }
+
+void stopForFault(Runtime& rt, const Result& result) { rt.stop(displayName(result.where()) + ": " + std::string(result.text())); }
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/values/result.h"
 
@@ -14,8 +15,11 @@ class Runtime;
 
 // The lower-case name start-up and the stops show for a file ("methods" for METHODS.DAT).
 std::string displayName(const RecordFile& file);
+std::string displayName(std::string_view fileName);
 
 void stopForFault(Runtime& rt, const RecordFile& file, const Result& result);
+// For work over several files: the file is the one the fault names (Result::where).
+void stopForFault(Runtime& rt, const Result& result);
 
 // The result when it is no fault (done or no record); a fault is first reported.
 inline bool noFault(Runtime& rt, const RecordFile& file, const Result& result) {

@@ -300,19 +300,18 @@ Check CatchForm::leaveTime() {
   return Check::Ok;
 }
 
-// An area of the trip's location. One picked in the look-up fills a waypoint and
-// coordinates not typed yet.
+// An area of the trip's location, typed as on file or picked in the look-up: it fills a
+// waypoint and coordinates not typed yet, so that every catch at a placed area has a place.
+// (Filling them only for a picked area left most typed catches off the map.)
 Check CatchForm::leaveArea() {
   auto& ARE = p_.files.ARE;
   const FieldValue key[] = {{AreasFile::F::LOCATION, DTL_.LOCATION.str()}, {AreasFile::F::AREA, DTL_.AREA.str()}};
   const Reference found = lookUpReference(p_, ARE, ARE.LOCATION_KEY, key, [this] { AREA_TABLE(p_); });
   if (found == Reference::Missing) return Check::Stay;
   DTL_.AREA = ARE.AREA.value();
-  if (found == Reference::Picked) {
-    if (DTL_.WAYPOINT <= 0) DTL_.WAYPOINT = static_cast<int64_t>(ARE.WAYPOINT.value());
-    if (DTL_.COORD1.empty()) DTL_.COORD1 = ARE.COORD1.value();
-    if (DTL_.COORD2.empty()) DTL_.COORD2 = ARE.COORD2.value();
-  }
+  if (DTL_.WAYPOINT <= 0) DTL_.WAYPOINT = static_cast<int64_t>(ARE.WAYPOINT.value());
+  if (DTL_.COORD1.empty()) DTL_.COORD1 = ARE.COORD1.value();
+  if (DTL_.COORD2.empty()) DTL_.COORD2 = ARE.COORD2.value();
   areaDescription_ = ARE.DETAIL.str();
   return Check::Ok;
 }

@@ -124,7 +124,52 @@ TEST_F(CatchesTest, NewCatchStartsFromTheTripsConditionsButNotItsPh) {
   EXPECT_EQ(f.DTL.WATER_COLOR.clip(), "Stained");
   EXPECT_EQ(f.DTL.PH.scaled(), 0);
   EXPECT_DOUBLE_EQ(f.DTL.AVG_SIZE, 20.0);  // a biggest fish without an average gives the average
-  EXPECT_EQ(f.DTL.WAYPOINT.value(), 0);    // the area was typed as on file: nothing filled in
+}
+
+// An area typed as on file places the catch as picking it does: the area's waypoint and
+// coordinates fill those left blank, and never replace what the angler typed.
+TEST_F(CatchesTest, AnAreaOnFilePlacesTheCatchWhereItsOwnPlaceIsBlank) {
+  struct Case {
+    const char* name;
+    int64_t waypoint;
+    const char* coord1;
+    int64_t expectedWaypoint;
+    const char* expected1;
+    const char* expected2;
+  } cases[] = {{"all blank", 0, "", 7, "41.6", "-82.9"}, {"some typed", 12, "42.01", 12, "42.01", "-82.9"}};
+  readTrip("Erie", kJun02);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.DTL.clear();
+    f.DTL.LOCATION = "Erie";
+    f.DTL.DATE = -kJun02;
+    f.DTL.MONTH = 6;
+    f.DTL.TIME = timeValue(15, 15);
+    f.DTL.AREA = "reef";  // typed, in its own letter case
+    f.DTL.SPECIES = "WAL";
+    f.DTL.CAUGHT = -1;
+    f.DTL.AVG_SIZE = 15;
+    f.DTL.BIGGEST = 15;
+    f.DTL.METHOD = "Trolling";
+    f.DTL.TACKLE = "Light";
+    f.DTL.DEPTH = 12;
+    f.DTL.BAIT = "Jig";
+    f.DTL.BAIT_COLOR = "Pink";
+    f.DTL.WAYPOINT = c.waypoint;
+    f.DTL.COORD1 = c.coord1;
+    ASSERT_TRUE(f.DTL.add());
+    console.press(key::Enter).press(key::Enter).press(key::CtrlEnter);  // past the time and the area, then written
+    program.GLO.ACTION = Request::Change;
+    TRIP_DTL_FRM(program, false);
+    EXPECT_EQ(program.GLO.ACTION, Request::None);
+    ASSERT_TRUE(f.DTL.get(f.DTL.pointer()));
+    EXPECT_EQ(f.DTL.AREA.clip(), "Reef");
+    EXPECT_EQ(f.DTL.WAYPOINT.value(), c.expectedWaypoint);
+    EXPECT_EQ(f.DTL.COORD1.clip(), c.expected1);
+    EXPECT_EQ(f.DTL.COORD2.clip(), c.expected2);
+    ASSERT_TRUE(f.DTL.erase());
+  }
+  EXPECT_FALSE(console.exhausted());
 }
 
 // The sizes fill each other in, the number caught must be there, and a value not in its

@@ -286,7 +286,11 @@ void TripForm::fillSolunarTimes(DayNumber day) {
   RecordBuffer& r = HDR_.record();
   const auto typed = [&r](const Slot& slot) { return r.integer(slot.time) != 0; };
   if (std::all_of(std::begin(kSlots), std::end(kSlots), typed)) return;
-  const std::optional<Position> at = locationPosition(p_.files.LOC, p_.files.ARE, HDR_.LOCATION.value());
+  std::optional<Position> at;
+  if (const Result placed = locationPosition(p_.files.LOC, p_.files.ARE, HDR_.LOCATION.value(), at); placed.fault()) {
+    stopForFault(p_.rt, placed);
+    return;
+  }
   if (!at) return;
   const SolunarTimes times = solunarTimes(day, *at);
   for (const Slot& slot : kSlots) {

@@ -92,34 +92,7 @@ TEST_F(TripSearchTest, FindsTripsByRemarksOrCommentNewestFirstWithTheLine) {
 // counter moved so no cached copy hides it): the table itself still reads, so only the look-up
 // that tells a remark's trip on file fails. The search stops with that fault.
 TEST_F(TripSearchTest, AFaultTellingARemarksTripStopsTheSearch) {
-  const std::string file = (dir / "HDRLOG.DAT").string();
-  std::vector<int> roots;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* size = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(size), SQLITE_ROW);
-  const int pageSize = sqlite3_column_int(size, 0);
-  sqlite3_finalize(size);
-  sqlite3_stmt* root = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &root, nullptr), SQLITE_OK);
-  while (sqlite3_step(root) == SQLITE_ROW) roots.push_back(sqlite3_column_int(root, 0));
-  sqlite3_finalize(root);
-  sqlite3_close(db);
-  ASSERT_FALSE(roots.empty());
-  {
-    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
-    for (const int page : roots) {
-      bytes.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
-      bytes.write(std::string(static_cast<size_t>(pageSize), '\xFF').data(), pageSize);
-    }
-    char counter[4];
-    bytes.seekg(24);
-    bytes.read(counter, 4);
-    ++counter[3];
-    bytes.seekp(24);
-    bytes.write(counter, 4);
-  }
+  korv::testing::damageKeys(dir / "HDRLOG.DAT");
 
   FoundTripsFile results;
   ASSERT_TRUE(results.openScratch());

@@ -29,6 +29,11 @@ class TempDir {
 // Every byte of a file; empty when it cannot be read.
 std::string contentsOf(const std::filesystem::path& file);
 
+// Damages the keys of a data file on disk (each index's root page overwritten, the change
+// counter moved so no connection's cached copy hides it): the table itself still reads, but a
+// look-up by any key fails. Works whether or not the file is open.
+void damageKeys(const std::filesystem::path& file);
+
 // Overwrites one 4096-byte page of a closed data file (numbered from 1), as a damaged disk would.
 void damagePage(const std::filesystem::path& file, int page);
 
