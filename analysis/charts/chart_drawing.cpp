@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
-#include "common/report/print_line.h"
+#include "common/values/numbers.h"
 #include "common/values/text.h"
 
 namespace korv::analysis {
@@ -12,25 +14,37 @@ namespace {
 
 constexpr char kFullBlock = '\xDB';
 constexpr char kLeftHalfBlock = '\xDD';
+constexpr char kLowerHalfBlock = '\xDC';
 constexpr char kVertical = '\xB3';
 constexpr char kCorner = '\xC0';
 constexpr char kRule = '\xC4';
 constexpr char kTick = '\xC2';
 
-std::string figure(double value, bool fractional) {
+std::string figure(double value, ChartMeasure measure) {
   char text[32];
-  std::snprintf(text, sizeof text, fractional ? "%.1f" : "%.0f", value);
+  if (measure == ChartMeasure::PerTrip) {
+    std::snprintf(text, sizeof text, "%.1f", roundTo(value, 1));
+  } else {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  }
   return text;
+}
+
+// Writes `text` over `line` from column `col` (from 1), the line growing as needed.
+void put(std::string& line, int col, std::string_view text) {
+  const auto at = static_cast<size_t>(col - 1);
+  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+  line.replace(at, text.size(), text);
 }
 
 }  // namespace
 
-double chartScale(const Chart& chart) {
+double chartScale(const Chart& chart, ChartMeasure measure) {
   double longest = 0;
-  for (const Bar& bar : chart.bars) longest = std::max(longest, bar.value);
+  for (const Bar& bar : chart.bars) longest = std::max(longest, bar.value(measure));
   if (longest <= 0) return 1;
   // Ticks written as the figures are: whole fish, or fish per trip to one decimal.
-  const double unit = chart.fractional ? 10 : 1;
+  const double unit = measure == ChartMeasure::PerTrip ? 10 : 1;
   const auto writable = [unit](double step) { return std::fabs(step * unit - std::round(step * unit)) < 1e-9; };
   const double wanted = longest / kChartTicks;
   const double power = std::pow(10, std::floor(std::log10(wanted)));
@@ -41,38 +55,45 @@ double chartScale(const Chart& chart) {
   return std::ceil(wanted * unit) / unit * kChartTicks;  // a chart under one step of the unit
 }
 
-std::string barCells(double value, double scale) {
+std::string barCells(double value, double scale, int cells, BarStyle style) {
   if (value <= 0 || scale <= 0) return {};
-  int halves = static_cast<int>(std::lround(value / scale * kChartBarCells * 2));
-  halves = std::clamp(halves, 1, kChartBarCells * 2);
-  std::string cells(static_cast<size_t>(halves / 2), kFullBlock);
-  if (halves % 2 != 0) cells += kLeftHalfBlock;
-  return cells;
-}
-
-std::string barLine(const Bar& bar, double scale) {
-  const std::string cells = barCells(bar.value, scale);
-  return PrintLine()
-      .at(kChartLabelCol, fit(bar.label, kChartLabelWidth))
-      .at(kChartAxisCol, std::string(1, kVertical) + cells + " " + bar.shown)
-      .str();
-}
-
-std::string axisRule() {
-  std::string rule(1, kCorner);
-  for (int cell = 1; cell <= kChartBarCells; ++cell) rule += cell % (kChartBarCells / kChartTicks) == 0 ? kTick : kRule;
-  return PrintLine().at(kChartAxisCol, rule).str();
-}
-
-std::string axisFigures(const Chart& chart, double scale) {
-  std::string line(static_cast<size_t>(kChartAxisCol + kChartBarCells + 8), ' ');
-  for (int tick = 0; tick <= kChartTicks; ++tick) {
-    const std::string text = figure(scale * tick / kChartTicks, chart.fractional);
-    const int tickCol = kChartAxisCol + tick * kChartBarCells / kChartTicks;  // 1-based
-    const int start = std::max(1, tickCol - static_cast<int>(text.size()) / 2);
-    line.replace(static_cast<size_t>(start - 1), text.size(), text);
+  if (style == BarStyle::Paper) {
+    const int whole = std::clamp(static_cast<int>(std::lround(value / scale * cells)), 1, cells);
+    return std::string(static_cast<size_t>(whole), kLowerHalfBlock);
   }
-  return std::string(clip(line));
+  const int halves = std::clamp(static_cast<int>(std::lround(value / scale * cells * 2)), 1, cells * 2);
+  std::string bar(static_cast<size_t>(halves / 2), kFullBlock);
+  if (halves % 2 != 0) bar += kLeftHalfBlock;
+  return bar;
+}
+
+void placeBar(std::string& line, const Bar& bar, double scale, ChartMeasure measure, const ChartColumns& columns, BarStyle style) {
+  put(line, columns.labelCol, fit(bar.label, columns.labelWidth));
+  const std::string cells = barCells(bar.value(measure), scale, columns.barCells, style);
+  put(line, columns.axisCol, std::string(1, kVertical) + cells + " " + bar.figure(measure, columns.compact));
+}
+
+void placeAxisRule(std::string& line, const ChartColumns& columns) {
+  std::string rule(1, kCorner);
+  for (int cell = 1; cell <= columns.barCells; ++cell) rule += cell % (columns.barCells / kChartTicks) == 0 ? kTick : kRule;
+  put(line, columns.axisCol, rule);
+}
+
+void placeAxisFigures(std::string& line, double scale, ChartMeasure measure, const ChartColumns& columns) {
+  // The ends first, then the middle, then the quarters: a figure that would touch one placed
+  // before is left out.
+  constexpr int kOrder[] = {0, kChartTicks, kChartTicks / 2, kChartTicks / 4, kChartTicks * 3 / 4};
+  std::vector<std::pair<int, int>> taken;  // columns [first, last] written, with a blank around them
+  for (const int tick : kOrder) {
+    const std::string text = figure(scale * tick / kChartTicks, measure);
+    const int tickCol = columns.axisCol + tick * columns.barCells / kChartTicks;
+    const int start = std::max(1, tickCol - static_cast<int>(text.size()) / 2);
+    const int end = start + static_cast<int>(text.size()) - 1;
+    const bool touches = std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return start <= t.second + 1 && end >= t.first - 1; });
+    if (touches) continue;
+    put(line, start, text);
+    taken.emplace_back(start, end);
+  }
 }
 
 }  // namespace korv::analysis

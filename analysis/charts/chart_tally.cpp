@@ -1,26 +1,32 @@
 #include "analysis/charts/chart_tally.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
 #include "common/records/key_form.h"
+#include "common/values/numbers.h"
 #include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {
 
 constexpr const char* kNotRecorded = "(not recorded)";
+constexpr int kNotRecordedBand = -1;
+constexpr int kWaterBandDegrees = 5;
 constexpr const char* kMonths[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
                                    "July", "August",  "September", "October", "November", "December"};
-
-std::string whole(int64_t n) { return std::to_string(n); }
 
 // "5 AM" for the hour that starts at 5:00.
 std::string hourLabel(int hour) {
   const int start = hour - 1;  // 0 to 23
   const int shown = start % 12 == 0 ? 12 : start % 12;
   return std::to_string(shown) + (start < 12 ? " AM" : " PM");
+}
+
+std::string bandLabel(int band) {
+  return band == kNotRecordedBand ? kNotRecorded : std::to_string(band) + "-" + std::to_string(band + kWaterBandDegrees - 1);
 }
 
 // The moon codes in the order of the lunar month; others after them, in their own order.
@@ -32,15 +38,60 @@ int moonOrder(const std::string& name) {
   return name == kNotRecorded ? 6 : 5;
 }
 
+template <typename Map, typename Key>
+int64_t countOf(const Map& map, const Key& key) {
+  const auto at = map.find(key);
+  return at == map.end() ? 0 : at->second;
+}
+
 }  // namespace
 
-std::string ChartTally::waterBand(const std::string& typed) {
+double Bar::perTrip() const { return trips == 0 ? 0 : roundTo(static_cast<double>(fish) / static_cast<double>(trips), 1); }
+
+std::string Bar::figure(ChartMeasure measure, bool compact) const {
+  char text[96];
+  const auto n = [](int64_t v) { return static_cast<long long>(v); };
+  if (trips == 0) {
+    if (fish == 0) return "no trips";
+    std::snprintf(text, sizeof text, compact ? "%lld (no trips)" : "%lld fish (no trips on file)", n(fish));
+  } else if (compact) {
+    if (measure == ChartMeasure::PerTrip) {
+      std::snprintf(text, sizeof text, "%.1f (%lld)", perTrip(), n(trips));
+    } else {
+      std::snprintf(text, sizeof text, "%lld (%lld)", n(fish), n(trips));
+    }
+  } else {
+    const char* tripWord = trips == 1 ? "trip" : "trips";
+    if (measure == ChartMeasure::PerTrip) {
+      std::snprintf(text, sizeof text, "%.1f/trip (%lld %s)", perTrip(), n(trips), tripWord);
+    } else {
+      std::snprintf(text, sizeof text, "%lld fish (%lld %s)", n(fish), n(trips), tripWord);
+    }
+  }
+  return text;
+}
+
+std::string Chart::title(ChartMeasure measure) const {
+  return (measure == ChartMeasure::PerTrip ? "FISH PER TRIP BY " : "FISH CAUGHT BY ") + subject;
+}
+
+std::vector<Bar> Chart::barsFor(ChartMeasure measure) const {
+  std::vector<Bar> shown = bars;
+  if (ranked) {
+    std::stable_sort(shown.begin(), shown.end(), [measure](const Bar& a, const Bar& b) {
+      const bool aBlank = a.label == kNotRecorded, bBlank = b.label == kNotRecorded;
+      return aBlank != bBlank ? bBlank : a.value(measure) > b.value(measure);
+    });
+  }
+  return shown;
+}
+
+std::optional<int> ChartTally::waterBand(const std::string& typed) {
   const std::string_view text = trim(typed);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
   const int degrees = std::atoi(std::string(text).c_str());
-  if (degrees == 0) return {};  // as the summary takes it: not recorded
-  const int start = degrees / 5 * 5;
-  return std::to_string(start) + "-" + std::to_string(start + 4);
+  if (degrees == 0) return std::nullopt;  // as the summary takes it: not recorded
+  return degrees / kWaterBandDegrees * kWaterBandDegrees;
 }
 
 std::string ChartTally::moonName(const std::string& code) {
@@ -53,86 +104,137 @@ std::string ChartTally::moonName(const std::string& code) {
   return code;
 }
 
+ChartTally::PerCatch& ChartTally::skyOf(const std::string& sky) {
+  const std::string clipped(clip(sky));
+  PerCatch& named = bySky_[keyForm(clipped)];
+  if (named.label.empty()) named.label = clipped.empty() ? kNotRecorded : clipped;
+  return named;
+}
+
+ChartTally::PerCatch& ChartTally::bandOf(const std::string& waterTemp) {
+  const int band = waterBand(waterTemp).value_or(kNotRecordedBand);
+  PerCatch& banded = byBand_[band];
+  if (banded.label.empty()) banded.label = bandLabel(band);
+  return banded;
+}
+
 void ChartTally::addCatch(const ChartCatch& c) {
   fish_ += c.fish;
-  byHour_[static_cast<size_t>(hourOfDay(c.time))] += c.fish;
-  if (c.month >= 1 && c.month <= 12) byMonth_[static_cast<size_t>(c.month)] += c.fish;
-  byMoon_[moonName(c.moon)] += c.fish;
-  const std::string band = waterBand(c.waterTemp);
-  byBand_[band.empty() ? -1 : std::atoi(band.c_str())] += c.fish;
-  const std::string sky(clip(c.sky));
-  Named& named = bySky_[keyForm(sky)];
-  if (named.label.empty()) named.label = sky.empty() ? kNotRecorded : sky;
-  named.fish += c.fish;
+  const int hour = hourOfDay(c.time);
+  fishByHour_[static_cast<size_t>(hour)] += c.fish;
+  hoursOfTrip_[c.day] |= 1u << (hour - 1);
+  if (c.month >= 1 && c.month <= 12) fishByMonth_[static_cast<size_t>(c.month)] += c.fish;
+  fishByMoon_[moonName(c.moon)] += c.fish;
+  for (PerCatch* condition : {&bandOf(c.waterTemp), &skyOf(c.sky)}) {
+    condition->fish += c.fish;
+    condition->trips.insert(c.day);
+  }
   if (c.day > 0) fishByYear_[yearOf(c.day)] += c.fish;
 }
 
-void ChartTally::addTrip(DayNumber day) {
-  if (day > 0) ++tripsByYear_[yearOf(day)];
+void ChartTally::addTrip(const ChartTrip& trip) {
+  if (trip.month >= 1 && trip.month <= 12) ++tripsByMonth_[static_cast<size_t>(trip.month)];
+  ++tripsByMoon_[moonName(trip.moon)];
+  if (trip.day > 0) ++tripsByYear_[yearOf(trip.day)];
+  trips_.push_back(trip);
 }
 
 std::vector<Chart> ChartTally::charts() const {
   std::vector<Chart> charts;
 
-  Chart hours{"FISH CAUGHT BY HOUR OF DAY", "Hour", {}};
+  // Trips without a catch of the set stand behind the water band and sky of their own record.
+  std::map<int, int64_t> idleByBand;
+  std::map<std::string, std::pair<std::string, int64_t>> idleBySky;  // key form: label, trips
+  for (const ChartTrip& trip : trips_) {
+    if (hoursOfTrip_.count(trip.day)) continue;
+    ++idleByBand[waterBand(trip.waterTemp).value_or(kNotRecordedBand)];
+    const std::string sky(clip(trip.sky));
+    auto& [label, trips] = idleBySky[keyForm(sky)];
+    if (label.empty()) label = sky.empty() ? kNotRecorded : sky;
+    ++trips;
+  }
+
+  Chart hours{"HOUR OF DAY", "Hour", "Trips: those with a catch in the hour", {}};
+  std::array<int64_t, 25> tripsByHour{};
+  for (const auto& [day, hoursCaught] : hoursOfTrip_) {
+    for (int hour = 1; hour <= 24; ++hour) tripsByHour[static_cast<size_t>(hour)] += (hoursCaught >> (hour - 1)) & 1u;
+  }
   int first = 1, last = 24;
-  while (first < 24 && byHour_[static_cast<size_t>(first)] == 0) ++first;
-  while (last > first && byHour_[static_cast<size_t>(last)] == 0) --last;
+  while (first < 24 && fishByHour_[static_cast<size_t>(first)] == 0) ++first;
+  while (last > first && fishByHour_[static_cast<size_t>(last)] == 0) --last;
   for (int hour = first; hour <= last; ++hour) {
-    const int64_t n = byHour_[static_cast<size_t>(hour)];
-    hours.bars.push_back({hourLabel(hour), static_cast<double>(n), whole(n)});
+    hours.bars.push_back({hourLabel(hour), fishByHour_[static_cast<size_t>(hour)], tripsByHour[static_cast<size_t>(hour)]});
   }
   charts.push_back(std::move(hours));
 
   // The set's months in the order of its range (November to February across the year end).
-  Chart months{"FISH CAUGHT BY MONTH", "Month", {}};
+  const char* everyTrip = "Trips: every trip to the location in the set's months, with fish or without";
+  Chart months{"MONTH", "Month", everyTrip, {}};
   const int start = startMonth_ == 0 ? 1 : startMonth_;
   const int count = startMonth_ == 0 ? 12 : endMonth_ == 0 ? 1 : (endMonth_ - startMonth_ + 12) % 12 + 1;
   for (int i = 0; i < count; ++i) {
-    const int month = (start - 1 + i) % 12 + 1;
-    const int64_t n = byMonth_[static_cast<size_t>(month)];
-    months.bars.push_back({kMonths[month], static_cast<double>(n), whole(n)});
+    const auto month = static_cast<size_t>((start - 1 + i) % 12 + 1);
+    months.bars.push_back({kMonths[month], fishByMonth_[month], tripsByMonth_[month]});
   }
   charts.push_back(std::move(months));
 
-  Chart moon{"FISH CAUGHT BY MOON PHASE", "Moon", {}};
-  std::vector<std::pair<std::string, int64_t>> phases(byMoon_.begin(), byMoon_.end());
-  std::stable_sort(phases.begin(), phases.end(), [](const auto& a, const auto& b) { return moonOrder(a.first) < moonOrder(b.first); });
-  for (const auto& [name, n] : phases) moon.bars.push_back({name, static_cast<double>(n), whole(n)});
+  Chart moon{"MOON PHASE", "Moon", everyTrip, {}};
+  std::vector<std::string> phases;
+  for (const auto& [name, fish] : fishByMoon_) phases.push_back(name);
+  for (const auto& [name, trips] : tripsByMoon_) {
+    if (!fishByMoon_.count(name)) phases.push_back(name);
+  }
+  std::sort(phases.begin(), phases.end());
+  std::stable_sort(phases.begin(), phases.end(), [](const auto& a, const auto& b) { return moonOrder(a) < moonOrder(b); });
+  for (const std::string& name : phases) moon.bars.push_back({name, countOf(fishByMoon_, name), countOf(tripsByMoon_, name)});
   charts.push_back(std::move(moon));
 
-  Chart water{"FISH CAUGHT BY WATER TEMPERATURE", "Water temp.", {}};
-  for (const auto& [band, n] : byBand_) {
-    if (band >= 0) water.bars.push_back({std::to_string(band) + "-" + std::to_string(band + 4), static_cast<double>(n), whole(n)});
+  // Every band from the coldest to the warmest recorded, empty ones too; not recorded last.
+  const char* caughtUnder = "Trips: those with a catch in it, and trips without fish by their own record";
+  Chart water{"WATER TEMPERATURE", "Water temp.", caughtUnder, {}};
+  std::set<int> bands;
+  for (const auto& [band, condition] : byBand_) bands.insert(band);
+  for (const auto& [band, trips] : idleByBand) bands.insert(band);
+  bands.erase(kNotRecordedBand);
+  if (!bands.empty()) {
+    for (int band = *bands.begin(); band <= *bands.rbegin(); band += kWaterBandDegrees) {
+      const auto caught = byBand_.find(band);
+      const bool any = caught != byBand_.end();
+      water.bars.push_back({bandLabel(band), any ? caught->second.fish : 0,
+                            (any ? static_cast<int64_t>(caught->second.trips.size()) : 0) + countOf(idleByBand, band)});
+    }
   }
-  if (const auto blank = byBand_.find(-1); blank != byBand_.end()) {
-    water.bars.push_back({kNotRecorded, static_cast<double>(blank->second), whole(blank->second)});
+  const auto blankBand = byBand_.find(kNotRecordedBand);
+  const int64_t idleBlank = countOf(idleByBand, kNotRecordedBand);
+  if (blankBand != byBand_.end() || idleBlank > 0) {
+    const bool any = blankBand != byBand_.end();
+    water.bars.push_back(
+        {kNotRecorded, any ? blankBand->second.fish : 0, (any ? static_cast<int64_t>(blankBand->second.trips.size()) : 0) + idleBlank});
   }
   charts.push_back(std::move(water));
 
-  // Skies with the most fish first; not recorded last.
-  Chart sky{"FISH CAUGHT BY SKY", "Sky", {}};
-  std::vector<Named> skies;
-  for (const auto& [form, named] : bySky_) skies.push_back(named);
-  std::stable_sort(skies.begin(), skies.end(), [](const Named& a, const Named& b) {
-    const bool aBlank = a.label == kNotRecorded, bBlank = b.label == kNotRecorded;
-    return aBlank != bBlank ? bBlank : a.fish > b.fish;
-  });
-  for (const Named& named : skies) sky.bars.push_back({named.label, static_cast<double>(named.fish), whole(named.fish)});
+  // Skies best first (barsFor); not recorded last.
+  Chart sky{"SKY", "Sky", caughtUnder, {}, true};
+  std::map<std::string, Bar> skies;
+  for (const auto& [form, condition] : bySky_) {
+    skies[form] = {condition.label, condition.fish, static_cast<int64_t>(condition.trips.size())};
+  }
+  for (const auto& [form, idle] : idleBySky) {
+    Bar& bar = skies[form];
+    if (bar.label.empty()) bar.label = idle.first;
+    bar.trips += idle.second;
+  }
+  for (auto& [form, bar] : skies) sky.bars.push_back(std::move(bar));
   charts.push_back(std::move(sky));
 
   // Every year from the first trip to the last, a year without trips too.
-  Chart trend{"FISH PER TRIP BY YEAR", "Year", {}, true};
-  if (!tripsByYear_.empty()) {
-    for (int year = tripsByYear_.begin()->first; year <= tripsByYear_.rbegin()->first; ++year) {
-      const auto trips = tripsByYear_.find(year);
-      const auto fish = fishByYear_.find(year);
-      const int64_t t = trips == tripsByYear_.end() ? 0 : trips->second;
-      const int64_t f = fish == fishByYear_.end() ? 0 : fish->second;
-      const double perTrip = t == 0 ? 0 : static_cast<double>(f) / static_cast<double>(t);
-      char shown[48];
-      std::snprintf(shown, sizeof shown, "%.1f (%lld/%lld)", perTrip, static_cast<long long>(f), static_cast<long long>(t));
-      trend.bars.push_back({std::to_string(year), perTrip, t == 0 ? "no trips" : shown});
+  Chart trend{"YEAR", "Year", everyTrip, {}};
+  std::set<int> years;
+  for (const auto& [year, trips] : tripsByYear_) years.insert(year);
+  for (const auto& [year, fish] : fishByYear_) years.insert(year);
+  if (!years.empty()) {
+    for (int year = *years.begin(); year <= *years.rbegin(); ++year) {
+      trend.bars.push_back({std::to_string(year), countOf(fishByYear_, year), countOf(tripsByYear_, year)});
     }
   }
   charts.push_back(std::move(trend));

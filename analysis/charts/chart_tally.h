@@ -1,12 +1,21 @@
-// The charts of an analysis set: fish caught by hour of day, by month, by moon phase, by
-// water-temperature band and by sky, and fish per trip by year. The catches and trips of the
-// set are tallied as they come (memory grows with the bars, not the catches); which catches
-// and trips belong to the set is the analysis set's rule, applied by the caller.
+// The charts of an analysis set: fish by hour of day, month, moon phase, water-temperature
+// band, sky and year, each bar with the effort behind it (the trips) so that a chart shows
+// fish per trip, like with like, and its totals one key away. The catches and trips of the
+// set are tallied as they come (memory grows with the bars and the trips, not the catches);
+// which catches and trips belong to the set is the analysis set's rule, applied by the caller.
+//
+// Which trips stand behind a bar:
+//  - month, moon and year: every trip of the set's location in its months that was made in
+//    that month, under that moon, in that year (trips without fish count: the skunked days);
+//  - hour: the trips with a catch in that hour (the log keeps no hours of a trip without fish);
+//  - water temperature and sky, recorded catch by catch: the trips with a catch in that band
+//    or sky, and a trip without a catch of the set by the band or sky on its own record.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,22 +24,36 @@
 
 namespace korv::analysis {
 
+// What a bar's length shows: fish per trip (like with like) or all the fish.
+enum class ChartMeasure { PerTrip, Total };
+
 struct Bar {
   std::string label;
-  double value = 0;   // the bar's length against the chart's longest
-  std::string shown;  // the figure written at its end
+  int64_t fish = 0;
+  int64_t trips = 0;  // the effort behind the fish
+
+  double perTrip() const;  // rounded as the figures show it; 0 without trips
+  double value(ChartMeasure measure) const { return measure == ChartMeasure::PerTrip ? perTrip() : static_cast<double>(fish); }
+  // The figure at the bar's end: "28.5/trip (41 trips)" or "123 fish (41 trips)"; compact
+  // where the bars stand two abreast: "28.5 (41)" or "123 (41)".
+  std::string figure(ChartMeasure measure, bool compact = false) const;
 };
 
 struct Chart {
-  std::string title;
-  std::string category;  // what the bars stand for ("Hour", "Month" ...)
+  std::string subject;   // what the bars stand for, in the title ("HOUR OF DAY")
+  std::string category;  // over the labels ("Hour")
+  std::string effort;    // which trips stand behind a bar, in words
   std::vector<Bar> bars;
-  bool fractional = false;  // values with a decimal (fish per trip), else whole fish
+  bool ranked = false;  // bars in order of what they show, best first ("not recorded" last), not of their labels
+
+  std::string title(ChartMeasure measure) const;
+  // The bars in the order they are shown for `measure`.
+  std::vector<Bar> barsFor(ChartMeasure measure) const;  // "FISH PER TRIP BY HOUR OF DAY", "FISH CAUGHT BY ..."
 };
 
 // A catch of the set, as the charts see it.
 struct ChartCatch {
-  DayNumber day = 0;
+  DayNumber day = 0;   // its trip's day: with the location, the trip
   int month = 0;       // 1 to 12
   TimeValue time = 0;  // 0: no time (counted in the first hour, as the summary counts it)
   int64_t fish = 0;    // caught, positive
@@ -39,37 +62,57 @@ struct ChartCatch {
   std::string waterTemp;  // as typed
 };
 
+// A trip of the set's location in its months, fish or none.
+struct ChartTrip {
+  DayNumber day = 0;
+  int month = 0;
+  std::string moon;
+  std::string sky;
+  std::string waterTemp;
+};
+
 class ChartTally {
  public:
   // `startMonth`/`endMonth` as the set has them: the month chart shows the set's months.
   ChartTally(int startMonth, int endMonth) : startMonth_(startMonth), endMonth_(endMonth) {}
 
   void addCatch(const ChartCatch& c);
-  void addTrip(DayNumber day);  // a trip of the set (fish per trip)
+  void addTrip(const ChartTrip& trip);
 
   int64_t fish() const { return fish_; }
   std::vector<Chart> charts() const;
 
-  // The water-temperature band a typed temperature falls in ("50-54"); blank for none.
-  static std::string waterBand(const std::string& typed);
+  // The water-temperature band a typed temperature falls in, by its first degree; nullopt
+  // for none recorded.
+  static std::optional<int> waterBand(const std::string& typed);
   // The name of a moon code as the trip form and the moon-phase rule record them.
   static std::string moonName(const std::string& code);
 
  private:
+  // A condition recorded catch by catch (a water band, a sky): its fish, and the trips with
+  // a catch under it.
+  struct PerCatch {
+    std::string label;  // as first seen
+    int64_t fish = 0;
+    std::set<DayNumber> trips;
+  };
+  PerCatch& skyOf(const std::string& sky);
+  PerCatch& bandOf(const std::string& waterTemp);
+
   int startMonth_;
   int endMonth_;
   int64_t fish_ = 0;
-  std::array<int64_t, 25> byHour_{};   // 1 to 24
-  std::array<int64_t, 13> byMonth_{};  // 1 to 12
-  std::map<std::string, int64_t> byMoon_;
-  std::map<int, int64_t> byBand_;  // band start; -1: not recorded
-  struct Named {
-    std::string label;  // as first seen
-    int64_t fish = 0;
-  };
-  std::map<std::string, Named> bySky_;  // by key form
+  std::array<int64_t, 25> fishByHour_{};  // 1 to 24
+  std::map<DayNumber, uint32_t> hoursOfTrip_;  // bit h-1 set: a catch in hour h
+  std::array<int64_t, 13> fishByMonth_{};  // 1 to 12
+  std::array<int64_t, 13> tripsByMonth_{};
+  std::map<std::string, int64_t> fishByMoon_;
+  std::map<std::string, int64_t> tripsByMoon_;
+  std::map<int, PerCatch> byBand_;         // band start; -1: not recorded
+  std::map<std::string, PerCatch> bySky_;  // by key form
   std::map<int, int64_t> fishByYear_;
   std::map<int, int64_t> tripsByYear_;
+  std::vector<ChartTrip> trips_;  // for the conditions of trips without a catch
 };
 
 }  // namespace korv::analysis

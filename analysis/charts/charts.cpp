@@ -1,5 +1,6 @@
-// Charts of the analysis set: one chart a page on the screen (PgUp/PgDn), all of them printed
-// (Alt+P) as character bars, which the PDF printer setting draws as vector bars.
+// Charts of the analysis set: one chart a page on the screen (PgUp/PgDn), in fish per trip or,
+// T, in totals; all of them printed (Alt+P) as character bars, which the PDF printer setting
+// draws as vector bars.
 #include <cstdlib>
 
 #include "analysis/charts/chart_drawing.h"
@@ -11,6 +12,7 @@
 #include "common/report/print_line.h"
 #include "common/report/report.h"
 #include "common/report/report_delivery.h"
+#include "common/values/dates.h"
 #include "common/values/text.h"
 
 namespace korv::analysis {
@@ -20,9 +22,6 @@ constexpr Attr kInside = colours(15, 1);
 constexpr Attr kKeys = colours(14, 1);
 constexpr Attr kBars = colours(14, 1);
 constexpr Attr kFigures = colours(11, 1);
-constexpr int kFirstBarRow = 6;
-constexpr int kBarRows = 13;  // rows 6 to 18; the scale under them
-
 // The catches and trips of the set, tallied: the same membership as the lists and reports.
 // False on a fault of a file (reported).
 bool tallySet(AnalysisProgram& program, ChartTally& tally) {
@@ -46,83 +45,140 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   });
   if (!noFault(program.rt, DTL, catches)) return false;
   const FieldValue tripLocation[] = {{HdrLogFile::F::LOCATION, GLO.LOCATION.str()}};
-  const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH};
+  const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY,
+                            HdrLogFile::F::WATER_TEMP};
   const Result trips = HDR.scanFields(HDR.LOCATION_KEY, tripLocation, std::nullopt, tripFields, [&] {
-    if (monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) tally.addTrip(std::abs(HDR.DATE.value()));
+    if (monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) {
+      tally.addTrip({.day = std::abs(HDR.DATE.value()),
+                     .month = HDR.MONTH,
+                     .moon = HDR.MOON.str(),
+                     .sky = HDR.SKY.str(),
+                     .waterTemp = HDR.WATER_TEMP.str()});
+    }
     return true;
   });
   return noFault(program.rt, HDR, trips);
 }
 
-// The set as the charts name it: location, months or season, fish.
+// The set as the charts name it: location, its months (a season with them), fish.
 std::string setLine(const AnalysisGlobals& GLO) {
-  std::string months = std::string(GLO.MONTH_TEXT.clip());
-  if (GLO.SEASON_TEXT.clip() != "ALL" && !GLO.SEASON_TEXT.empty()) months = std::string(GLO.SEASON_TEXT.clip());
+  std::string months(GLO.MONTH_TEXT.clip());
+  const std::string_view season = GLO.SEASON_TEXT.clip();
+  if (!season.empty() && season != "ALL" && season != "Date Range") months = std::string(season) + " (" + months + ")";
   return std::string(GLO.LOCATION.clip()) + "   Months: " + months + "   Fish: " + std::string(GLO.FISH.clip());
 }
 
-// A page of the screen: a chart, or the part of one that fits.
+// What stands under the category: which figures the bars end with.
+std::string legend(ChartMeasure measure) { return measure == ChartMeasure::PerTrip ? "fish/trip (trips)" : "fish (trips)"; }
+
+// A page of the screen: a chart, or the part of one that fits. A chart of more bars than a
+// column holds stands in two columns, so a day's 24 hours are one page.
+constexpr int kFirstBarRow = 6;
+constexpr size_t kBarRows = 13;  // rows 6 to 18; the scale under them
+
 struct ChartPage {
   size_t chart = 0;
   size_t firstBar = 0;
+  size_t bars = 0;
+  bool halves = false;
 };
 
 std::vector<ChartPage> pagesOf(const std::vector<Chart>& charts) {
   std::vector<ChartPage> pages;
   for (size_t c = 0; c < charts.size(); ++c) {
+    const size_t count = charts[c].bars.size();
+    const bool halves = count > kBarRows;
+    const size_t perPage = halves ? 2 * kBarRows : kBarRows;
     size_t first = 0;
     do {
-      pages.push_back({c, first});
-      first += kBarRows;
-    } while (first < charts[c].bars.size());
+      pages.push_back({c, first, std::min(perPage, count - first), halves});
+      first += perPage;
+    } while (first < count);
   }
   return pages;
 }
 
+// The chart's lines as printed, one column in from the frame (print column 1 is column 2 here).
+void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& shown, size_t firstBar, size_t bars, double scale,
+                ChartMeasure measure, const ChartColumns& columns) {
+  constexpr int kIn = 1;
+  std::string heading;
+  heading.resize(static_cast<size_t>(columns.axisCol - 1), ' ');
+  heading.replace(static_cast<size_t>(columns.labelCol - 1), std::min(chart.category.size(), static_cast<size_t>(columns.labelWidth)),
+                  chart.category.substr(0, static_cast<size_t>(columns.labelWidth)));
+  window.show(5, kIn + columns.labelCol, heading.substr(static_cast<size_t>(columns.labelCol - 1)));
+  window.show(5, kIn + columns.axisCol, "\xB3");
+  window.show(5, kIn + columns.axisCol + 2, legend(measure), kFigures);
+  int row = kFirstBarRow;
+  for (size_t b = firstBar; b < firstBar + bars; ++b, ++row) {
+    const Bar& bar = shown[b];
+    const std::string cells = barCells(bar.value(measure), scale, columns.barCells, BarStyle::Screen);
+    window.show(row, kIn + columns.labelCol, fit(bar.label, columns.labelWidth));
+    window.show(row, kIn + columns.axisCol, "\xB3");
+    window.show(row, kIn + columns.axisCol + 1, cells, kBars);
+    window.show(row, kIn + columns.axisCol + 2 + static_cast<int>(cells.size()), bar.figure(measure, columns.compact), kFigures);
+  }
+  std::string rule, figures;
+  placeAxisRule(rule, columns);
+  placeAxisFigures(figures, scale, measure, columns);
+  const auto from = static_cast<size_t>(columns.labelCol - 1);
+  window.show(row, kIn + columns.labelCol, rule.substr(std::min(from, rule.size())));
+  window.show(row + 1, kIn + columns.labelCol, figures.substr(std::min(from, figures.size())));
+}
+
 void drawPage(Window& window, const AnalysisGlobals& GLO, const std::vector<Chart>& charts, const std::vector<ChartPage>& pages,
-              size_t at) {
+              size_t at, ChartMeasure measure) {
   window.blank(2, 2, 22, 78);
   const ChartPage& page = pages[at];
   const Chart& chart = charts[page.chart];
-  const double scale = chartScale(chart);
+  const double scale = chartScale(chart, measure);
   const bool continued = page.firstBar > 0;
-  window.show(2, 2, center(chart.title + (continued ? " (continued)" : ""), 78), kKeys);
+  window.show(2, 2, center(chart.title(measure) + (continued ? " (continued)" : ""), 78), kKeys);
   window.show(3, 2, center(setLine(GLO), 78));
+  window.show(4, 2, center(chart.effort, 78), kFigures);
   window.show(2, 66, "Page " + std::to_string(at + 1) + " of " + std::to_string(pages.size()));
-  // The chart's lines as printed, one column in from the frame (print column 1 is column 2 here).
-  constexpr int kIn = 1;
-  window.show(5, kIn + kChartLabelCol, chart.category);
-  window.show(5, kIn + kChartAxisCol, "\xB3");
-  int row = kFirstBarRow;
-  for (size_t b = page.firstBar; b < chart.bars.size() && row < kFirstBarRow + kBarRows; ++b, ++row) {
-    const Bar& bar = chart.bars[b];
-    const std::string cells = barCells(bar.value, scale);
-    window.show(row, kIn + kChartLabelCol, fit(bar.label, kChartLabelWidth));
-    window.show(row, kIn + kChartAxisCol, "\xB3");
-    window.show(row, kIn + kChartAxisCol + 1, cells, kBars);
-    window.show(row, kIn + kChartAxisCol + 2 + static_cast<int>(cells.size()), bar.shown, kFigures);
+  const std::vector<Bar> shown = chart.barsFor(measure);
+  if (page.halves) {
+    const size_t left = (page.bars + 1) / 2;
+    drawColumn(window, chart, shown, page.firstBar, left, scale, measure, kChartHalves[0]);
+    drawColumn(window, chart, shown, page.firstBar + left, page.bars - left, scale, measure, kChartHalves[1]);
+  } else {
+    drawColumn(window, chart, shown, page.firstBar, page.bars, scale, measure, kChartWide);
   }
-  window.show(row, kIn + 1, axisRule());
-  window.show(row + 1, kIn + 1, axisFigures(chart, scale));
-  const ScreenText keys[] = {keyHint(23, 3, "<PgUp/PgDn>", "=Other Charts"), keyHint(23, 32, "<Alt-P>", "=Print"),
-                             keyHint(23, 47, "<F1>", "=Help"), keyHint(23, 62, "<Esc>", "=Return")};
+  const ScreenText keys[] = {keyHint(23, 3, "<PgUp/PgDn>", "=Other Charts"),
+                             keyHint(23, 29, "<T>", measure == ChartMeasure::PerTrip ? "=Totals  " : "=Per Trip"),
+                             keyHint(23, 43, "<Alt-P>", "=Print"), keyHint(23, 57, "<F1>", "=Help"), keyHint(23, 67, "<Esc>", "=Return")};
   drawTexts(window, keys);
 }
 
-// Every chart, a page each, as character bars.
-Report chartReport(const AnalysisGlobals& GLO, const std::vector<Chart>& charts) {
-  Report report({});
+// Every chart as character bars, as many to a sheet as fit, each sheet headed by the set,
+// the day printed and its number.
+Report chartReport(const AnalysisGlobals& GLO, DayNumber today, const std::vector<Chart>& charts, ChartMeasure measure) {
+  Report report({.pageLength = 60, .header = [&GLO, today](int page) {
+                   return ReportSection{PrintLine()
+                                            .at(1, formatDate(today))
+                                            .at(1 + (80 - 11) / 2, "C H A R T S")
+                                            .at(73, "Page " + std::to_string(page)),
+                                        PrintLine().at(1, center(setLine(GLO), 80)), ""};
+                 }});
   report.open();
-  for (size_t c = 0; c < charts.size(); ++c) {
-    const Chart& chart = charts[c];
-    const double scale = chartScale(chart);
-    ReportSection lines = {PrintLine().at(1, center("* * * " + chart.title + " * * *", 80)), PrintLine().at(1, center(setLine(GLO), 80)),
-                           "", PrintLine().at(kChartLabelCol, chart.category).at(kChartAxisCol, "\xB3")};
-    for (const Bar& bar : chart.bars) lines.push_back(barLine(bar, scale));
-    lines.push_back(axisRule());
-    lines.push_back(axisFigures(chart, scale));
+  for (const Chart& chart : charts) {
+    const double scale = chartScale(chart, measure);
+    const std::string heading = PrintLine().at(kChartWide.labelCol, chart.category).at(kChartWide.axisCol, "\xB3 " + legend(measure));
+    ReportSection lines = {PrintLine().at(1, center("* * * " + chart.title(measure) + " * * *", 80)),
+                           PrintLine().at(1, center(chart.effort, 80)), "", heading};
+    for (const Bar& bar : chart.barsFor(measure)) {
+      std::string line;
+      placeBar(line, bar, scale, measure, kChartWide, BarStyle::Paper);
+      lines.push_back(line);
+    }
+    std::string rule, figures;
+    placeAxisRule(rule, kChartWide);
+    placeAxisFigures(figures, scale, measure, kChartWide);
+    lines.push_back(rule);
+    lines.push_back(figures);
+    lines.push_back("");
     report.print(lines);
-    if (c + 1 < charts.size()) report.eject();
   }
   report.close();
   return report;
@@ -144,9 +200,10 @@ void CHARTS(AnalysisProgram& program) {
   Window window(rt.screen(), {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false});
   const bool cursor = rt.screen().cursorVisible();
   rt.screen().showCursor(false);
+  ChartMeasure measure = ChartMeasure::PerTrip;
   size_t at = 0;
   for (;;) {
-    drawPage(window, program.GLO, charts, pages, at);
+    drawPage(window, program.GLO, charts, pages, at, measure);
     const KeyCode k = rt.getKey();
     if (k == key::Esc || k == key::CtrlEsc) break;
     if (k == key::PgDn && at + 1 < pages.size()) {
@@ -157,8 +214,10 @@ void CHARTS(AnalysisProgram& program) {
       at = 0;
     } else if (k == key::End || k == key::CtrlPgDn) {
       at = pages.size() - 1;
+    } else if (k == 'T' || k == 't') {
+      measure = measure == ChartMeasure::PerTrip ? ChartMeasure::Total : ChartMeasure::PerTrip;
     } else if (k == key::alt('P')) {
-      printReport(rt, program.printer, chartReport(program.GLO, charts), "charts");
+      printReport(rt, program.printer, chartReport(program.GLO, rt.today(), charts, measure), "charts");
     } else {
       rt.screen().beep();
     }

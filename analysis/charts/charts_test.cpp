@@ -1,77 +1,162 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <map>
 
 #include "analysis/analysis_test_fixture.h"
 #include "analysis/charts/chart_drawing.h"
 #include "analysis/charts/chart_tally.h"
 #include "analysis/procedures.h"
+#include "analysis/set/analysis_set.h"
 #include "common/values/text.h"
 
 namespace korv::analysis {
 namespace {
 
-TEST(ChartDrawing, BarsScalesAndTicks) {
+TEST(ChartDrawing, BarsScalesFiguresAndTicks) {
   struct Case {
-    std::vector<double> values;
-    bool fractional;
+    std::vector<Bar> bars;
+    ChartMeasure measure;
     double scale;
   };
-  const Case cases[] = {{{37, 5}, false, 40}, {{40}, false, 40},       {{3}, false, 4},    {{0}, false, 1},
-                        {{1}, false, 4},      {{2.4, 1.1}, true, 2.4}, {{0.3}, true, 0.4}, {{0.05}, true, 0.4},
-                        {{109}, false, 120},  {{130}, false, 160},     {{9}, false, 12},   {{90}, false, 100}};
+  const auto fish = [](std::initializer_list<int64_t> counts) {
+    std::vector<Bar> bars;
+    for (int64_t n : counts) bars.push_back({"b", n, 1});
+    return bars;
+  };
+  const Case cases[] = {{fish({37, 5}), ChartMeasure::Total, 40},
+                        {fish({40}), ChartMeasure::Total, 40},
+                        {fish({3}), ChartMeasure::Total, 4},
+                        {fish({0}), ChartMeasure::Total, 1},
+                        {fish({109}), ChartMeasure::Total, 120},
+                        {fish({130}), ChartMeasure::Total, 160},
+                        {{{"b", 24, 10}, {"b", 11, 10}}, ChartMeasure::PerTrip, 2.4},
+                        {{{"b", 3, 10}}, ChartMeasure::PerTrip, 0.4},
+                        {{{"b", 1, 20}}, ChartMeasure::PerTrip, 0.4},  // 0.05 shows as 0.1
+                        {{{"b", 37, 1}, {"b", 200, 40}}, ChartMeasure::PerTrip, 40}};
   for (const Case& c : cases) {
-    Chart chart{"T", "X", {}, c.fractional};
-    for (double v : c.values) chart.bars.push_back({"b", v, ""});
-    EXPECT_DOUBLE_EQ(chartScale(chart), c.scale) << c.values[0];
+    EXPECT_DOUBLE_EQ(chartScale(Chart{"T", "X", "", c.bars}, c.measure), c.scale) << c.bars[0].fish;
   }
-  EXPECT_EQ(barCells(40, 40), std::string(44, '\xDB'));
-  EXPECT_EQ(barCells(10, 40), std::string(11, '\xDB'));
-  EXPECT_EQ(barCells(1, 80), "\xDD");      // 0.55 cells: one half block
-  EXPECT_EQ(barCells(0.001, 40), "\xDD");  // something shows
-  EXPECT_EQ(barCells(0, 40), "");
-  EXPECT_EQ(barLine({"6 AM", 10, "10"}, 40), " 6 AM           \xB3" + std::string(11, '\xDB') + " 10");
-  EXPECT_EQ(axisRule().substr(16, 13), "\xC0" + std::string(10, '\xC4') + "\xC2\xC4");
-  const std::string figures = axisFigures(Chart{"T", "X", {}, false}, 40);
-  EXPECT_EQ(figures.substr(16, 1), "0");
-  EXPECT_EQ(figures.substr(26, 2), "10");
-  EXPECT_EQ(figures.substr(59, 2), "40");
+  // Fish per trip rounds halves away from zero, as the rest of the program does.
+  struct Figure {
+    Bar bar;
+    const char* perTrip;
+    const char* total;
+    const char* compact;
+  };
+  const Figure figures[] = {{{"x", 65, 4}, "16.3/trip (4 trips)", "65 fish (4 trips)", "16.3 (4)"},
+                            {{"x", 3, 1}, "3.0/trip (1 trip)", "3 fish (1 trip)", "3.0 (1)"},
+                            {{"x", 0, 7}, "0.0/trip (7 trips)", "0 fish (7 trips)", "0.0 (7)"},
+                            {{"x", 0, 0}, "no trips", "no trips", "no trips"}};
+  for (const Figure& f : figures) {
+    EXPECT_EQ(f.bar.figure(ChartMeasure::PerTrip), f.perTrip);
+    EXPECT_EQ(f.bar.figure(ChartMeasure::Total), f.total);
+    EXPECT_EQ(f.bar.figure(ChartMeasure::PerTrip, true), f.compact);
+  }
+
+  EXPECT_EQ(barCells(40, 40, 36, BarStyle::Screen), std::string(36, '\xDB'));
+  EXPECT_EQ(barCells(10, 40, 36, BarStyle::Screen), std::string(9, '\xDB'));
+  EXPECT_EQ(barCells(1, 80, 36, BarStyle::Screen), "\xDD");      // 0.45 cells: one half block
+  EXPECT_EQ(barCells(0.001, 40, 36, BarStyle::Screen), "\xDD");  // something shows
+  EXPECT_EQ(barCells(0, 40, 36, BarStyle::Screen), "");
+  EXPECT_EQ(barCells(10, 40, 36, BarStyle::Paper), std::string(9, '\xDC'));  // lower halves: a gap above each bar
+  EXPECT_EQ(barCells(0.001, 40, 36, BarStyle::Paper), "\xDC");
+  std::string line;
+  placeBar(line, {"6 AM", 10, 4}, 10, ChartMeasure::PerTrip, kChartWide, BarStyle::Paper);
+  EXPECT_EQ(line, " 6 AM           \xB3" + std::string(9, '\xDC') + " 2.5/trip (4 trips)");
+  placeBar(line, {"An overlong label", 10, 4}, 10, ChartMeasure::PerTrip, kChartHalves[1], BarStyle::Screen);
+  EXPECT_EQ(line.substr(41, 9), "An over \xB3");  // two columns on one line: the label cut short of the axis
+
+  std::string rule;
+  placeAxisRule(rule, kChartWide);
+  EXPECT_EQ(rule.substr(16, 11), "\xC0" + std::string(8, '\xC4') + "\xC2\xC4");
+  // Tick figures never run into each other: one that would is left out.
+  for (const auto& [scale, columns] : {std::pair{40.0, kChartWide}, std::pair{1000.0, kChartHalves[0]}, std::pair{120000.0, kChartWide}}) {
+    std::string ticks;
+    placeAxisFigures(ticks, scale, ChartMeasure::Total, columns);
+    std::istringstream words(ticks);
+    int shown = 0;
+    for (double figure; words >> figure; ++shown) {
+      EXPECT_DOUBLE_EQ(std::fmod(figure, scale / kChartTicks), 0) << ticks;
+    }
+    EXPECT_GE(shown, 3) << ticks;
+  }
+  std::string ticks;
+  placeAxisFigures(ticks, 40, ChartMeasure::Total, kChartWide);
+  EXPECT_EQ(ticks.substr(16, 1), "0");
+  EXPECT_EQ(ticks.substr(24, 2), "10");
+  EXPECT_EQ(ticks.substr(51, 2), "40");
 }
 
-TEST(ChartTally, EveryChartAddsUpToTheFishOfTheSet) {
+// Each bar holds its fish and the trips behind them: month, moon and year count every trip
+// (the skunked ones too), hours the trips with a catch in the hour, water and sky the trips
+// with a catch in them and trips without fish by their own record.
+TEST(ChartTally, EveryBarHasItsFishAndTheTripsBehindThem) {
   ChartTally tally(11, 2);  // November to February
-  const DayNumber nov = dayNumber(2023, 11, 20), jan = dayNumber(2024, 1, 5), feb = dayNumber(2024, 2, 9);
+  const DayNumber nov = dayNumber(2023, 11, 20), jan = dayNumber(2024, 1, 5), feb = dayNumber(2024, 2, 9), feb20 = dayNumber(2024, 2, 20),
+                  dec = dayNumber(2022, 12, 1);
   tally.addCatch({nov, 11, timeValue(6, 30), 4, "FQ", "Overcast", "41"});
   tally.addCatch({nov, 11, timeValue(7, 10), 2, "FQ", "overcast", "44"});
   tally.addCatch({jan, 1, timeValue(13, 0), 5, "F", "Clear", ""});
   tally.addCatch({feb, 2, 0, 1, "", "", "38"});  // no time: the first hour
-  for (DayNumber day : {nov, jan, feb, dayNumber(2024, 2, 20)}) tally.addTrip(day);
-  tally.addTrip(dayNumber(2022, 12, 1));  // a trip without fish, a year before
+  tally.addTrip({nov, 11, "FQ", "Overcast", "41"});
+  tally.addTrip({jan, 1, "F", "Clear", ""});
+  tally.addTrip({feb, 2, "", "", "38"});
+  tally.addTrip({feb20, 2, "NM", "Rain", "33"});  // trips without fish
+  tally.addTrip({dec, 12, "nm", "", ""});
   EXPECT_EQ(tally.fish(), 12);
 
   const std::vector<Chart> charts = tally.charts();
   ASSERT_EQ(charts.size(), 6u);
-  const auto labels = [](const Chart& chart) {
+  const auto bars = [](const Chart& chart) {
     std::vector<std::string> out;
-    for (const Bar& bar : chart.bars) out.push_back(bar.label + "=" + bar.shown);
+    for (const Bar& bar : chart.barsFor(ChartMeasure::PerTrip)) {
+      out.push_back(bar.label + "=" + std::to_string(bar.fish) + "/" + std::to_string(bar.trips));
+    }
     return out;
   };
-  using Labels = std::vector<std::string>;
-  EXPECT_EQ(labels(charts[0]).front(), "12 AM=1");
-  EXPECT_EQ(labels(charts[0])[6], "6 AM=4");
-  EXPECT_EQ(labels(charts[0])[7], "7 AM=2");
-  EXPECT_EQ(labels(charts[0]).back(), "1 PM=5");
-  EXPECT_EQ(labels(charts[1]), (Labels{"November=6", "December=0", "January=5", "February=1"}));
-  EXPECT_EQ(labels(charts[2]), (Labels{"First quarter=6", "Full moon=5", "(not recorded)=1"}));
-  EXPECT_EQ(labels(charts[3]), (Labels{"35-39=1", "40-44=6", "(not recorded)=5"}));
-  EXPECT_EQ(labels(charts[4]), (Labels{"Overcast=6", "Clear=5", "(not recorded)=1"}));
-  EXPECT_EQ(labels(charts[5]), (Labels{"2022=0.0 (0/1)", "2023=6.0 (6/1)", "2024=2.0 (6/3)"}));
-  for (size_t c = 0; c + 1 < charts.size(); ++c) {
-    double sum = 0;
-    for (const Bar& bar : charts[c].bars) sum += bar.value;
-    EXPECT_EQ(sum, 12) << charts[c].title;
+  using Bars = std::vector<std::string>;
+  EXPECT_EQ(charts[0].title(ChartMeasure::PerTrip), "FISH PER TRIP BY HOUR OF DAY");
+  EXPECT_EQ(charts[0].title(ChartMeasure::Total), "FISH CAUGHT BY HOUR OF DAY");
+  EXPECT_EQ(bars(charts[0]).front(), "12 AM=1/1");
+  EXPECT_EQ(bars(charts[0])[6], "6 AM=4/1");
+  EXPECT_EQ(bars(charts[0])[8], "8 AM=0/0");
+  EXPECT_EQ(bars(charts[0]).back(), "1 PM=5/1");
+  EXPECT_EQ(bars(charts[1]), (Bars{"November=6/1", "December=0/1", "January=5/1", "February=1/2"}));
+  EXPECT_EQ(bars(charts[2]), (Bars{"New moon=0/2", "First quarter=6/1", "Full moon=5/1", "(not recorded)=1/1"}));
+  EXPECT_EQ(bars(charts[3]), (Bars{"30-34=0/1", "35-39=1/1", "40-44=6/1", "(not recorded)=5/2"}));  // the empty band shows
+  EXPECT_EQ(bars(charts[4]), (Bars{"Overcast=6/1", "Clear=5/1", "Rain=0/1", "(not recorded)=1/2"}));  // best first
+  EXPECT_EQ(charts[4].barsFor(ChartMeasure::Total).front().label, "Overcast");
+  EXPECT_EQ(bars(charts[5]), (Bars{"2022=0/1", "2023=6/1", "2024=6/3"}));
+  for (const Chart& chart : charts) {
+    int64_t sum = 0;
+    for (const Bar& bar : chart.bars) sum += bar.fish;
+    EXPECT_EQ(sum, 12) << chart.subject;
   }
+}
+
+// Raw totals mislead where the bars stand for spans of unequal effort: more fish in the first
+// quarter, but more fish per trip at the new moon.
+TEST(ChartTally, TheMoonChartComparesFishPerTrip) {
+  ChartTally tally(0, 0);
+  DayNumber day = dayNumber(2020, 1, 1);
+  const auto trips = [&](const char* moon, int count, int64_t fish) {
+    for (int i = 0; i < count; ++i, ++day) {
+      tally.addTrip({day, monthOf(day), moon, "", ""});
+      tally.addCatch({day, monthOf(day), timeValue(7, 0), fish / count + (i < fish % count ? 1 : 0), moon, "", ""});
+    }
+  };
+  trips("NM", 4, 114);
+  trips("FQ", 10, 261);
+  const Chart moon = tally.charts()[2];
+  ASSERT_EQ(moon.bars.size(), 2u);
+  EXPECT_GT(moon.bars[1].value(ChartMeasure::Total), moon.bars[0].value(ChartMeasure::Total));
+  EXPECT_GT(moon.bars[0].value(ChartMeasure::PerTrip), moon.bars[1].value(ChartMeasure::PerTrip));
+  EXPECT_EQ(moon.bars[0].figure(ChartMeasure::PerTrip), "28.5/trip (4 trips)");
+  EXPECT_EQ(moon.bars[1].figure(ChartMeasure::PerTrip), "26.1/trip (10 trips)");
 }
 
 }  // namespace
@@ -136,6 +221,7 @@ class ChartsScreenTest : public AnalysisProgramTest {
       const size_t axis = line.find("\xE2\x94\x82");  // the axis, as the printer gets it (UTF-8)
       if (axis == std::string::npos || line.size() <= axis + 3 || trim(line.substr(0, axis)).empty()) continue;
       const std::string rest = line.substr(axis + 3);
+      if (rest.starts_with(" fish")) continue;  // the legend under the title
       charts[title][std::string(trim(line.substr(0, axis)))] = std::string(trim(rest.substr(rest.find(' ') + 1)));
     }
     return charts;
@@ -173,41 +259,94 @@ TEST_F(ChartsScreenTest, ChartsAgreeWithTheSummaryAndPageAndPrint) {
   struct Set {
     int start, end;
     const char* fish;
+    const char* months;
   };
-  for (const Set set : {Set{0, 0, "ALL"}, Set{10, 4, "ALL"}, Set{0, 0, "WAL"}}) {
+  for (const Set set : {Set{0, 0, "ALL", "ALL"}, Set{10, 4, "ALL", "OCT-APR"}, Set{0, 0, "WAL", "ALL"}}) {
     SCOPED_TRACE(::testing::Message() << set.start << "-" << set.end << " " << set.fish);
     program.GLO.START_MONTH = set.start;
     program.GLO.END_MONTH = set.end;
+    program.GLO.MONTH_TEXT = set.months;
+    program.GLO.SEASON_TEXT = set.start == 0 ? "ALL" : "Date Range";
     program.GLO.FISH = set.fish;
     const auto [total, byMoon] = summary();
     ASSERT_GT(total, 0);
+    std::map<std::string, int64_t> tripsByMoon;  // every trip of the set's months, counted here
+    f.HDR.set(f.HDR.LOCATION_KEY);
+    while (f.HDR.next()) {
+      if (f.HDR.LOCATION.clip() == "Erie" && monthInRange(f.HDR.MONTH, set.start, set.end)) ++tripsByMoon[ChartTally::moonName(f.HDR.MOON.str())];
+    }
 
     std::filesystem::remove(printed);
     console.then([&] {
-      EXPECT_TRUE(showing("FISH CAUGHT BY HOUR OF DAY"));
+      EXPECT_TRUE(showing("FISH PER TRIP BY HOUR OF DAY"));
       EXPECT_TRUE(showing("Page 1 of 6"));
+      EXPECT_TRUE(showing(std::string("Months: ") + set.months));
+      EXPECT_FALSE(showing("Date Range"));
     });
-    console.press(key::PgDn).then([&] { EXPECT_TRUE(showing("FISH CAUGHT BY MONTH")); });
+    console.press(key::PgDn).then([&] { EXPECT_TRUE(showing("FISH PER TRIP BY MONTH")); });
     console.press(key::End).then([&] { EXPECT_TRUE(showing("FISH PER TRIP BY YEAR")); });
     const int beeps = rt.screen().beeps();
     console.press(key::PgDn).then([&] { EXPECT_EQ(rt.screen().beeps(), beeps + 1); });  // no page after the last
+    console.press(key::alt('P'));
+    console.press('T').then([&] {
+      EXPECT_TRUE(showing("FISH CAUGHT BY YEAR"));
+      EXPECT_TRUE(showing("<T>=Per Trip"));
+    });
     console.press(key::alt('P')).press(key::Esc);
     CHARTS(program);
 
     const auto charts = printedCharts();
-    ASSERT_EQ(charts.size(), 6u);
+    ASSERT_EQ(charts.size(), 12u);  // six charts, in fish per trip and in totals
     for (const auto& [title, bars] : charts) {
-      if (title.find("PER TRIP") != std::string::npos) continue;
+      if (title.find("CAUGHT") == std::string::npos) continue;
       int64_t sum = 0;
       for (const auto& [label, shown] : bars) sum += std::atoll(shown.c_str());
       EXPECT_EQ(sum, total) << title;
     }
     std::map<std::string, int64_t> summaryMoons;
     for (const auto& [code, fish] : byMoon) summaryMoons[ChartTally::moonName(code)] += fish;
-    std::map<std::string, int64_t> chartMoons;
-    for (const auto& [label, shown] : charts.at("* * * FISH CAUGHT BY MOON PHASE * * *")) chartMoons[label] = std::atoll(shown.c_str());
-    EXPECT_EQ(chartMoons, summaryMoons);
+    for (const auto& [label, shown] : charts.at("* * * FISH CAUGHT BY MOON PHASE * * *")) {
+      EXPECT_EQ(std::atoll(shown.c_str()), summaryMoons[label]) << label;
+    }
+    for (const auto& [label, shown] : charts.at("* * * FISH PER TRIP BY MOON PHASE * * *")) {
+      const int64_t trips = tripsByMoon[label];
+      ASSERT_GT(trips, 0) << label;
+      EXPECT_NEAR(std::atof(shown.c_str()), static_cast<double>(summaryMoons[label]) / static_cast<double>(trips), 0.05) << label << " " << shown;
+      EXPECT_NE(shown.find("/trip (" + std::to_string(trips) + " trip"), std::string::npos) << shown;
+    }
+    // Each sheet is headed by the day printed, the set and its number; the six charts share sheets.
+    const std::vector<std::string> lines = printedLines();
+    int sheets = 0;
+    for (const std::string& line : lines) {
+      if (line.find("C H A R T S") == std::string::npos) continue;
+      ++sheets;
+      EXPECT_TRUE(line.starts_with(formatDate(rt.today()))) << line;
+      EXPECT_NE(line.find("Page "), std::string::npos) << line;
+    }
+    EXPECT_GE(sheets, 2);
+    EXPECT_LE(sheets, 4);  // two prints
+    for (const std::string& line : lines) {  // within the sheet's 80 columns
+      const auto characters = std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+      EXPECT_LE(characters, 80) << line;
+    }
   }
+}
+
+// A day's 24 hours stand on one page, two columns abreast.
+TEST_F(ChartsScreenTest, TheHoursOfADayStandOnOnePage) {
+  for (int hour = 0; hour < 24; ++hour) addCatch("Erie", dayNumber(1995, 1, 9), timeValue(hour, 30), "WAL", 1);
+  console.then([&] {
+    EXPECT_TRUE(showing("FISH PER TRIP BY HOUR OF DAY"));
+    EXPECT_TRUE(showing("Page 1 of 6"));
+    EXPECT_TRUE(showing("12 AM"));
+    EXPECT_TRUE(showing("11 AM"));
+    EXPECT_TRUE(showing("12 PM"));
+    EXPECT_TRUE(showing("11 PM"));
+  });
+  console.press(key::PgDn).then([&] { EXPECT_TRUE(showing("FISH PER TRIP BY MONTH")); });
+  console.press(key::Esc);
+  CHARTS(program);
+  EXPECT_FALSE(console.exhausted());
 }
 
 TEST_F(ChartsScreenTest, AnEmptySetSaysSoAndAltGOpensTheChartsFromAList) {
@@ -215,7 +354,7 @@ TEST_F(ChartsScreenTest, AnEmptySetSaysSoAndAltGOpensTheChartsFromAList) {
   console.then([&] { EXPECT_TRUE(showing("No Information Available!")); });  // for three seconds
   CHARTS(program);
   program.GLO.FISH = "ALL";
-  console.press(key::alt('G')).then([&] { EXPECT_TRUE(showing("FISH CAUGHT BY HOUR OF DAY")); });
+  console.press(key::alt('G')).then([&] { EXPECT_TRUE(showing("FISH PER TRIP BY HOUR OF DAY")); });
   console.press(key::Esc).then([&] { EXPECT_TRUE(showing("TIME Analysis")); });
   console.press(key::Esc);
   BST_TIME_TBL(program);

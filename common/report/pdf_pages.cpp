@@ -147,16 +147,17 @@ void drawLine(cairo_t* cr, std::string_view line, int row) {
       drawArms(cr, x, y, *arms);
       continue;
     }
-    if (c == 0xDB) {  // a run of full blocks (a bar), with a half block at its end, as one shape
+    if (c == 0xDB || c == 0xDC) {  // a run of full or lower half blocks (a bar), with a half block at its end, as one shape
       flush();
       int end = col;
-      while (end < static_cast<int>(line.size()) && static_cast<uint8_t>(line[static_cast<size_t>(end)]) == 0xDB) ++end;
+      while (end < static_cast<int>(line.size()) && static_cast<uint8_t>(line[static_cast<size_t>(end)]) == c) ++end;
       double width = (end - col) * kCellWidth;
-      if (end < static_cast<int>(line.size()) && static_cast<uint8_t>(line[static_cast<size_t>(end)]) == 0xDD) {
+      if (c == 0xDB && end < static_cast<int>(line.size()) && static_cast<uint8_t>(line[static_cast<size_t>(end)]) == 0xDD) {
         width += kCellWidth / 2;
         ++end;
       }
-      cairo_rectangle(cr, x, y, width, kLineHeight);
+      const double top = c == 0xDB ? y : y + kLineHeight / 2;
+      cairo_rectangle(cr, x, top, width, y + kLineHeight - top);
       cairo_fill(cr);
       col = end - 1;
       continue;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +67,27 @@ TEST(PdfPages, ABarOfBlocksIsOneShape) {
   EXPECT_NE(text.find("Hour"), std::string::npos);
   EXPECT_NE(text.find("12"), std::string::npos);
   EXPECT_EQ(text.find("\xE2\x96\x88"), std::string::npos);  // no block set as a character
+}
+
+// Bars of lower half blocks on neighbouring lines (a printed chart) are one shape each, half
+// a line high, with a gap between them.
+TEST(PdfPages, BarsOnNeighbouringLinesNeverMerge) {
+  korv::testing::TempDir dir;
+  const std::filesystem::path file = dir.path() / "bars.pdf";
+  ASSERT_EQ(writePdf(" 6 AM  \xB3\xDC\xDC\xDC\xDC 2.0\r\n 7 AM  \xB3\xDC\xDC\xDC\xDC\xDC\xDC 3.0\r\n", file).message(), "");
+  const std::string svg = run("pdftocairo -svg '" + file.string() + "' -");
+  std::vector<std::pair<double, double>> spans;  // each shape's top and bottom
+  for (size_t at = svg.find("fill-rule:nonzero;fill:rgb(0%,0%,0%)"); at != std::string::npos;
+       at = svg.find("fill-rule:nonzero;fill:rgb(0%,0%,0%)", at + 1)) {
+    const std::string shape = svg.substr(at, svg.find("/>", at) - at);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(shape.c_str() + shape.find("d=\"") + 3, "M %lf %lf L %lf %lf L %lf %lf", &x0, &y0, &x1, &y1, &x2, &y2), 6)
+        << shape;
+    spans.emplace_back(std::min(y0, y2), std::max(y0, y2));
+  }
+  ASSERT_EQ(spans.size(), 2u) << svg;
+  std::sort(spans.begin(), spans.end());
+  EXPECT_GT(spans[1].first - spans[0].second, 1.0);  // points of paper between them
 }
 
 TEST(PdfPages, APrinterSettingOfADirectoryGivesAFileAReport) {

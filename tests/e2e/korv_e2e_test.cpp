@@ -720,13 +720,14 @@ TEST_F(KorvEndToEnd, FindsTripsByTheirWordsAndChartsALocation) {
   ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
   EXPECT_TRUE(terminal.shows(" Charts "));
   press("c");
-  ASSERT_TRUE(terminal.waitForText("FISH CAUGHT BY HOUR OF DAY"));
+  ASSERT_TRUE(terminal.waitForText("FISH PER TRIP BY HOUR OF DAY"));
   EXPECT_TRUE(terminal.shows("Page 1 of"));
-  press("\x1b[6~");  // PgDn: the rest of the hours, if they took two pages, then the months
-  terminal.settle();
-  if (terminal.shows("(continued)")) press("\x1b[6~");
-  ASSERT_TRUE(terminal.waitForText("FISH CAUGHT BY MONTH"));
+  press("\x1b[6~");  // PgDn: the hours took one page; the months
+  ASSERT_TRUE(terminal.waitForText("FISH PER TRIP BY MONTH"));
   EXPECT_TRUE(terminal.shows("January"));
+  EXPECT_TRUE(terminal.shows("/trip ("));
+  press("t");  // the totals
+  ASSERT_TRUE(terminal.waitForText("FISH CAUGHT BY MONTH"));
   press("\x1b");
   ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
   press("q");
