@@ -1,8 +1,10 @@
 #include "common/fishing/solunar.h"
 
 #include <libnova/lunar.h>
+#include <libnova/precession.h>
 #include <libnova/sidereal_time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -31,14 +33,6 @@ std::time_t localMidnight(DayNumber day) {
   return std::mktime(&local);
 }
 
-// The time of day of `instant` on the local clock, to the nearest minute.
-TimeValue localTime(double instant) {
-  auto seconds = static_cast<std::time_t>(std::llround(instant)) + 30;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return timeValue(local.tm_hour, local.tm_min);
-}
-
 double wrap180(double degrees) {
   degrees = std::fmod(degrees + 180, 360);
   return degrees < 0 ? degrees + 180 : degrees - 180;
@@ -54,8 +48,13 @@ struct MoonAt {
 
 MoonAt moonAt(double instant, const Position& at) {
   const double julian = julianDay(instant);
+  // The lunar theory gives the moon against the equinox of J2000; the sidereal time is of the
+  // date's equinox, which has moved on since (about 80 s of hour angle by 2025): precessed
+  // to the date, the two are set against each other.
+  ln_equ_posn j2000{};
+  ln_get_lunar_equ_coords_prec(julian, &j2000, kSeriesPrecision);
   ln_equ_posn equatorial{};
-  ln_get_lunar_equ_coords_prec(julian, &equatorial, kSeriesPrecision);
+  ln_get_equ_prec2(&j2000, JD2000, julian, &equatorial);
   const double hourAngle = wrap180(ln_get_apparent_sidereal_time(julian) * 15 + at.longitude - equatorial.ra);
   const double parallax = std::asin(kEarthRadiusKm / ln_get_lunar_earth_dist(julian)) / kRadiansPerDegree;
   const double standard = 0.7275 * parallax - 34.0 / 60;
@@ -104,9 +103,17 @@ class MoonDay {
   std::vector<MoonAt> looks_;
 };
 
-TimeValue timeOf(const std::optional<double>& instant) { return instant ? localTime(*instant) : 0; }
+TimeValue timeOf(const std::optional<double>& instant) { return instant ? localMinute(*instant) : 0; }
 
 }  // namespace
+
+TimeValue localMinute(double instant) {
+  const auto seconds = static_cast<std::time_t>(std::floor(instant));
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const int minute = std::min(local.tm_hour * 60 + local.tm_min + (local.tm_sec >= 30 ? 1 : 0), 23 * 60 + 59);  // within its day
+  return timeValue(minute / 60, minute % 60);
+}
 
 SolunarTimes solunarTimes(DayNumber day, const Position& at) {
   const MoonDay moon(static_cast<double>(localMidnight(day)), static_cast<double>(localMidnight(day + 1)), at);

@@ -23,4 +23,8 @@ struct SolunarTimes {
 
 SolunarTimes solunarTimes(DayNumber day, const Position& at);
 
+// The time of day of an instant (seconds since 1970) on the local clock, to the nearest
+// minute within its day: the last half minute stays 11:59 PM.
+TimeValue localMinute(double instant);
+
 }  // namespace korv

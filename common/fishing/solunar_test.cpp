@@ -63,5 +63,102 @@ TEST_F(SolunarTest, ThePlacesClockAndAMoonThatNeverSets) {
   EXPECT_NE(polar.majorLow, 0);
 }
 
+// The moon's four events at five places on ten dates, each in the place's own zone, against
+// an independent ephemeris. The table was computed once with PyEphem 4.1.4 (Debian's
+// python3-ephem) by scripts/solunar-reference: the topocentric moon, rise and set of its
+// upper limb with the standard refraction (34' at the horizon), transits over and under the
+// meridian, each the first of its kind in the local day, to the nearest minute of the local
+// clock (-1: none that day; 0 or 1440: within a minute outside the day, which we may or may
+// not count in it). Every time must agree to within a minute.
+TEST_F(SolunarTest, EveryEventWithinAMinuteOfAnIndependentEphemeris) {
+  struct Place {
+    const char* name;
+    double latitude, longitude;
+    const char* zone;
+    CivilDate date;
+    int minutes[4];  // upper transit, moonrise, lower transit, moonset
+  };
+  const Place table[] = {
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {1995, 6, 2}, { 1016,   585,   273,  1440}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2022, 11, 8}, {    4,  1047,   747,   440}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2024, 1, 15}, { 1000,   648,   255,  1364}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2024, 4, 8}, {  811,   418,    65,  1219}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2024, 7, 4}, {  748,   257,    -1,  1241}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2025, 3, 30}, {  882,   465,   135,  1314}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2025, 10, 26}, { 1040,   786,   294,  1294}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2026, 2, 14}, {  632,   365,  1378,   904}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2026, 8, 21}, { 1245,   989,   500,    15}},
+    {"Lake Erie", 41.51, -82.94, "America/New_York", {2026, 12, 18}, { 1184,   777,   441,    94}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {1995, 6, 2}, {  959,   465,   216,  1439}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2022, 11, 8}, { 1434,   930,   690,   436}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2024, 1, 15}, {  942,   621,   197,  1286}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2024, 4, 8}, {  753,   356,     7,  1179}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2024, 7, 4}, {  687,    60,  1437,  1332}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2025, 3, 30}, {  823,   382,    16,  1298}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2025, 10, 26}, {  921,   824,   175,  1019}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2026, 2, 14}, {  574,   437,  1319,   718}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2026, 8, 21}, { 1187,  1074,   441,  1297}},
+    {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2026, 12, 18}, { 1127,   701,   384,    48}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {1995, 6, 2}, {  906,   594,   163,  1222}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2022, 11, 8}, {   15,  1185,   758,   341}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2024, 1, 15}, { 1008,   601,   263,  1402}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2024, 4, 8}, {  698,   328,    -1,  1056}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2024, 7, 4}, {  629,   357,  1379,   899}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2025, 3, 30}, {  828,   479,    82,  1165}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2025, 10, 26}, {  986,   509,   241,    -1}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2026, 2, 14}, {  639,   163,  1385,  1109}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2026, 8, 21}, { 1132,   662,   387,   109}},
+    {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2026, 12, 18}, { 1195,   842,   453,    74}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {1995, 6, 2}, {  959,   587,   216,  1330}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2022, 11, 8}, {    7,  1122,   750,   378}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2024, 1, 15}, { 1002,   630,   257,  1374}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2024, 4, 8}, {  753,   380,     7,  1125}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2024, 7, 4}, {  687,   312,  1436,  1062}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2025, 3, 30}, {  823,   450,    76,  1196}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2025, 10, 26}, {  981,   609,   235,  1353}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2026, 2, 14}, {  634,   262,  1379,  1005}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2026, 8, 21}, { 1187,   815,   441,    67}},
+    {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2026, 12, 18}, { 1187,   816,   444,    73}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {1995, 6, 2}, {  890,   541,   147,  1241}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2022, 11, 8}, { 1425,  1074,   681,   293}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2024, 1, 15}, {  932,   547,   186,  1312}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2024, 4, 8}, {  682,   310,  1427,  1049}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2024, 7, 4}, {  613,   276,  1362,   949}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2025, 3, 30}, {  751,   387,     5,  1110}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2025, 10, 26}, {  910,   499,   164,  1321}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 2, 14}, {  562,   152,  1308,   971}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 8, 21}, { 1116,   707,   371,    32}},
+    {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 12, 18}, { 1118,   754,   376,     2}},
+  };
+  int compared = 0;
+  for (const Place& p : table) {
+    SCOPED_TRACE(::testing::Message() << p.name << " " << p.date.year << "-" << p.date.month << "-" << p.date.day);
+    zone(p.zone);
+    const SolunarTimes times = solunarTimes(dayNumber(p.date.year, p.date.month, p.date.day), {p.latitude, p.longitude});
+    const TimeValue ours[] = {times.majorHigh, times.minorHigh, times.majorLow, times.minorLow};
+    for (int event = 0; event < 4; ++event) {
+      const int expected = p.minutes[event];
+      if (ours[event] == 0) {
+        EXPECT_TRUE(expected == -1 || expected == 0 || expected == 1440) << "event " << event << ": none, against " << expected;
+        continue;
+      }
+      EXPECT_NE(expected, -1) << "event " << event << ": " << formatTime(ours[event]);
+      EXPECT_NEAR(minutes(ours[event]), expected, 1) << "event " << event << ": " << formatTime(ours[event]);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 196);
+}
+
+// An event in the last half minute of the day is rounded within the day, not to its start.
+TEST_F(SolunarTest, AnEventIsRoundedToItsMinuteWithinItsDay) {
+  zone("UTC0");
+  const std::time_t midnight = 1735689600;  // 2025-01-01 00:00 UTC
+  EXPECT_EQ(localMinute(midnight + 12 * 3600 + 29), timeValue(12, 0));
+  EXPECT_EQ(localMinute(midnight + 12 * 3600 + 30), timeValue(12, 1));
+  EXPECT_EQ(localMinute(midnight + 86400 - 20), timeValue(23, 59));
+  EXPECT_EQ(localMinute(midnight), timeValue(0, 0));
+}
+
 }  // namespace
 }  // namespace korv
