@@ -527,9 +527,10 @@ void BM_KorvResidentMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_KorvResidentMemory)->Name("ResidentMemory1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// --- Alt+F: the trips whose remarks or comments hold a text, newest first; what the first
-// page of the results needs. korv: the search into its scratch file and the page read from
-// it. Plain SQLite: one statement over both files (LIKE), sorted, the first page.
+// --- Alt+F: the trips whose words hold a text, newest first; what the first page of the
+// results needs. korv: the search into its scratch file and the page read from it. Plain
+// SQLite: one statement over the full-text indexes of the four files (FTS5), the trips on
+// file, sorted, the first page with the words found.
 
 constexpr const char* kSearchTexts[] = {"east ramp", "muskie"};  // many trips; none
 
@@ -537,16 +538,16 @@ void TripSearchKorv(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
   const char* text = kSearchTexts[state.range(1)];
   DataFiles files;
-  if (!files.HDR.open(dir) || !files.REM.open(dir)) return state.SkipWithError("open failed");
+  if (!files.HDR.open(dir) || !files.REM.open(dir) || !files.PAT.open(dir) || !files.DTL.open(dir)) return state.SkipWithError("open failed");
   int64_t trips = 0;
   for (auto _ : state) {
     FoundTripsFile found;
     if (!found.openScratch()) return state.SkipWithError("scratch failed");
-    const log::TripSearch search = log::findTripsContaining(files, found, text);
-    if (search.faulted) return state.SkipWithError("search failed");
+    log::TripSearch search;
+    if (log::findTripsContaining(files, found, text, search).fault()) return state.SkipWithError("search failed");
     trips = search.trips;
     found.set(found.DATE_KEY);
-    for (int n = 0; n < 15 && found.next(); ++n) benchmark::DoNotOptimize(found.LINE.value().data());
+    for (int n = 0; n < 15 && found.next(); ++n) benchmark::DoNotOptimize(log::wordsAround(found.LINE.value(), 50));
   }
   state.counters["trips"] = static_cast<double>(trips);
 }
@@ -556,15 +557,23 @@ void TripSearchSqlite(benchmark::State& state) {
   const char* text = kSearchTexts[state.range(1)];
   Plain remarks(dir / "REMLOG.DAT");
   remarks.exec("ATTACH '" + (dir / "HDRLOG.DAT").string() + "' AS h");
+  remarks.exec("ATTACH '" + (dir / "PATTERNS.DAT").string() + "' AS p");
+  remarks.exec("ATTACH '" + (dir / "DTLLOG.DAT").string() + "' AS d");
   sqlite3_stmt* page = remarks.prepare(
-      "SELECT r.DATE, r.LOCATION, r.REMARKS FROM main.REM r CROSS JOIN h.HDR t ON t.LOCATION_KEYFORM = r.LOCATION_KEYFORM AND t.DATE = "
-      "r.DATE"
-      " WHERE r.REMARKS LIKE ?1"
-      " UNION ALL SELECT DATE, LOCATION, COMMENTS FROM h.HDR NOT INDEXED WHERE COMMENTS LIKE ?1"
-      " ORDER BY 1, 2 LIMIT 15");
-  const std::string pattern = std::string("%") + text + "%";
+      "SELECT DATE, LOCATION, min(kind), words FROM ("
+      " SELECT r.DATE, r.LOCATION, r.LOCATION_KEYFORM k, 1 kind, snippet(REM_WORDS, 0, '[', ']', '...', 8) words"
+      "  FROM main.REM_WORDS(?1) JOIN main.REM r ON r.rowid = REM_WORDS.rowid"
+      " UNION ALL SELECT t.DATE, t.LOCATION, t.LOCATION_KEYFORM, 2, snippet(HDR_WORDS, 0, '[', ']', '...', 8)"
+      "  FROM h.HDR_WORDS(?1) JOIN h.HDR t ON t.rowid = HDR_WORDS.rowid"
+      " UNION ALL SELECT x.DATE, x.LOCATION, x.LOCATION_KEYFORM, 3, snippet(PAT_WORDS, 0, '[', ']', '...', 8)"
+      "  FROM p.PAT_WORDS(?1) JOIN p.PAT x ON x.rowid = PAT_WORDS.rowid"
+      " UNION ALL SELECT c.DATE, c.LOCATION, c.LOCATION_KEYFORM, 4, snippet(DTL_WORDS, 0, '[', ']', '...', 8)"
+      "  FROM d.DTL_WORDS(?1) JOIN d.DTL c ON c.rowid = DTL_WORDS.rowid) f"
+      " WHERE EXISTS (SELECT 1 FROM h.HDR t WHERE t.LOCATION_KEYFORM = f.k AND t.DATE = f.DATE)"
+      " GROUP BY DATE, k ORDER BY DATE, k LIMIT 15");
+  const std::string query = std::string("\"") + text + "\"*";
   for (auto _ : state) {
-    sqlite3_bind_text(page, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+    sqlite3_bind_text(page, 1, query.data(), static_cast<int>(query.size()), SQLITE_STATIC);
     while (sqlite3_step(page) == SQLITE_ROW) readRow(page);
     sqlite3_reset(page);
   }

@@ -125,6 +125,22 @@ std::vector<std::string> keyFormsOutOfStep(sqlite3* db, const Layout& layout) {
                        " key form is out of step with its value (the keys sort and find them wrongly)");
     }
   }
+  // The words' index against the records' words: a record's words missing or different, or
+  // an entry without its record (written past the triggers, say, or the index emptied).
+  if (layout.words.any()) {
+    const std::string records = quoteIdentifier(layout.prefix);
+    const std::string words = quoteIdentifier(schema::wordsTable(layout));
+    const std::string text = schema::wordsOf(layout, "r");
+    const std::string nonBlank = "trim(" + text + ", ' ' || char(10)) <> ''";
+    const Rows wrong = query(db, "SELECT (SELECT COUNT(*) FROM " + records + " r LEFT JOIN " + words + " w ON w.rowid = r.rowid WHERE " +
+                                     nonBlank + " AND w.WORDS IS NOT " + text + ") + (SELECT COUNT(*) FROM " + words + " w LEFT JOIN " +
+                                     records + " r ON r.rowid = w.rowid WHERE r.rowid IS NULL OR NOT " + nonBlank + ")");
+    const int64_t count = wrong.first.empty() ? 0 : std::atoll(wrong.first[0].c_str());
+    if (count > 0) {
+      faults.push_back(std::string(layout.fileName) + ": " + plural(count, "record", "records") +
+                       " whose words the full-text keys hold wrongly (Alt+F finds them wrongly)");
+    }
+  }
   return faults;
 }
 

@@ -117,6 +117,20 @@ TEST_F(LogCheckTest, KeyFormsOutOfStepWithTheirValuesAreFoundAndRecomputed) {
   EXPECT_TRUE(fish.get(fish.ABBREV_KEY));
 }
 
+// The words' index out of step with the records (emptied, or a row changed past it) is
+// found and made again from the records.
+TEST_F(LogCheckTest, TheWordsIndexOutOfStepIsFoundAndRebuilt) {
+  sql("REMLOG.DAT", "DELETE FROM REM_WORDS WHERE rowid IN (SELECT rowid FROM REM_WORDS LIMIT 2)");
+  sql("HDRLOG.DAT", "DROP TRIGGER \"HDR_WORDS:CHANGE\"; UPDATE HDR SET COMMENTS = 'Smallmouth galore' WHERE rowid = 1");
+  CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "REMLOG.DAT: 2 records whose words the full-text keys hold wrongly"));
+  EXPECT_TRUE(found(report, "HDRLOG.DAT: its keys need rebuilding"));  // the trigger is part of its keys
+  ASSERT_EQ(repairLog(dir.path()), "");
+  report = checkLog(dir.path());
+  EXPECT_FALSE(found(report, "full-text")) << report.findings.front().what;
+  EXPECT_EQ(report.problems(), 0u);
+}
+
 // Logs from before one trip a day may hold two trips at one location and date.
 TEST_F(LogCheckTest, TwoTripsAtOneLocationAndDateAreReported) {
   sql("HDRLOG.DAT", "INSERT INTO HDR SELECT * FROM HDR WHERE rowid = (SELECT MIN(rowid) FROM HDR)");

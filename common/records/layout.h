@@ -47,12 +47,24 @@ struct MemoDesc {
   int size = 0;
 };
 
+// The words of a record that its file's full-text index holds: one text field, or the memo
+// (seen as lines of `lineWidth` characters, so that a word ending one line never runs into
+// the word starting the next).
+struct WordsDesc {
+  static constexpr int kNone = -2;
+  static constexpr int kMemo = -1;
+  int field = kNone;  // a field index, kMemo or kNone
+  int lineWidth = 0;
+  constexpr bool any() const { return field != kNone; }
+};
+
 struct Layout {
   std::string_view fileName;  // e.g. "HDRLOG.DAT"
   std::string_view prefix;    // e.g. "HDR"; also the name of the table that holds the records
   std::span<const FieldDesc> fields;
   std::span<const KeyDesc> keys;
   MemoDesc memo;
+  WordsDesc words;
 
   constexpr int recordSize() const {
     int total = 0;
@@ -88,6 +100,18 @@ consteval KeyDesc makeKey(std::span<const FieldDesc> fields, std::string_view na
     components = comma == std::string_view::npos ? std::string_view{} : components.substr(comma + 1);
   }
   return key;
+}
+
+// The words of a layout from the name of a field or of its memo; an unknown name stops the compile.
+consteval WordsDesc makeWords(std::span<const FieldDesc> fields, MemoDesc memo, std::string_view name, int lineWidth) {
+  if (name == memo.name) return {WordsDesc::kMemo, lineWidth};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].name == name) {
+      if (!fields[i].isText()) throw "the words of a file are text";
+      return {static_cast<int>(i), lineWidth};
+    }
+  }
+  throw "the words are neither a field nor the memo of the file";
 }
 
 }  // namespace korv

@@ -1,5 +1,6 @@
 // The twelve data files: for each, its file name, prefix, record size and one table of
-// fields (name, type, width or digits, decimals), keys (name, entries, components) and memo.
+// fields (name, type, width or digits, decimals), keys (name, entries, components), memo and
+// the words its full-text index holds (a field or the memo, and the width of the memo's lines).
 // From each table come its Layout (korv::layouts::<file>::layout) and its record-file class
 // with one member per field and key, so that code reads HDR.DATE and HDR.DATE_KEY.
 #pragma once
@@ -8,11 +9,11 @@
 #include "common/records/record_file.h"
 
 // clang-format off
-#define KORV_METHODS(FIELD, KEY, MEMO)                                  \
+#define KORV_METHODS(FIELD, KEY, MEMO, WORDS)                           \
   FIELD(METHOD, String, 20, 0)                                          \
   KEY(METHOD_KEY, true, "METHOD")
 
-#define KORV_LOCATION(FIELD, KEY, MEMO)                                 \
+#define KORV_LOCATION(FIELD, KEY, MEMO, WORDS)                          \
   FIELD(NAME, String, 30, 0)                                            \
   FIELD(CONTACT, String, 30, 0)                                         \
   FIELD(ADDRESS1, String, 20, 0)                                        \
@@ -36,7 +37,7 @@
   FIELD(CHANNEL, Short, 0, 0)                                           \
   KEY(NAME_KEY, true, "NAME")
 
-#define KORV_HOTELS(FIELD, KEY, MEMO)                                   \
+#define KORV_HOTELS(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(NAME, String, 30, 0)                                            \
   FIELD(ADDRESS, String, 20, 0)                                         \
   FIELD(CITY, String, 20, 0)                                            \
@@ -51,7 +52,7 @@
   FIELD(LOCATION, String, 30, 0)                                        \
   KEY(LOCATION_KEY, false, "LOCATION,NAME")
 
-#define KORV_HDRLOG(FIELD, KEY, MEMO)                                   \
+#define KORV_HDRLOG(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(LOCATION, String, 30, 0)                                        \
   FIELD(DATE, Long, 0, 0)                                               \
   FIELD(MONTH, Short, 0, 0)                                             \
@@ -84,9 +85,10 @@
   FIELD(BIGGEST_SPECIES, String, 10, 0)                                 \
   KEY(LOCATION_KEY, false, "LOCATION,DATE")                             \
   KEY(MONTH_KEY, false, "MONTH,LOCATION,DATE")                          \
-  KEY(DATE_KEY, false, "DATE,LOCATION")
+  KEY(DATE_KEY, false, "DATE,LOCATION")                                 \
+  WORDS("COMMENTS", 0)
 
-#define KORV_DTLLOG(FIELD, KEY, MEMO)                                   \
+#define KORV_DTLLOG(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(LOCATION, String, 30, 0)                                        \
   FIELD(DATE, Long, 0, 0)                                               \
   FIELD(MONTH, Short, 0, 0)                                             \
@@ -120,26 +122,28 @@
   KEY(AREA_KEY, false, "LOCATION,MONTH,AREA,CAUGHT")                    \
   KEY(BAIT_KEY, false, "LOCATION,MONTH,BAIT,CAUGHT")                    \
   KEY(HOUR_KEY, false, "LOCATION,MONTH,TIME,CAUGHT")                    \
-  KEY(METHOD_KEY, false, "LOCATION,MONTH,METHOD,CAUGHT")
+  KEY(METHOD_KEY, false, "LOCATION,MONTH,METHOD,CAUGHT")                \
+  WORDS("AREA_DETAIL", 0)
 
-#define KORV_REMLOG(FIELD, KEY, MEMO)                                   \
+#define KORV_REMLOG(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(LOCATION, String, 30, 0)                                        \
   FIELD(DATE, Long, 0, 0)                                               \
   FIELD(FILLER, String, 10, 0)                                          \
   KEY(LOCATION_KEY, true, "LOCATION,DATE")                              \
-  MEMO(REMARKS, 1000)
+  MEMO(REMARKS, 1000)                                                   \
+  WORDS("REMARKS", 50)
 
-#define KORV_FISH(FIELD, KEY, MEMO)                                     \
+#define KORV_FISH(FIELD, KEY, MEMO, WORDS)                              \
   FIELD(ABBREV, String, 10, 0)                                          \
   FIELD(DESCRIPTION, String, 20, 0)                                     \
   KEY(ABBREV_KEY, true, "ABBREV")
 
-#define KORV_BAIT(FIELD, KEY, MEMO)                                     \
+#define KORV_BAIT(FIELD, KEY, MEMO, WORDS)                              \
   FIELD(TYPE, String, 30, 0)                                            \
   FIELD(DESCRIPTION, String, 30, 0)                                     \
   KEY(TYPE_KEY, false, "TYPE")
 
-#define KORV_PATTERNS(FIELD, KEY, MEMO)                                 \
+#define KORV_PATTERNS(FIELD, KEY, MEMO, WORDS)                          \
   FIELD(LOCATION, String, 30, 0)                                        \
   FIELD(DATE, Long, 0, 0)                                               \
   FIELD(PATTERN, String, 50, 0)                                         \
@@ -148,13 +152,14 @@
   FIELD(SEASON, String, 10, 0)                                          \
   FIELD(SPECIES, String, 10, 0)                                         \
   KEY(LOCATION_KEY, false, "LOCATION,DATE,PRODUCTIVE,LEVEL")            \
-  KEY(SEASON_KEY, false, "LOCATION,SEASON,PRODUCTIVE,LEVEL,DATE")
+  KEY(SEASON_KEY, false, "LOCATION,SEASON,PRODUCTIVE,LEVEL,DATE")       \
+  WORDS("PATTERN", 0)
 
-#define KORV_TACKLE(FIELD, KEY, MEMO)                                   \
+#define KORV_TACKLE(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(DESCRIPTION, String, 30, 0)                                     \
   KEY(DESCRIPTION_KEY, true, "DESCRIPTION")
 
-#define KORV_AREAS(FIELD, KEY, MEMO)                                    \
+#define KORV_AREAS(FIELD, KEY, MEMO, WORDS)                             \
   FIELD(AREA, String, 30, 0)                                            \
   FIELD(LOCATION, String, 30, 0)                                        \
   FIELD(DETAIL, String, 50, 0)                                          \
@@ -163,7 +168,7 @@
   FIELD(COORD2, String, 10, 0)                                          \
   KEY(LOCATION_KEY, false, "LOCATION,AREA")
 
-#define KORV_COLORS(FIELD, KEY, MEMO)                                   \
+#define KORV_COLORS(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(BAIT, String, 30, 0)                                            \
   FIELD(COLOR, String, 30, 0)                                           \
   KEY(BAIT_KEY, true, "BAIT,COLOR")
@@ -173,6 +178,7 @@
 #define KORV_FIELD_DESC(name, type, digits, decimals) ::korv::FieldDesc{#name, ::korv::FieldType::type, digits, decimals},
 #define KORV_KEY_DESC(name, unique, components) ::korv::makeKey(fields, #name, unique, components),
 #define KORV_MEMO_DESC(name, size) #name, size
+#define KORV_WORDS_DESC(name, lineWidth) ::korv::makeWords(fields, memo, name, lineWidth)
 #define KORV_ENUM_ENTRY(name, ...) name,
 #define KORV_FIELD_MEMBER(name, type, ...) type##Field name{record(), F::name};
 #define KORV_KEY_MEMBER(name, ...) const KeyRef name{K::name};
@@ -182,21 +188,23 @@
 // declares the record-file class.
 #define KORV_RECORD_FILE(ClassName, space, fileName, prefix, recordBytes, TABLE)                                     \
   namespace layouts::space {                                                                                         \
-  inline constexpr FieldDesc fields[] = {TABLE(KORV_FIELD_DESC, KORV_IGNORE, KORV_IGNORE)};                          \
-  inline constexpr KeyDesc keys[] = {TABLE(KORV_IGNORE, KORV_KEY_DESC, KORV_IGNORE)};                                \
-  inline constexpr Layout layout{fileName, prefix, fields, keys, {TABLE(KORV_IGNORE, KORV_IGNORE, KORV_MEMO_DESC)}}; \
+  inline constexpr FieldDesc fields[] = {TABLE(KORV_FIELD_DESC, KORV_IGNORE, KORV_IGNORE, KORV_IGNORE)};             \
+  inline constexpr KeyDesc keys[] = {TABLE(KORV_IGNORE, KORV_KEY_DESC, KORV_IGNORE, KORV_IGNORE)};                   \
+  inline constexpr MemoDesc memo{TABLE(KORV_IGNORE, KORV_IGNORE, KORV_MEMO_DESC, KORV_IGNORE)};                      \
+  inline constexpr WordsDesc words{TABLE(KORV_IGNORE, KORV_IGNORE, KORV_IGNORE, KORV_WORDS_DESC)};                   \
+  inline constexpr Layout layout{fileName, prefix, fields, keys, memo, words};                                       \
   static_assert(layout.recordSize() == (recordBytes), "record size of " fileName);                                   \
   }                                                                                                                  \
   class ClassName final : public RecordFile {                                                                        \
    public:                                                                                                           \
     struct F {                                                                                                       \
-      enum : int { TABLE(KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE) };                                               \
+      enum : int { TABLE(KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE, KORV_IGNORE) };                                  \
     };                                                                                                               \
     struct K {                                                                                                       \
-      enum : int { TABLE(KORV_IGNORE, KORV_ENUM_ENTRY, KORV_IGNORE) };                                               \
+      enum : int { TABLE(KORV_IGNORE, KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE) };                                  \
     };                                                                                                               \
     ClassName() : RecordFile(layouts::space::layout) {}                                                              \
-    TABLE(KORV_FIELD_MEMBER, KORV_KEY_MEMBER, KORV_MEMO_MEMBER)                                                      \
+    TABLE(KORV_FIELD_MEMBER, KORV_KEY_MEMBER, KORV_MEMO_MEMBER, KORV_IGNORE)                                         \
   };
 
 namespace korv {

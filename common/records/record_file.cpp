@@ -135,6 +135,7 @@ Result RecordFile::initialize() {
   std::string sql = "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(schema::kApplicationId) +
                     "; PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; " + schema::createTable(l) + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
+  for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
   sql += "COMMIT;";
   const int rc = execute(db_, sql);
   if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
@@ -162,6 +163,13 @@ Result RecordFile::validate() {
   for (size_t key = 0; key < l.keys.size(); ++key) {
     const std::pair wanted{schema::indexName(l, static_cast<int>(key)), schema::createIndex(l, static_cast<int>(key))};
     if (std::find(indexes.begin(), indexes.end(), wanted) == indexes.end()) return ErrorCode::KeyFileMustBeRebuilt;
+  }
+  // The full-text index of the words, with the triggers that keep it in step, as this layout
+  // makes them (a file from before it has none: the rebuild of the keys makes it).
+  for (const auto& [name, create] : schema::wordsSchema(l)) {
+    Statement made = prepare(db_, "SELECT sql FROM sqlite_master WHERE name = ?1");
+    made.bindText(1, name);
+    if (made.step() != SQLITE_ROW || columnText(made, 0) != create) return ErrorCode::KeyFileMustBeRebuilt;
   }
   return {};
 }
@@ -195,6 +203,10 @@ Result RecordFile::build() {
   }
   if (!forms.empty()) sql += "UPDATE " + quoteIdentifier(l.prefix) + " SET " + forms + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
+  // The words' index made again from the records, whatever it held.
+  sql += schema::dropWords(l);
+  for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
+  sql += schema::fillWords(l);
   sql += "PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; COMMIT;";
   const int rc = execute(db_, sql);
   if (rc != SQLITE_OK) execute(db_, "ROLLBACK");

@@ -199,12 +199,13 @@ class RecordFile {
   Result scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields,
                     const std::function<bool()>& visit);
 
-  // Reads, in record order, every record one of whose `within` text fields (or whose memo,
-  // with `memo`) contains `text`, letter case aside as keys ignore it (accented letters too).
-  // Only `fields` (and the memo, with `memo`) are read into the buffer; `visit` returns false
-  // to stop early. The buffer and the position are as they were before, afterwards.
-  Result scanContaining(std::string_view text, std::span<const int> within, bool memo, std::span<const int> fields,
-                        const std::function<bool()>& visit);
+  // Reads, in record order, every record whose words (the layout's full-text index: a text
+  // field or the memo, letter case and accents aside) match `query`, a query of SQLite's FTS5
+  // ("\"boats shoulder\"*": those words in a row, the last one begun). Only `fields` are
+  // read into the buffer; `visit` also gets the record's words with those found between the
+  // bytes 1 and 2, and returns false to stop early. The buffer and the position are as they
+  // were before, afterwards.
+  Result scanWords(std::string_view query, std::span<const int> fields, const std::function<bool(std::string_view marked)>& visit);
 
   const Result& lastError() const { return lastError_; }
 

@@ -197,42 +197,37 @@ Result RecordFile::visitRows(Statement& stmt, std::span<const int> fields, bool 
   return rc == SQLITE_DONE ? Result() : errorFromSqlite(rc);
 }
 
-// Text made of printable ASCII is found by LIKE, which folds ASCII letters as key forms do;
-// any other text by comparing key forms, which fold accented letters too, at some cost.
-Result RecordFile::scanContaining(std::string_view text, std::span<const int> within, bool memo, std::span<const int> fields,
-                                  const std::function<bool()>& visit) {
+Result RecordFile::scanWords(std::string_view query, std::span<const int> fields,
+                             const std::function<bool(std::string_view marked)>& visit) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  if (!layout().words.any()) return finish(ErrorCode::InvalidDataFile);
   Route& r = route();
-  std::vector<std::string> searched;
-  for (const int field : within) searched.push_back(quoteIdentifier(layout().fields[static_cast<size_t>(field)].name));
-  if (memo) searched.push_back(quoteIdentifier(std::string(layout().memo.name)));
-  std::string sql = "SELECT rowid";
-  for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
-  if (memo) sql += ", " + searched.back();
-  sql += " FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) + " WHERE ";
-  const bool ascii = cp437::isPrintableAscii(text);
-  std::string needle;
-  if (ascii) {
-    needle = "%";
-    for (const char c : text) {
-      if (c == '%' || c == '_' || c == '\\') needle += '\\';
-      needle += c;
-    }
-    needle += "%";
-  } else {
-    needle = keyForm(text);  // already the code points key forms are stored as
-  }
-  for (size_t i = 0; i < searched.size(); ++i) {
-    sql += i == 0 ? "(" : " OR ";
-    sql += ascii ? searched[i] + " LIKE ?1 ESCAPE '\\'" : "instr(korv_keyform(" + searched[i] + "), ?1) > 0";
-  }
-  sql += searched.empty() ? "0" : ")";
-  sql += " ORDER BY rowid";
-
+  const std::string words = quoteIdentifier(schema::wordsTable(layout()));  // (its auxiliary functions take no alias)
+  std::string sql = "SELECT r.rowid";
+  for (const int field : fields) sql += ", r." + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
+  sql += ", highlight(" + words + ", 0, char(1), char(2)) FROM " + quoteIdentifier(r.schema) + "." + words + "(?1) JOIN " +
+         quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) + " r ON r.rowid = " + words + ".rowid ORDER BY " + words +
+         ".rowid";
   Statement stmt = prepare(r.db, sql);
   if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
-  stmt.bindText(1, needle);
-  return finish(visitRows(stmt, fields, memo, visit));
+  stmt.bindText(1, query);
+  std::string marked;
+  const int markedColumn = static_cast<int>(fields.size()) + 1;
+  return finish(visitRows(stmt, fields, false, [&] {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), markedColumn));
+    const std::string_view utf8(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), markedColumn)));
+    // The marks are control bytes, which the code page shows as pictures: the text between
+    // them is converted, the marks kept as they are.
+    marked.clear();
+    size_t from = 0;
+    for (size_t at = utf8.find_first_of("\x01\x02"); at != std::string_view::npos; at = utf8.find_first_of("\x01\x02", from)) {
+      marked += cp437::fromUtf8(utf8.substr(from, at - from));
+      marked += utf8[at];
+      from = at + 1;
+    }
+    marked += cp437::fromUtf8(utf8.substr(from));
+    return visit(marked);
+  }));
 }
 
 }  // namespace korv

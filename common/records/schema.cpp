@@ -73,6 +73,60 @@ std::string createTable(const Layout& layout) {
   return sql + ")";
 }
 
+std::string wordsTable(const Layout& layout) { return std::string(layout.prefix) + "_WORDS"; }
+
+std::string wordsOf(const Layout& layout, std::string_view row) {
+  const WordsDesc& words = layout.words;
+  const bool memo = words.field == WordsDesc::kMemo;
+  const std::string column =
+      std::string(row) + "." + quoteIdentifier(memo ? layout.memo.name : layout.fields[static_cast<size_t>(words.field)].name);
+  const int size = memo ? layout.memo.size : layout.fields[static_cast<size_t>(words.field)].digits;
+  if (words.lineWidth <= 0 || words.lineWidth >= size) return "coalesce(" + column + ", '')";
+  std::string lines;
+  for (int start = 1; start <= size; start += words.lineWidth) {
+    if (!lines.empty()) lines += " || char(10) || ";
+    lines += "substr(coalesce(" + column + ", ''), " + std::to_string(start) + ", " + std::to_string(words.lineWidth) + ")";
+  }
+  return lines;
+}
+
+std::vector<std::pair<std::string, std::string>> wordsSchema(const Layout& layout) {
+  if (!layout.words.any()) return {};
+  const std::string table = wordsTable(layout);
+  const std::string words = quoteIdentifier(table);
+  const std::string records = quoteIdentifier(layout.prefix);
+  const WordsDesc& w = layout.words;
+  const std::string column =
+      quoteIdentifier(w.field == WordsDesc::kMemo ? layout.memo.name : layout.fields[static_cast<size_t>(w.field)].name);
+  const std::string fresh = wordsOf(layout, "new");
+  const std::string added = "INSERT INTO " + words + "(rowid, WORDS) SELECT new.rowid, " + fresh + " WHERE trim(" + fresh + ", ' ' || char(10)) <> ''; ";
+  const std::string removed = "DELETE FROM " + words + " WHERE rowid = old.rowid; ";
+  return {
+      {table, "CREATE VIRTUAL TABLE " + words + " USING fts5(WORDS, tokenize = 'unicode61 remove_diacritics 2')"},
+      {table + ":ADD", "CREATE TRIGGER " + quoteIdentifier(table + ":ADD") + " AFTER INSERT ON " + records + " BEGIN " + added + "END"},
+      {table + ":DELETE", "CREATE TRIGGER " + quoteIdentifier(table + ":DELETE") + " AFTER DELETE ON " + records + " BEGIN " + removed + "END"},
+      {table + ":CHANGE", "CREATE TRIGGER " + quoteIdentifier(table + ":CHANGE") + " AFTER UPDATE OF " + column + " ON " + records +
+                              " BEGIN " + removed + added + "END"},
+  };
+}
+
+std::string dropWords(const Layout& layout) {
+  std::string sql;
+  const auto parts = wordsSchema(layout);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    sql += (it + 1 == parts.rend() ? "DROP TABLE IF EXISTS " : "DROP TRIGGER IF EXISTS ") + quoteIdentifier(it->first) + ";";
+  }
+  return sql;
+}
+
+std::string fillWords(const Layout& layout) {
+  if (!layout.words.any()) return {};
+  const std::string records = quoteIdentifier(layout.prefix);
+  const std::string text = wordsOf(layout, records);
+  return "INSERT INTO " + quoteIdentifier(wordsTable(layout)) + "(rowid, WORDS) SELECT rowid, " + text + " FROM " + records +
+         " WHERE trim(" + text + ", ' ' || char(10)) <> '';";
+}
+
 std::string indexName(const Layout& layout, int key) {
   return std::string(layout.prefix) + ":" + std::string(layout.keys[static_cast<size_t>(key)].name);
 }

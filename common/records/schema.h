@@ -17,8 +17,9 @@ namespace korv::schema {
 
 // Marks a database as one of this system's data files ("KORV").
 inline constexpr int kApplicationId = 0x4B4F5256;
-// The schema version in user_version: 1 had a key collation of its own, 2 key-form columns.
-inline constexpr int kSchemaVersion = 2;
+// The schema version in user_version: 1 had a key collation of its own, 2 key-form columns,
+// 3 the full-text index of the words.
+inline constexpr int kSchemaVersion = 3;
 
 // Where the columns of a layout stand in a full row read by Sql::selectColumns().
 struct Columns {
@@ -40,6 +41,21 @@ std::vector<std::pair<std::string, std::string>> columns(const Layout& layout);
 std::vector<std::pair<std::string, std::string>> firstSchemaColumns(const Layout& layout);
 
 std::string createTable(const Layout& layout);
+
+// The full-text index of a layout with words: the FTS5 table "<PREFIX>_WORDS" (one column,
+// WORDS; rowid the record's), letter case and accents aside (SQLite's unicode61 tokenizer,
+// diacritics removed), holding a row for every record whose words are not blank. Three
+// triggers keep it in step with every insert, delete and change of the words, inside the
+// writing transaction, whoever writes (a plain sqlite3 shell too).
+std::string wordsTable(const Layout& layout);
+// The SQL expression of the words of the row `row` ("new", "old", or a table's name): the
+// field, or the memo's lines joined by line feeds.
+std::string wordsOf(const Layout& layout, std::string_view row);
+// (name, sql) of the index's table and triggers as sqlite_master holds them, and the
+// statements that make them, drop them, and fill the index from the records.
+std::vector<std::pair<std::string, std::string>> wordsSchema(const Layout& layout);
+std::string dropWords(const Layout& layout);
+std::string fillWords(const Layout& layout);
 std::string indexName(const Layout& layout, int key);
 std::string createIndex(const Layout& layout, int key);
 

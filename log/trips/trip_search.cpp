@@ -1,7 +1,10 @@
 #include "log/trips/trip_search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "common/forms/field_editor.h"
 #include "common/forms/file_faults.h"
@@ -15,79 +18,159 @@
 namespace korv::log {
 namespace {
 
-constexpr int kLineWidth = 50;  // a remark is kept as lines of fifty characters
 constexpr Attr kInside = colours(11, 1);
 constexpr Attr kBand = colours(0, 7);
+constexpr char kFoundStart = '\x01';
+constexpr char kFoundEnd = '\x02';
+constexpr size_t kStoredWords = 240;  // of the 250 a found row keeps: room for any row's width
 
-std::string folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(cp437::upper(static_cast<uint8_t>(c)));
+// Words with the found ones marked, as plain text (runs of blanks and line ends as one blank)
+// and where the found ones stand in it.
+struct MarkedWords {
+  std::string plain;
+  std::vector<std::pair<size_t, size_t>> found;  // [start, end) in plain
+};
+
+MarkedWords parseMarked(std::string_view marked) {
+  MarkedWords words;
+  bool blank = true;  // at the start: leading blanks go
+  for (const char c : marked) {
+    if (c == kFoundStart) {
+      words.found.emplace_back(words.plain.size(), words.plain.size());
+    } else if (c == kFoundEnd) {
+      if (!words.found.empty()) words.found.back().second = words.plain.size();
+    } else if (c == ' ' || (static_cast<unsigned char>(c) < 32)) {
+      if (!blank) words.plain += ' ';
+      blank = true;
+    } else {
+      words.plain += c;
+      blank = false;
+    }
+  }
+  while (!words.plain.empty() && words.plain.back() == ' ') words.plain.pop_back();
+  for (auto& [start, end] : words.found) end = std::min(end, words.plain.size());
+  return words;
+}
+
+// `width` characters of the words around the first found (the marks put back with
+// `keepMarks`), cut at blanks where it can be, "..." where words were left out.
+std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
+  const std::string& plain = words.plain;
+  size_t start = 0, end = plain.size();
+  if (plain.size() > width) {
+    const auto [foundStart, foundEnd] = words.found.empty() ? std::pair<size_t, size_t>{0, 0} : words.found.front();
+    const size_t room = width > foundEnd - foundStart ? width - (foundEnd - foundStart) : 0;
+    start = foundStart - std::min(foundStart, room / 3);  // a third of the room before the words, the rest after
+    if (plain.size() - start < width - 3) start = plain.size() - (width - 3);  // the words end sooner: more before them
+    if (start > 0) {
+      const size_t blank = plain.find(' ', start);
+      if (blank != std::string::npos && blank < foundStart) start = blank + 1;
+    }
+    end = std::min(plain.size(), start + width - (start > 0 ? 3 : 0));
+    if (end < plain.size()) {
+      end -= std::min<size_t>(3, end - start);
+      const size_t blank = plain.rfind(' ', end);
+      if (blank != std::string::npos && blank >= foundEnd && blank > start) end = blank;
+    }
+  }
+  std::string out = start > 0 ? "..." : "";
+  for (size_t i = start; i < end; ++i) {
+    if (keepMarks) {
+      for (const auto& [s, e] : words.found) {
+        if (s == i) out += kFoundStart;
+        if (e == i && e != s) out += kFoundEnd;
+      }
+    }
+    out += plain[i];
+  }
+  if (keepMarks) {
+    for (const auto& [s, e] : words.found) {
+      if (e == end && s < end && s >= start) out += kFoundEnd;
+    }
+  }
+  if (end < plain.size()) out += "...";
   return out;
 }
 
-// The remark line where `wanted` (folded) begins, letter case aside.
-std::string matchingLine(std::string_view remarks, const std::string& wanted) {
-  const auto at = std::search(remarks.begin(), remarks.end(), wanted.begin(), wanted.end(),
-                              [](char a, char b) { return static_cast<char>(cp437::upper(static_cast<uint8_t>(a))) == b; });
-  const size_t line = at == remarks.end() ? 0 : static_cast<size_t>(at - remarks.begin()) / kLineWidth;
-  return std::string(clip(remarks.substr(std::min(remarks.size(), line * kLineWidth), kLineWidth)));
+// The trips of the hits in each file of words, listed once each: the files are read in the
+// order remarks, comments, patterns, catches, and a trip keeps the first words found of it.
+class TripFinder {
+ public:
+  TripFinder(DataFiles& files, FoundTripsFile& found, TripSearch& search) : HDR_(files.HDR), found_(found), search_(search) {}
+
+  Result from(RecordFile& file, int locationField, int dateField, const std::string& query);
+
+ private:
+  Result add(std::string_view location, int32_t date, std::string_view marked, bool isTrip);
+
+  HdrLogFile& HDR_;
+  FoundTripsFile& found_;
+  TripSearch& search_;
+};
+
+Result TripFinder::from(RecordFile& file, int locationField, int dateField, const std::string& query) {
+  const bool isTrip = &file == &HDR_;
+  const int fields[] = {locationField, dateField};
+  Result fault;
+  const Result scanned = file.scanWords(query, fields, [&](std::string_view marked) {
+    const RecordBuffer& record = file.record();
+    fault = add(clip(record.text(locationField)), static_cast<int32_t>(record.integer(dateField)), marked, isTrip);
+    return !fault.fault();
+  });
+  return scanned.fault() ? scanned : fault;
+}
+
+Result TripFinder::add(std::string_view location, int32_t date, std::string_view marked, bool isTrip) {
+  const Result listed = found_.find(found_.DATE_KEY, {{FoundTripsFile::F::DATE, date}, {FoundTripsFile::F::LOCATION, location}});
+  if (!listed.end()) return listed;  // listed already, or a fault
+  if (!isTrip) {
+    // words of a trip that is not on file are passed over; the key alone tells, the trip is not read
+    HDR_.clear();
+    HDR_.LOCATION = location;
+    HDR_.DATE = date;
+    const Result trip = HDR_.findDuplicate(HDR_.LOCATION_KEY);
+    if (!trip) return trip.end() ? Result() : trip;
+  }
+  found_.clear();
+  found_.DATE = date;
+  found_.LOCATION = location;
+  found_.LINE = window(parseMarked(marked), kStoredWords, true);
+  if (const Result added = found_.add(); !added) return added;
+  ++search_.trips;
+  search_.longestLocation = std::max(search_.longestLocation, location.size());
+  return {};
 }
 
 }  // namespace
 
-TripSearch findTripsContaining(DataFiles& files, FoundTripsFile& found, std::string_view text) {
-  HdrLogFile& HDR = files.HDR;
-  RemLogFile& REM = files.REM;
-  TripSearch search;
-  const auto fault = [&search](const RecordFile& file, const Result& result) {
-    if (!result.fault() || search.faulted != nullptr) return;
-    search.status = result;
-    search.faulted = &file;
-  };
-  const auto add = [&](int32_t date, std::string_view location, std::string_view line) {
-    found.clear();
-    found.DATE = date;
-    found.LOCATION = location;
-    found.LINE = line;
-    fault(found, found.add());
-    ++search.trips;
-    return search.faulted == nullptr;
-  };
-  const std::string wanted = folded(text);
-  const ReadingStretch reading({&HDR, &REM});  // one read lock for the whole search, not one per trip
-  Transaction writing({&found});
-  fault(found, writing.status());
-
-  const int remarkFields[] = {RemLogFile::F::LOCATION, RemLogFile::F::DATE};
-  if (!search.faulted) {
-    fault(REM, REM.scanContaining(text, {}, true, remarkFields, [&] {
-      const std::string location(REM.LOCATION.clip());
-      // a remark without its trip is passed over; the key alone tells, the trip is not read
-      HDR.clear();
-      HDR.LOCATION = location;
-      HDR.DATE = REM.DATE.value();
-      const Result trip = HDR.findDuplicate(HDR.LOCATION_KEY);
-      fault(HDR, trip);
-      if (search.faulted != nullptr) return false;
-      if (!trip) return true;
-      return add(REM.DATE, location, matchingLine(REM.REMARKS.value(), wanted));
-    }));
-  }
-  const int comment[] = {HdrLogFile::F::COMMENTS};
-  const int tripFields[] = {HdrLogFile::F::LOCATION, HdrLogFile::F::DATE, HdrLogFile::F::COMMENTS};
-  if (!search.faulted) {
-    fault(HDR, HDR.scanContaining(text, comment, false, tripFields, [&] {
-      // a trip whose remarks matched is listed once, with the remark's line
-      const Result listed =
-          found.find(found.DATE_KEY, {{FoundTripsFile::F::DATE, HDR.DATE.value()}, {FoundTripsFile::F::LOCATION, HDR.LOCATION.value()}});
-      fault(found, listed);
-      if (listed || search.faulted) return search.faulted == nullptr;
-      return add(HDR.DATE, HDR.LOCATION.value(), clip(HDR.COMMENTS.value()));
-    }));
-  }
-  if (!search.faulted) fault(found, writing.commit());
-  return search;
+std::optional<std::string> wordsQuery(std::string_view typed) {
+  const bool hasWord = std::any_of(typed.begin(), typed.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalnum(byte);
+  });
+  if (!hasWord) return std::nullopt;
+  std::string query = "\"";
+  for (const char c : cp437::toUtf8(clip(typed))) query += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return query + "\"*";
 }
+
+Result findTripsContaining(DataFiles& files, FoundTripsFile& found, std::string_view text, TripSearch& search) {
+  search = {};
+  const std::optional<std::string> query = wordsQuery(text);
+  if (!query) return {};
+  const ReadingStretch reading({&files.HDR, &files.REM, &files.PAT, &files.DTL});  // one read lock each for the whole search
+  Transaction writing({&found});
+  if (writing.status().fault()) return writing.status();
+  TripFinder finder(files, found, search);
+  Result result = finder.from(files.REM, RemLogFile::F::LOCATION, RemLogFile::F::DATE, *query);
+  if (!result.fault()) result = finder.from(files.HDR, HdrLogFile::F::LOCATION, HdrLogFile::F::DATE, *query);
+  if (!result.fault()) result = finder.from(files.PAT, PatternsFile::F::LOCATION, PatternsFile::F::DATE, *query);
+  if (!result.fault()) result = finder.from(files.DTL, DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, *query);
+  if (result.fault()) return result;
+  return writing.commit();
+}
+
+std::string wordsAround(std::string_view marked, size_t width) { return window(parseMarked(marked), width, false); }
 
 namespace {
 
@@ -98,15 +181,16 @@ bool askSearchText(Runtime& rt, std::string& text) {
   constexpr Attr kAsk = colours(15, 4);
   HelpTopic help(rt, "tripfind");
   Window window(rt.screen(), {.row = 9, .col = 15, .rows = 7, .cols = 50, .inside = kAsk, .frameAttr = kAsk});
-  window.show(2, 3, "Find trips whose remarks or comments contain:");
+  window.show(2, 3, "Find the trips whose remarks, comments,");
+  window.show(3, 3, "patterns or catch details hold the words:");
   const ScreenText hints[] = {keyHint(6, 10, kEnterGlyph, "= Find"), keyHint(6, 30, "<Esc>", "= Return")};
   drawTexts(window, hints);
   const EntryField field{.row = 4, .col = 5, .width = kTextWidth, .attr = colours(14, 1)};
   for (;;) {
     const EditResult result = editEntry(rt, window, field, text, {});
     if (result.end == EditEnd::Cancel || result.end == EditEnd::Previous) return false;
-    if (!trim(text).empty()) break;
-    rt.screen().beep();
+    if (wordsQuery(text)) break;
+    rt.screen().beep();  // nothing typed, or no word in it
   }
   text = std::string(clip(text));
   window.show(6, 2, center("Searching...", 46), kAsk);
@@ -114,13 +198,22 @@ bool askSearchText(Runtime& rt, std::string& text) {
   return true;
 }
 
-ListLayout foundListLayout(const std::string& text) {
+// The columns of the results: the date, the location as long as the longest found (16 to
+// 30 characters), and the words around those found in the rest of the row.
+ListLayout foundListLayout(const std::string& text, size_t longestLocation) {
+  const int locationWidth = static_cast<int>(std::clamp<size_t>(longestLocation, 16, 30));
+  const int wordsCol = 12 + locationWidth;
+  const int wordsWidth = 80 - wordsCol;
   const std::string enter = kEnterGlyph;
+  std::string headings(78, ' ');
+  headings.replace(1, 4, "Date");
+  headings.replace(9, 8, "Location");
+  headings.replace(static_cast<size_t>(wordsCol - 2), 21, "Where the words stand");
   return {
       .window = {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false},
       .texts = {{2, 2, center("TRIPS FOUND", 78)},
                 {3, 2, center("with \"" + text + "\"", 78)},
-                {5, 2, fit(" Date    Location", 27) + fit("Where the words stand", 51), kBand},
+                {5, 2, headings, kBand},
                 keyHint(22, 20, enter, "= Open the trip"),
                 keyHint(22, 50, "<Esc>", "= Return")},
       .rules = {21},
@@ -128,8 +221,11 @@ ListLayout foundListLayout(const std::string& text) {
       .firstRow = 6,
       .rows = 15,
       .columns = {computed<FoundTripsFile>(2, [](FoundTripsFile& trip) { return formatDate(std::abs(trip.DATE.value())); }),
-                  {FoundTripsFile::F::LOCATION, Picture::text(16), 11},
-                  {FoundTripsFile::F::LINE, Picture::text(kLineWidth), 28}},
+                  {FoundTripsFile::F::LOCATION, Picture::text(locationWidth), 11},
+                  computed<FoundTripsFile>(wordsCol,
+                                           [wordsWidth](FoundTripsFile& trip) {
+                                             return fit(wordsAround(trip.LINE.value(), static_cast<size_t>(wordsWidth)), wordsWidth);
+                                           })},
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kBand,
@@ -161,16 +257,16 @@ void findTripsByWords(LogProgram& program) {
   const KeepRecord keepTrip(program.files.HDR);  // the trip list's record and position
   FoundTripsFile found;
   if (const Result opened = found.openScratch(); !noFault(rt, found, opened)) return;
-  const TripSearch search = findTripsContaining(program.files, found, text);
-  if (search.faulted != nullptr) {
-    stopForFault(rt, *search.faulted, search.status);
+  TripSearch search;
+  if (const Result searched = findTripsContaining(program.files, found, text, search); searched.fault()) {
+    stopForFault(rt, searched);
     return;
   }
   if (search.trips == 0) {
-    rt.notify("No trip's remarks or comments contain \"" + text + "\"");
+    rt.notify("No trip's remarks, comments, patterns or catches hold \"" + text + "\"");
     return;
   }
-  const ListLayout layout = foundListLayout(text);
+  const ListLayout layout = foundListLayout(text, search.longestLocation);
   ListBehaviour behaviour{
       .keys = {actOnHighlighted({key::Enter, key::CtrlEnter}, [&program, &found] { openFoundTrip(program, found); }),
                ignored({key::Ins, key::Del})},

@@ -696,7 +696,7 @@ TEST_F(KorvEndToEnd, FindsTripsByTheirWordsAndChartsALocation) {
   press(
       "\x1b"
       "f");
-  ASSERT_TRUE(terminal.waitForText("Find trips whose remarks or comments contain:"));
+  ASSERT_TRUE(terminal.waitForText("patterns or catch details hold the words:"));
   press("EAST RAMP\r");
   ASSERT_TRUE(terminal.waitForText("TRIPS FOUND"));
   EXPECT_TRUE(terminal.shows("with \"EAST RAMP\""));
