@@ -16,10 +16,12 @@ namespace {
 bool startsANewLog(LogProgram& program) {
   Runtime& rt = program.rt;
   const std::string place = cp437::fromUtf8(program.dataDirectory.string());
-  Window window(rt.screen(), {.rows = 8, .cols = 70, .inside = colours(15, 1), .frameAttr = colours(14, 1)});
-  window.show(2, 3, fit("There is no fishing log in", 64));
+  constexpr Attr kInside = colours(15, 1);
+  HelpTopic topic(rt, "newlog");
+  Window window(rt.screen(), {.rows = 8, .cols = 70, .inside = kInside, .frameAttr = colours(14, 1)});
+  window.show(2, 3, fit("There is no fishing log in", 64), kInside);
   window.show(3, 3, fit(place.size() > 64 ? "..." + place.substr(place.size() - 61) : place, 64), colours(14, 1));
-  window.show(5, 3, "Press " + std::string(kEnterGlyph) + " to start a new log here, Esc to leave.");
+  window.show(5, 3, "Press " + std::string(kEnterGlyph) + " to start a new log here, Esc to leave.", kInside);
   rt.screen().showCursor(false);
   for (;;) {
     const KeyCode k = rt.getKey();

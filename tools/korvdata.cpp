@@ -6,6 +6,8 @@
 //   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
 //   korvdata check DIR [--repair]           what is wrong with a log; --repair mends what it can
 //   korvdata gpx DIR OUT.gpx [--location NAME]  areas and catches with a position, as GPX waypoints
+//   korvdata gpx-areas IN.gpx LOCATION DIR  the waypoints of a GPX file as areas of a location
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "common/records/data_files.h"
 #include "common/values/clock.h"
 #include "tools/fishing_log_generator.h"
+#include "tools/gpx_areas.h"
 #include "tools/log_check.h"
 #include "tools/log_csv.h"
 #include "tools/log_gpx.h"
@@ -69,6 +72,7 @@ constexpr char kUsage[] =
     "       korvdata import CSVDIR NEWDIR\n"
     "       korvdata check DIR [--repair]\n"
     "       korvdata gpx DIR OUT.gpx [--location NAME]\n"
+    "       korvdata gpx-areas IN.gpx LOCATION DIR\n"
     "Options: --quiet (no progress bar), --help, --version. See man korvdata.\n";
 
 int generateCommand(const std::filesystem::path& directory, const std::vector<std::string>& rest, bool quiet) {
@@ -132,6 +136,27 @@ int gpxCommand(const std::filesystem::path& directory, const std::filesystem::pa
   return 0;
 }
 
+// Adds the waypoints of a GPX file as areas and says what it added and what it left.
+int gpxAreasCommand(const std::filesystem::path& gpx, const std::string& location, const std::filesystem::path& directory) {
+  korv::GpxAreasSummary summary;
+  if (const korv::Problem error = korv::importGpxAreas(gpx, location, directory, summary)) {
+    std::fprintf(stderr, "korvdata gpx-areas: %s (nothing added)\n", error.message().c_str());
+    return 1;
+  }
+  std::printf("Added %d area(s) to %s from %s.\n", summary.added, location.c_str(), gpx.c_str());
+  if (!summary.alreadyOnFile.empty()) {
+    std::printf("Left %zu already on file as they are:", summary.alreadyOnFile.size());
+    for (size_t i = 0; i < summary.alreadyOnFile.size(); ++i) std::printf("%s %s", i ? "," : "", summary.alreadyOnFile[i].c_str());
+    std::printf("\n");
+  }
+  if (!summary.unnamed.empty()) {
+    std::printf("Skipped %zu waypoint(s) without a name, at:", summary.unnamed.size());
+    for (size_t i = 0; i < summary.unnamed.size(); ++i) std::printf("%s %s", i ? ";" : "", summary.unnamed[i].c_str());
+    std::printf("\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,13 +198,19 @@ int main(int argc, char** argv) {
   const size_t operands = words.empty() ? 0 : words.size() - 1;
   const bool understood = (command == "init" && operands == 1) || (command == "generate" && operands >= 1 && operands <= 3) ||
                           ((command == "export" || command == "import") && operands == 2) || (command == "check" && operands == 1) ||
-                          (command == "gpx" && operands == 2);
+                          (command == "gpx" && operands == 2) || (command == "gpx-areas" && operands == 3);
+  static const std::string_view kCommands[] = {"init", "generate", "export", "import", "check", "gpx", "gpx-areas"};
+  if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
+    std::fprintf(stderr, "korvdata: %s: no such command (try korvdata --help)\n", command.c_str());
+    return 2;
+  }
   if (!understood || (repair && command != "check") || (location && command != "gpx")) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   if (command == "check") return checkCommand(words[1], repair, quiet);
   if (command == "gpx") return gpxCommand(words[1], words[2], location.value_or(""));
+  if (command == "gpx-areas") return gpxAreasCommand(words[1], words[2], words[3]);
   if (command == "export" || command == "import") {
     korv::Progress progress(command == "export" ? "exporting" : "importing", command == "export" ? "records" : "bytes", 0, quiet);
     const auto hear = [&progress](int64_t done, int64_t total) {

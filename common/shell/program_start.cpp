@@ -1,5 +1,6 @@
 #include "common/shell/program_start.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,7 +53,11 @@ int runInTerminal(std::string_view programName, int argc, char** argv,
       std::printf("%s %s (Version %s)\n", name.c_str(), KORV_VERSION, name == "korvan" ? "3.0" : "3.0a");
       return 0;
     }
-    if ((argument == "-d" || argument == "--data") && i + 1 < argc) {
+    if (argument == "-d" || argument == "--data") {
+      if (i + 1 == argc || std::string_view(argv[i + 1]).empty()) {
+        std::fprintf(stderr, "%s: %s needs the directory of a fishing log (try %s --help)\n", name.c_str(), argument.c_str(), name.c_str());
+        return 2;
+      }
       data = argv[++i];
     } else if (argument.rfind("--data=", 0) == 0) {
       data = argument.substr(7);
@@ -61,7 +66,28 @@ int runInTerminal(std::string_view programName, int argc, char** argv,
       return 2;
     }
   }
+  // korv offers a new log in a directory that does not exist yet (in one that does), as in an
+  // empty one: it is made once the terminal is known to be usable, and taken away again if no
+  // log is started in it.
+  bool makeDirectory = false;
   if (!data.empty() && ::chdir(data.c_str()) != 0) {
+    const int error = errno;
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::absolute(data, ec).parent_path();
+    makeDirectory = error == ENOENT && name == "korv" && std::filesystem::is_directory(parent, ec);
+    if (!makeDirectory) {
+      std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), data.c_str(), std::strerror(error));
+      return 2;
+    }
+  }
+  // Nothing is taken or made before it is known that the terminal can be used.
+  std::string why;
+  if (!TerminalConsole::available(why)) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+    return 2;
+  }
+  const bool madeDirectory = makeDirectory && ::mkdir(data.c_str(), 0777) == 0 && ::chdir(data.c_str()) == 0;
+  if (makeDirectory && !madeDirectory) {
     std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), data.c_str(), std::strerror(errno));
     return 2;
   }
@@ -70,17 +96,25 @@ int runInTerminal(std::string_view programName, int argc, char** argv,
   ::signal(SIGXFSZ, SIG_IGN);
   SystemClock clock = SystemClock::fromEnvironment();
   const std::filesystem::path directory = std::filesystem::current_path();
-  std::string why;
   std::error_code ec;
   const std::filesystem::path lockFile = directory / DirectoryLock::kFileName;
   const bool lockWasThere = std::filesystem::exists(std::filesystem::symlink_status(lockFile, ec));
+  // Left where there was no log and none was started: nothing of ours stays behind.
+  const auto leaveNothing = [&] {
+    if (!holdsNoLog(directory)) return;
+    if (!lockWasThere) ::unlink(lockFile.c_str());
+    if (madeDirectory) std::filesystem::remove(directory, ec);  // only while it is empty
+  };
   std::optional<DirectoryLock> lock = DirectoryLock::take(directory, why);
   if (!lock) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+    if (madeDirectory) std::filesystem::remove(directory, ec);
     return 3;
   }
   TerminalConsole console;
   if (!console.start(why)) {
+    lock.reset();
+    leaveNothing();
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
     return 2;
   }
@@ -94,8 +128,8 @@ int runInTerminal(std::string_view programName, int argc, char** argv,
   });
   program(rt, directory);
   console.shutdown();
-  // Left where there was no log and none was started: nothing of ours stays behind.
-  if (!lockWasThere && holdsNoLog(directory)) ::unlink(lockFile.c_str());
+  lock.reset();
+  leaveNothing();
   return 0;
 }
 

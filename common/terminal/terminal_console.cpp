@@ -119,11 +119,14 @@ int64_t nowMs() {
 
 TerminalConsole::~TerminalConsole() { shutdown(); }
 
+bool TerminalConsole::available(std::string& error) {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
+  error = "needs a terminal on standard input and output";
+  return false;
+}
+
 bool TerminalConsole::start(std::string& error) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "needs a terminal on standard input and output";
-    return false;
-  }
+  if (!available(error)) return false;
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 

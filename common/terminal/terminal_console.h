@@ -27,6 +27,9 @@ class TerminalConsole final : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
+  // Whether standard input and output are a terminal, asked before anything is taken or made;
+  // false with a reason when they are not. The terminal is left as it is.
+  static bool available(std::string& error);
   // Takes over the terminal on standard input and output; false with a reason when there is none.
   bool start(std::string& error);
 

@@ -181,8 +181,13 @@ void Runtime::chain(std::string_view runName) {
   // close themselves across the exec.
   console_.shutdown();
   for (auto& hook : chainHooks_) hook(true);
+  // The next program works on this log: its directory is passed on explicitly, absolute (the
+  // environment's KORV_DATA may name another log, or a directory relative to where we began).
   const std::string name = program.filename().string();
-  char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+  std::error_code error;
+  const std::string log = std::filesystem::current_path(error).string();
+  char dataOption[] = "-d";
+  char* const argv[] = {const_cast<char*>(name.c_str()), dataOption, const_cast<char*>(log.c_str()), nullptr};
   ::execv(program.c_str(), argv);
   // Still here: the program could not be started after all.
   for (auto& hook : chainHooks_) hook(false);

@@ -143,7 +143,9 @@ TEST(CommandLine, HelpVersionAndWhatIsNotAnOption) {
   const std::filesystem::path korvan = kKorv.parent_path() / "korvan";
   for (const Case& c : {Case{"--help", 0, "usage: korv [-d DIR]"}, Case{"--version", 0, "(Version 3.0a)"},
                         Case{"--bogus", 2, "korv: --bogus: not an option here (try korv --help)"},
-                        Case{"-d /no/such/place", 2, "korv: /no/such/place: No such file or directory"}}) {
+                        Case{"-d /no/such/place", 2, "korv: /no/such/place: No such file or directory"},
+                        Case{"-d", 2, "korv: -d needs the directory of a fishing log (try korv --help)"},
+                        Case{"-d /tmp", 2, "korv: needs a terminal on standard input and output"}}) {
     SCOPED_TRACE(c.arguments);
     const std::string command = kKorv.string() + " " + c.arguments + " 2>&1 </dev/null";
     FILE* out = ::popen(command.c_str(), "r");
@@ -166,22 +168,48 @@ TEST(CommandLine, HelpVersionAndWhatIsNotAnOption) {
   EXPECT_NE(std::string(line).find("korvan " KORV_VERSION " (Version 3.0)"), std::string::npos) << line;
 }
 
-// Started where there is no log at all, korv offers to start one: Esc leaves nothing behind,
+// Started where there is no log at all, korv offers to start one, in a directory that does
+// not exist yet too: Esc leaves nothing behind (not even the directory korv would have made),
 // Enter makes the twelve files and the help file and goes on to the menu. -d names the place.
 TEST(FirstRun, NoLogIsOfferedANewOne) {
   TempDir home;
-  const std::filesystem::path place = home / "new log";
-  std::filesystem::create_directory(place);
-  for (const bool accept : {false, true}) {
-    SCOPED_TRACE(accept ? "Enter" : "Esc");
+  struct Case {
+    const char* name;
+    bool exists;
+    bool accept;
+  };
+  for (const Case c : {Case{"empty", true, false}, Case{"new log", false, false}, Case{"new log", false, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.name << (c.accept ? " Enter" : " Esc"));
+    const std::filesystem::path place = home / c.name;
+    if (c.exists) std::filesystem::create_directory(place);
     PtyTerminal run;
     run.startWithArguments(kKorv, home.path(), {"-d", place.string()}, {"KORV_CLOCK=2026-12-16 10:41:58"});
     ASSERT_TRUE(run.waitForText("There is no fishing log in"));
-    EXPECT_TRUE(run.waitForText("new log"));
-    run.press(accept ? "\r" : "\x1b");
-    if (!accept) {
+    EXPECT_TRUE(run.waitForText(c.name));
+    int row = 1, col = 0;
+    for (; row <= 25; ++row) {
+      const std::string text = run.row(row);
+      const size_t at = text.find("There is no fishing log in");
+      if (at == std::string::npos) continue;
+      col = 1 + static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                                               [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
+      break;
+    }
+    ASSERT_GT(col, 0);
+    for (const int at : {col, col + 40}) {  // the text and the blank after it: on the window's blue
+      EXPECT_EQ(run.cell(row, at).background, 1) << at;
+    }
+    run.press("\x1bOP");  // F1
+    EXPECT_TRUE(run.waitForText("NO FISHING LOG HERE"));
+    run.press("\x1b");
+    run.settle();
+    run.press(c.accept ? "\r" : "\x1b");
+    if (!c.accept) {
       EXPECT_EQ(run.waitForExit(), 0);
-      EXPECT_TRUE(std::filesystem::is_empty(place));
+      EXPECT_EQ(std::filesystem::exists(place), c.exists);
+      if (c.exists) {
+        EXPECT_TRUE(std::filesystem::is_empty(place));
+      }
       continue;
     }
     ASSERT_TRUE(run.waitForText("MAIN MENU"));
@@ -191,6 +219,49 @@ TEST(FirstRun, NoLogIsOfferedANewOne) {
     for (const char* name : {"HDRLOG.DAT", "DTLLOG.DAT", "COLORS.DAT", "korv.hlp"}) {
       EXPECT_TRUE(std::filesystem::exists(place / name)) << name;
     }
+  }
+}
+
+// Started without a terminal, neither program takes or leaves anything in the directory.
+TEST(FirstRun, WithoutATerminalNothingIsLeftBehind) {
+  TempDir home;
+  for (const char* program : {"korv", "korvan"}) {
+    const std::string command = (kKorv.parent_path() / program).string() + " -d '" + home.path().string() + "' </dev/null >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2) << program;
+    EXPECT_TRUE(std::filesystem::is_empty(home.path())) << program;
+  }
+}
+
+// The log chosen with -d goes along at the hand-over to korvan and back, whatever KORV_DATA
+// names (another log, or a directory relative to where korv began).
+TEST_F(LongJobs, TheLogChosenWithDGoesAlongToKorvanAndBack) {
+  TempDir home;
+  const std::filesystem::path other = home / "other";
+  std::filesystem::create_directory(other);
+  {
+    DataFiles files;
+    ASSERT_EQ(createDataFiles(other), "");
+    ASSERT_TRUE(files.LOC.open(other));
+    files.LOC.NAME = "Other Lake";
+    ASSERT_TRUE(files.LOC.add());
+  }
+  for (const std::string& named : {other.string(), std::string("other")}) {
+    SCOPED_TRACE(named);
+    PtyTerminal run;
+    run.startWithArguments(kKorv, home.path(), {"-d", dir.path().string()}, {"KORV_CLOCK=2026-12-16 10:41:58", "KORV_DATA=" + named});
+    ASSERT_TRUE(run.waitForText("MAIN MENU"));
+    run.settle();
+    run.press("s");
+    ASSERT_TRUE(run.waitForText("LOCATIONS for ANALYSIS"));
+    EXPECT_FALSE(run.shows("Other Lake"));
+    run.press("\r");
+    ASSERT_TRUE(run.waitForText("FISHING LOG ANALYSIS MENU"));
+    run.press("q");
+    ASSERT_TRUE(run.waitForText("MAIN MENU"));
+    run.settle();
+    run.send("q");
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(other / "korv.lck"));  // the other log was never opened
   }
 }
 
