@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/forms/screen_text.h"
@@ -21,5 +22,10 @@ struct ConfirmLayout {
 };
 
 bool confirmed(Runtime& rt, const ConfirmLayout& layout);
+
+// A delete that would cost the log much (a location its trips use): `warning` says what and
+// what to do instead; the delete goes on only when the angler types `name` (letter case and
+// outer blanks aside) and presses Enter. Esc, or another name, declines.
+bool confirmedByName(Runtime& rt, std::string_view warning, std::string_view name, const std::string& helpTopic);
 
 }  // namespace korv

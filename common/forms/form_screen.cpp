@@ -1,5 +1,7 @@
 #include "common/forms/form_screen.h"
 
+#include "common/forms/confirm_window.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -341,7 +343,13 @@ void FormScreen::confirmDelete() {
   const int col = layout_.deleteRow > 0 ? layout_.deleteCol : last.col + last.width;
   if (behaviour_.inUse) {
     draw();
-    if (const std::string use = behaviour_.inUse(); !use.empty()) rt_.notify(use);
+    const std::string use = behaviour_.inUse();
+    const auto& byName = behaviour_.deleteByName;
+    if (!use.empty() && byName && !confirmedByName(rt_, use + ". " + byName->insteadOfDeleting, byName->name(), layout_.helpTopic)) {
+      cancel();
+      return;
+    }
+    if (!use.empty() && !byName) rt_.notify(use);
   }
   while (!closed_ && !cancelled_) {
     draw();

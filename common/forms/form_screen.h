@@ -133,6 +133,14 @@ struct FormBehaviour {
   // Before a delete is confirmed: what in the log still uses the record, in words, shown to
   // the user first ("" when nothing does).
   std::function<std::string()> inUse;
+  // A record whose delete would cut the log's records off from it (a location its trips use):
+  // what to do instead, and the name the angler must type to delete it all the same. Asked
+  // in place of inUse's notice when the record is in use.
+  struct NamedDelete {
+    std::string insteadOfDeleting;
+    std::function<std::string()> name;
+  };
+  std::optional<NamedDelete> deleteByName;
   // A write refused for a duplicate key (nothing was written): says why and puts the cursor
   // where the user can mend it. By default the record layer's text and the key field.
   std::function<void(FormScreen&)> onDuplicate;

@@ -86,13 +86,18 @@ std::optional<KeyCode> Runtime::peekKey(int hundredths) {
 }
 
 void Runtime::notify(std::string_view message) {
-  const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
+  // A message too long for one line is shown whole, on as many as it needs.
+  constexpr int kWidest = kScreenCols - 2;
+  const std::vector<std::string> lines = wrapWords(message, static_cast<size_t>(kWidest - 6));
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int width = std::clamp(static_cast<int>(longest) + 6, 30, kWidest);
+  const int rows = static_cast<int>(lines.size()) + 4;
   const bool cursor = screen_.cursorVisible();
-  Window box(
-      screen_,
-      {.rows = 5, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4), .shadow = true});
-  box.show(2, 2, center(message, width - 2));
-  box.show(4, 2, center("Press any key", width - 2), colours(14, 4));
+  Window box(screen_, {.rows = rows, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4),
+                       .shadow = true});
+  for (size_t i = 0; i < lines.size(); ++i) box.show(2 + static_cast<int>(i), 2, center(lines[i], width - 2));
+  box.show(rows - 1, 2, center("Press any key", width - 2), colours(14, 4));
   screen_.showCursor(false);
   const bool wasInHelp = inHelp_;
   inHelp_ = true;

@@ -51,4 +51,28 @@ std::string center(std::string_view text, int width) {
 
 std::string chr(int code) { return std::string(1, static_cast<char>(code & 0xFF)); }
 
+std::vector<std::string> wrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines(1);
+  if (width == 0) return {std::string(text)};
+  for (std::string_view rest = trim(text); !rest.empty();) {
+    const size_t end = rest.find(' ');
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      const size_t room = line.empty() ? width : (line.size() + 1 < width ? width - line.size() - 1 : 0);
+      if (word.size() <= room) {
+        line += (line.empty() ? "" : " ") + std::string(word);
+        word = {};
+      } else if (line.empty()) {
+        line = std::string(word.substr(0, width));
+        word.remove_prefix(std::min(width, word.size()));
+      } else {
+        lines.emplace_back();
+      }
+    }
+  }
+  return lines;
+}
+
 }  // namespace korv

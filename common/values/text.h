@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korv {
 
@@ -26,5 +27,9 @@ std::string chr(int code);
 
 // The text with its leading and trailing blanks removed.
 std::string_view trim(std::string_view text);
+
+// The text in lines of at most `width` characters, broken at blanks (a word longer than a
+// line is broken where the line ends); at least one line.
+std::vector<std::string> wrapWords(std::string_view text, size_t width);
 
 }  // namespace korv

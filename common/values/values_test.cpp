@@ -134,6 +134,12 @@ TEST(Text, ClipSubAndPlacement) {
   EXPECT_EQ(center("ab", 7), "  ab   ");
   EXPECT_EQ(center("OPENING FILE: methods", 80).find("OPENING"), 29u);
   EXPECT_EQ(fit("abcdef", 3), "abc");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(wrapWords("57 trips, 2 places to stay and 6 areas use this location: they keep its name", 40),
+            (Lines{"57 trips, 2 places to stay and 6 areas", "use this location: they keep its name"}));
+  EXPECT_EQ(wrapWords("short", 40), (Lines{"short"}));
+  EXPECT_EQ(wrapWords("", 40), (Lines{""}));
+  EXPECT_EQ(wrapWords("a verylongword b", 4), (Lines{"a", "very", "long", "word", "b"}));
 }
 
 TEST(Pictures, NumbersDatesTimesAndPatterns) {

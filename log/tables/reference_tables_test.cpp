@@ -53,7 +53,9 @@ TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
   add(f.FIS, [](auto& r) { r.ABBREV = "WAL"; });
   add(f.FIS, [](auto& r) { r.ABBREV = "PIKE"; });
   add(f.MET, [](auto& r) { r.METHOD = "Trolling"; });
+  add(f.MET, [](auto& r) { r.METHOD = "Jigging"; });
   for (const char* species : {"WAL", "wal"}) add(f.DTL, [&](auto& r) { r.SPECIES = species, r.METHOD = "Trolling"; });
+  add(f.DTL, [&](auto& r) { r.SPECIES = "PER", r.METHOD = "Jigging"; });
   add(f.PAT, [](auto& r) { r.SPECIES = "WAL"; });
   struct Case {
     const char* name;
@@ -75,6 +77,13 @@ TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
          METHOD_FRM(program);
        },
        "2 catches use this method: they keep its name"},
+      {"a method one catch uses",
+       [&] {
+         f.MET.METHOD = "Jigging";
+         ASSERT_TRUE(f.MET.get(f.MET.METHOD_KEY));
+         METHOD_FRM(program);
+       },
+       "1 catch uses this method: it keeps its name"},
       {"a species nothing uses",
        [&] {
          f.FIS.ABBREV = "PIKE";
@@ -94,7 +103,7 @@ TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
     EXPECT_EQ(program.GLO.ACTION, Request::None);
   }
   EXPECT_EQ(f.FIS.records(), 0);
-  EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), (std::vector<std::string>{"WAL", "wal"}));  // the catches keep it
+  EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), (std::vector<std::string>{"WAL", "wal", "PER"}));  // the catches keep it
 }
 
 TEST_F(ReferenceTablesTest, ChangingOnlyTheDescriptionStartsNoScan) {

@@ -18,7 +18,8 @@ std::string usedBy(LogProgram& program, Named what, std::initializer_list<FieldV
   if (counted.empty()) return "";
   std::string text;
   for (size_t i = 0; i < counted.size(); ++i) text += (i == 0 ? "" : i + 1 == counted.size() ? " and " : ", ") + counted[i];
-  return text + " use this " + std::string(name) + ": they keep its name";
+  const bool one = counted.size() == 1 && counted.front().starts_with("1 ");
+  return text + (one ? " uses this " : " use this ") + std::string(name) + (one ? ": it keeps its name" : ": they keep its name");
 }
 
 }  // namespace korv::log

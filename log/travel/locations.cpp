@@ -229,6 +229,12 @@ void LOC_UPD_FRM(LogProgram& program) {
             form.stayOpenAt(kPageTwoStop);
           },
       .inUse = [&] { return usedBy(program, Named::Location, {LOC.NAME.str()}, "location"); },
+      // Trips under a name that is no location any more cannot be analysed: a rename is what
+      // keeps them (it carries them along), and a delete must be meant.
+      .deleteByName = FormBehaviour::NamedDelete{"Deleting the location would leave them under a name that is no location: the analysis "
+                                                 "could no longer reach them. To keep them, press Esc and change the location's name "
+                                                 "instead: its trips go with it.",
+                                                 [&] { return std::string(LOC.NAME.clip()); }},
   };
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
 }

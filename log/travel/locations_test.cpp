@@ -171,3 +171,50 @@ TEST_F(LocationsTest, TravelLogShowsALocationSavedBeforeTheFormWasLeft) {
 
 }  // namespace
 }  // namespace korv::log
+
+namespace korv::log {
+namespace {
+
+// A location its trips use is not deleted by a slip of two keys: the angler is told what would
+// be lost and what to do instead, and must type its name; one nothing uses goes as before.
+TEST_F(LocationsTest, ALocationTripsUseIsDeletedOnlyWhenItsNameIsTyped) {
+  addLocation("Erie");
+  addLocation("Huron");
+  for (const DayNumber day : {dayNumber(1994, 6, 2), dayNumber(1994, 6, 3)}) {
+    f.HDR.clear();
+    f.HDR.LOCATION = "Erie";
+    f.HDR.DATE = -day;
+    ASSERT_TRUE(f.HDR.add());
+  }
+  const auto deleteLocation = [&](const char* name) {
+    f.LOC.NAME = name;
+    ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+    program.GLO.ACTION = Request::Delete;
+    LOC_UPD_FRM(program);
+  };
+  console.then([&] {
+    EXPECT_TRUE(showing("2 trips use this location"));
+    EXPECT_TRUE(showing("change the location's name"));
+    EXPECT_TRUE(showing("To delete it all the same, type its name:"));
+  });
+  console.type("Eri").press(key::Enter);  // not its name
+  console.then([&] { EXPECT_TRUE(showing("To delete it all the same, type its name:")); });
+  console.press(key::Esc);
+  deleteLocation("Erie");
+  EXPECT_EQ(program.GLO.ACTION, Request::Delete);  // left without completing
+  EXPECT_EQ(f.LOC.records(), 2);
+
+  console.type("eRiE").press(key::Enter);  // its name, letter case aside
+  console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press(key::Enter);
+  deleteLocation("Erie");
+  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(f.LOC.records(), 1);
+
+  console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press(key::Enter);  // nothing uses it: no question
+  deleteLocation("Huron");
+  EXPECT_EQ(f.LOC.records(), 0);
+  EXPECT_FALSE(console.exhausted());
+}
+
+}  // namespace
+}  // namespace korv::log
