@@ -142,6 +142,7 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
       }
       if (cursor >= capacity || (insert && value.back() != ' ')) {
         screen.beep();  // no room left
+        if (!field.whenFull.empty()) rt.flash(field.whenFull);
         continue;
       }
       if (insert) {

@@ -35,6 +35,9 @@ struct EntryField {
   bool digitsOnly = false;
   int capacity = 0;       // characters it holds; 0: as many as it shows
   std::string_view mask;  // a digit pattern ('#' takes a digit), or empty
+  // Said (besides the beep) when a character is refused because the field is full: for a
+  // field whose text must not be cut, such as a command.
+  std::string_view whenFull;
 };
 
 // Edits `text` (at most the field's capacity) until one of the ending keys. A pattern

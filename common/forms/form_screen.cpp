@@ -193,7 +193,7 @@ EditResult FormScreen::edit(int index) {
     if (result.end != EditEnd::Cancel) f.binding.store(text);
     return result;
   }
-  const EntryField entry{f.row, f.col, f.width, editAttr(), f.allowed, f.digitsOnly, f.capacity, f.mask};
+  const EntryField entry{f.row, f.col, f.width, editAttr(), f.allowed, f.digitsOnly, f.capacity, f.mask, f.whenFull};
   if (f.kind == FieldKind::Choice) {
     // A value that is none of the items (a computed code) stays unless the user picks one.
     const int held = choiceIndex(f, f.binding.text());

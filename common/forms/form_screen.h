@@ -80,6 +80,7 @@ struct FormField {
   std::optional<Attr> attr;
   std::string prompt;   // Stop: shown at the stop while the cursor waits there
   std::string refused;  // Entry: said on the message line when what was typed is no value for it
+  std::string whenFull;  // Entry: said when a character is refused because the field is full
 };
 
 struct FormLayout {

@@ -1,5 +1,6 @@
 #include "common/ui/runtime.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,7 +209,36 @@ Result removeFile(const std::filesystem::path& file) {
                                                                                               : ErrorCode::FileSystemError;
 }
 
-int Runtime::run(const std::string& command) {
+namespace {
+
+// Passes what comes through `fd` on to the terminal's error output and keeps the last lines.
+void passOnAndKeepTail(int fd, std::vector<std::string>& tail, size_t lines) {
+  std::string current;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    [[maybe_unused]] const ssize_t shown = ::write(STDERR_FILENO, chunk, static_cast<size_t>(n));
+    for (ssize_t i = 0; i < n; ++i) {
+      if (chunk[i] == '\n') {
+        tail.push_back(std::move(current));
+        current.clear();
+        if (tail.size() > lines) tail.erase(tail.begin());
+      } else if (chunk[i] != '\r') {
+        current += chunk[i];
+      }
+    }
+  }
+  if (!current.empty()) {
+    tail.push_back(std::move(current));
+    if (tail.size() > lines) tail.erase(tail.begin());
+  }
+}
+
+}  // namespace
+
+int Runtime::run(const std::string& command, std::vector<std::string>* errorTail, size_t tailLines) {
   console_.suspend();
   // Ctrl+C typed to the command reaches this program too: like system(), it is ignored
   // here while the command runs, and the command gets the default handling.
@@ -217,15 +247,21 @@ int Runtime::run(const std::string& command) {
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &oldInterrupt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  int errors[2] = {-1, -1};
+  if (errorTail != nullptr && ::pipe2(errors, O_CLOEXEC) != 0) errors[0] = errors[1] = -1;
   int status = -1;
   const pid_t child = ::fork();
   if (child == 0) {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);  // ignored here only
+    if (errors[1] >= 0) ::dup2(errors[1], STDERR_FILENO);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  if (errors[1] >= 0) ::close(errors[1]);
+  if (child > 0 && errors[0] >= 0) passOnAndKeepTail(errors[0], *errorTail, tailLines);
+  if (errors[0] >= 0) ::close(errors[0]);
   if (child > 0) {
     int waited = 0;
     while (::waitpid(child, &waited, 0) < 0 && errno == EINTR) {

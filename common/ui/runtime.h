@@ -71,8 +71,10 @@ class Runtime {
   // starts korvan, "korvan1" korv, from the directory of the running program). Returns
   // only when that program cannot be started, after the stop message.
   void chain(std::string_view runName);
-  // RUN: the command through /bin/sh with the terminal handed over; its exit status.
-  int run(const std::string& command);
+  // RUN: the command through /bin/sh with the terminal handed over; its exit status. With
+  // `errorTail`, what the command writes to its error output still reaches the terminal, and
+  // its last lines (up to `tailLines`) are kept there too.
+  int run(const std::string& command, std::vector<std::string>* errorTail = nullptr, size_t tailLines = 6);
 
  private:
   std::optional<KeyCode> waitForKey(int64_t limitHundredths);

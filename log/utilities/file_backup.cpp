@@ -214,28 +214,53 @@ void CONFIG_FRM(LogProgram& program) {
                 {7, 6, "Backup Program"},
                 {8, 21, "(Default is a File Copy)"}},
       .fields = {{.row = 5, .col = 21, .width = 20, .binding = bindText(GLO.BACKUP_PATH), .capacity = kConfigFieldLength},
-                 {.row = 7, .col = 21, .width = 20, .binding = bindText(GLO.BACKUP_COMMAND), .capacity = kConfigFieldLength}},
+                 {.row = 7,
+                  .col = 21,
+                  .width = 20,
+                  .binding = bindText(GLO.BACKUP_COMMAND),
+                  .capacity = kConfigFieldLength,
+                  .whenFull = "The command takes 40 characters: put a longer one in a script and name the script here"}},
       .helpTopic = "cfgfrm",
   };
   runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, {}).run(); });
 }
+
+namespace {
+
+void showFailure(Runtime& rt, int status, const std::vector<std::string>& errorTail) {
+  constexpr Attr kFailure = colours(15, 4);
+  const int rows = 5 + static_cast<int>(errorTail.size()) + (errorTail.empty() ? 0 : 1);
+  Window box(rt.screen(), {.rows = rows, .cols = 78, .inside = kFailure, .frame = FrameStyle::Double, .frameAttr = kFailure});
+  box.show(2, 2, center(status < 0 ? "Backup program did not end normally" : "Backup program ended with status " + std::to_string(status), 76));
+  for (size_t i = 0; i < errorTail.size(); ++i) box.show(4 + static_cast<int>(i), 3, fit(cp437::fromUtf8(errorTail[i]), 74), colours(14, 4));
+  box.show(rows - 1, 2, center("Press any key", 76), colours(14, 4));
+  const bool cursor = rt.screen().cursorVisible();
+  rt.screen().showCursor(false);
+  rt.getKey();
+  rt.screen().showCursor(cursor);
+}
+
+}  // namespace
 
 void RUN_BACK(LogProgram& program) {
   Runtime& rt = program.rt;
   // The data files are closed while the user's program runs, so it copies them whole.
   program.files.closeAll();
   int status = 0;
+  std::vector<std::string> errorTail;
   {
     Window blank(rt.screen(),
                  {.row = 1, .col = 1, .rows = 25, .cols = 80, .inside = colours(7, 0), .frame = FrameStyle::None, .shadow = false});
     rt.screen().setCursor(25, 1);
     rt.display();
-    status = rt.run(cp437::toUtf8(program.GLO.BACKUP_COMMAND.clip()));  // in the system's characters
+    status = rt.run(cp437::toUtf8(program.GLO.BACKUP_COMMAND.clip()), &errorTail);  // in the system's characters
   }
   const auto files = program.files.all();
   openFilesOrStop(rt, files, program.dataDirectory);
-  // Its success is the program's own to say; that it ended, and how, is ours.
-  rt.flash(status == 0 ? "Backup program ended" : "Backup program ended with status " + std::to_string(status));
+  // Its success is the program's own to say; that it ended, and how, is ours. A failure
+  // stays on the screen, with the last words of its error output, until a key.
+  if (status == 0) return rt.flash("Backup program ended");
+  showFailure(rt, status, errorTail);
 }
 
 }  // namespace korv::log

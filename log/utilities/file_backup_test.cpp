@@ -189,6 +189,30 @@ TEST_F(FileBackupTest, TheConfiguredProgramRunsInsteadAndF2SwitchesScreens) {
   FILE_BACKUP(program);
 }
 
+// The command takes 40 characters: the 41st is refused with a word, not cut silently. A
+// program that fails is told with its status and the last lines of its error output, which
+// stay until a key.
+TEST_F(FileBackupTest, ALongCommandIsRefusedAndAFailureStaysWithItsErrorOutput) {
+  const std::string failing = "echo one >&2; echo two >&2; exit 3";
+  console.press(key::F(2));
+  console.type(destination.string()).press(key::Enter);
+  console.type(failing + std::string(40 - failing.size(), ' ') + "X").press(key::Enter);
+  console.then([&] {
+    EXPECT_TRUE(console.rendered("The command takes 40 characters"));
+    EXPECT_TRUE(showing("EXTERNAL BACKUP PROGRAM"));
+  });
+  console.press(key::Enter);  // run it
+  console.then([&] {
+    EXPECT_TRUE(showing("Backup program ended with status 3"));
+    EXPECT_TRUE(showing("one"));
+    EXPECT_TRUE(showing("two"));
+  });
+  console.press(key::Enter);  // the key that lets it go, and the backup is over
+  FILE_BACKUP(program);
+  EXPECT_FALSE(showing("Backup program ended"));
+  EXPECT_EQ(contentsOf(dir.path() / "korv.cfg").substr(40), fit(failing, 40));
+}
+
 TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
   korv::testing::TempDir dir;
   struct Case {
