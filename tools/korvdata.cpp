@@ -232,6 +232,12 @@ int main(int argc, char** argv) {
       if (imported.largestFishCorrected > 0) {
         std::printf("; the largest fish of %lld trip(s) set from their catches", static_cast<long long>(imported.largestFishCorrected));
       }
+      if (!imported.readAsWindows1252.empty()) {
+        std::printf("; read as Windows-1252, not being UTF-8:");
+        for (size_t i = 0; i < imported.readAsWindows1252.size(); ++i) {
+          std::printf("%s %s", i ? "," : "", imported.readAsWindows1252[i].c_str());
+        }
+      }
       std::printf(".\n");
     }
     return 0;

@@ -295,6 +295,69 @@ Problem unkeepableCharacter(std::string_view text) {
   return {};
 }
 
+// A CSV file's characters. Spreadsheets save UTF-8 when asked, and otherwise often the
+// single-byte Windows-1252 (LibreOffice's and Excel's default on Western systems): a file
+// whose first character outside ASCII is not UTF-8 is read as Windows-1252 throughout.
+class CsvEncoding {
+ public:
+  // The value as UTF-8; a value that is not UTF-8 in a file whose earlier values were is left
+  // as it is, for the reason to be told.
+  void decode(std::string& value) {
+    if (encoding_ == Encoding::Ascii || encoding_ == Encoding::Utf8) {
+      if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+      if (validUtf8(value)) {
+        encoding_ = Encoding::Utf8;
+        return;
+      }
+      if (encoding_ == Encoding::Utf8) return;
+      encoding_ = Encoding::Windows1252;
+    }
+    value = fromWindows1252(value);
+  }
+  bool windows1252() const { return encoding_ == Encoding::Windows1252; }
+
+ private:
+  enum class Encoding { Ascii, Utf8, Windows1252 };
+
+  static bool validUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+      if (length == 0 || i + length > text.size()) return false;
+      for (size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+      }
+      i += length;
+    }
+    return true;
+  }
+  static std::string fromWindows1252(std::string_view text) {
+    // 0x80 to 0x9F; 0: a byte the code page leaves undefined. The rest is ISO 8859-1.
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                           0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                           0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string out;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      const char16_t code = byte < 0x80 ? byte : byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+      const char16_t shown = code == 0 ? u'\uFFFD' : code;
+      if (shown < 0x80) {
+        out += static_cast<char>(shown);
+      } else if (shown < 0x800) {
+        out += static_cast<char>(0xC0 | (shown >> 6));
+        out += static_cast<char>(0x80 | (shown & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (shown >> 12));
+        out += static_cast<char>(0x80 | ((shown >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (shown & 0x3F));
+      }
+    }
+    return out;
+  }
+
+  Encoding encoding_ = Encoding::Ascii;
+};
+
 // Sets field `index` from its text; the reason when the text is no value for it.
 Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   const FieldDesc& field = record.field(index);
@@ -352,7 +415,8 @@ std::string headerOf(const RecordFile& file) {
 }
 
 // Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
-std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, const std::function<void(int64_t)>& progress) {
+std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252,
+                       const std::function<void(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);
   if (!in.isOpen()) return where + ": cannot be read (" + in.why() + ")";
@@ -369,9 +433,11 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, co
   Transaction transaction{&file};
   if (!transaction.status()) return transaction.status().at(where).message();
   RecordBuffer& record = file.record();
+  CsvEncoding encoding;
   added = 0;
   while (reader.next(row)) {
     const std::string line = where + " line " + std::to_string(reader.rowLine());
+    for (std::string& value : row) encoding.decode(value);
     if (row.size() != names.size()) {
       return line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(names.size()) + " fields";
     }
@@ -393,6 +459,7 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, co
   }
   if (reader.failed()) return readFault();
   if (const Result committed = transaction.commit(); !committed) return committed.at(where).message();
+  windows1252 = encoding.windows1252();
   return "";
 }
 
@@ -492,9 +559,11 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
     for (RecordFile* file : files.all()) {
       if (!error.empty()) break;
       int64_t added = 0;
-      error = importFile(*file, csvDirectory / csvName(*file), added, [&](int64_t bytes) {
+      bool windows1252 = false;
+      error = importFile(*file, csvDirectory / csvName(*file), added, windows1252, [&](int64_t bytes) {
         if (progress) progress(bytesBefore + bytes, totalBytes);
       });
+      if (windows1252) counts.readAsWindows1252.push_back(csvName(*file));
       std::error_code sizeError;
       const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);
       if (!sizeError) bytesBefore += static_cast<int64_t>(size);

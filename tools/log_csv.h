@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/values/problem.h"
 
@@ -25,6 +26,7 @@ struct ImportSummary {
   int64_t trips = 0;
   int64_t catches = 0;
   int64_t largestFishCorrected = 0;  // trips whose largest fish their catches set anew
+  std::vector<std::string> readAsWindows1252;  // files that were not UTF-8, read as Windows-1252
 };
 
 // Builds the new data directory `dataDirectory` (which must not exist, or be empty) from

@@ -146,6 +146,29 @@ TEST(SpreadsheetCsv, ASavedSheetImportsWithItsLargestFishSet) {
   EXPECT_TRUE(files.DTL.get(files.DTL.TIME_KEY));
 }
 
+// The same sheet with two species named in French, saved by LibreOffice in its default
+// single-byte character set (soffice --headless --convert-to "csv:Text - txt - csv
+// (StarCalc):44,34,1": Windows-1252): read as such, said on the closing line, the letters kept.
+TEST(SpreadsheetCsv, ASingleByteSaveIsReadAsWindows1252) {
+  korv::testing::TempDir dir;
+  ImportSummary summary;
+  ASSERT_EQ(importLog(std::filesystem::path(KORV_SOURCE_DIR) / "tools/testdata/spreadsheet-1252", dir.path() / "log", &summary), "");
+  EXPECT_EQ(summary.readAsWindows1252, (std::vector<std::string>{"FISH.csv"}));
+  FishFile fish;
+  ASSERT_TRUE(fish.open(dir.path() / "log"));
+  for (const auto& [abbrev, description] : {std::pair{"WAL", "Dor\x82 jaune"}, std::pair{"SMB", "Achigan \x85 grande"}}) {
+    fish.ABBREV = abbrev;
+    ASSERT_TRUE(fish.get(fish.ABBREV_KEY));
+    EXPECT_EQ(fish.DESCRIPTION.clip(), description);  // code page 437 in the buffer
+  }
+  // A UTF-8 file with a stray single byte after UTF-8 letters is no Windows-1252 file: refused.
+  const std::filesystem::path mixed = dir.path() / "mixed";
+  std::filesystem::copy(std::filesystem::path(KORV_SOURCE_DIR) / "tools/testdata/spreadsheet", mixed);
+  std::ofstream(mixed / "FISH.csv", std::ios::binary) << "ABBREV,DESCRIPTION\nWAL,Dor\xC3\xA9\nSMB,Achigan \xE0\n";
+  EXPECT_NE(importLog(mixed, dir.path() / "log2").message().find("FISH.csv line 3, DESCRIPTION: the byte 0xE0 is not UTF-8"),
+            std::string::npos);
+}
+
 // Times and dates in the forms spreadsheets write them, each read into one catch.
 TEST_F(LogCsvTest, SpreadsheetTimesAndDatesAreRead) {
   ASSERT_EQ(exportLog(log, csv), "");
