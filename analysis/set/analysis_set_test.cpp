@@ -125,12 +125,19 @@ TEST_F(BestListsTest, AreaMethodAndBaitListsShowTheirColumns) {
   BST_BAIT_TBL(program);
 }
 
-// Each list's headings and key line stand inside its frame, every key readable to "=Return".
+// Each list's headings and key line stand inside its frame, every key readable to "=Return"
+// (the area list's written "= Return").
 TEST_F(BestListsTest, HeadingsAndKeysStayInsideTheFrame) {
-  for (auto list : {BST_TIME_TBL, BST_METH_TBL, BST_BAIT_TBL, BST_AREA_TBL}) {
+  struct List {
+    void (*open)(AnalysisProgram&);
+    const char* last;
+  };
+  for (const List l : {List{BST_TIME_TBL, "<Esc>=Return"}, List{BST_METH_TBL, "<Esc>=Return"}, List{BST_BAIT_TBL, "<Esc>=Return"},
+                       List{BST_AREA_TBL, "<Esc>= Return"}}) {
+    const auto list = l.open;
     console.then([&] {
       for (int row : {4, 23}) EXPECT_EQ(rt.screen().text(row, 80, 1), "\xBA") << rt.screen().rowText(row);
-      EXPECT_NE(rt.screen().rowText(23).find("<Esc>=Return"), std::string::npos) << rt.screen().rowText(23);
+      EXPECT_NE(rt.screen().rowText(23).find(l.last), std::string::npos) << rt.screen().rowText(23);
       EXPECT_NE(rt.screen().rowText(4).find("BigFish"), std::string::npos);
     });
     console.press(key::Esc);
@@ -222,7 +229,16 @@ TEST_F(BestListsTest, MonthRangeWindowAndAStartMonthAlone) {
   for (int i = 0; i < 10; ++i) console.press(key::Right);
   console.press(key::Enter);
   console.press(key::Right).press(key::Right).press(key::Right).press(key::Enter);  // NOV then DEC, JAN, FEB
-  console.then([&] { EXPECT_TRUE(showing("Starting Month:  NOV")); }).press(key::Enter);
+  console.then([&] {
+    EXPECT_TRUE(showing("Starting Month:  NOV"));
+    // "Press", the Enter glyph and " to Run..." all blink.
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const size_t at = rt.screen().rowText(row).find("Press");
+      if (at == std::string::npos) continue;
+      for (const int offset : {0, 6, 9}) EXPECT_TRUE(blinks(rt.screen().at(row, static_cast<int>(at) + 1 + offset).attr)) << offset;
+    }
+  });
+  console.press(key::Enter);
   SET_RANGE(program);
   EXPECT_EQ(program.GLO.MONTH_TEXT.clip(), "NOV-FEB");
   EXPECT_EQ(program.GLO.SEASON_TEXT.clip(), "Date Range");

@@ -38,16 +38,17 @@ struct BestList {
   std::vector<ListColumn> columns;
   bool printKeyFirst = false;  // the footer names Alt-P before Alt-S
   std::string helpTopic;
+  const char* returnLabel = "=Return";  // the footer's last label (the area list's is "= Return")
   void (*report)(AnalysisProgram&);
 };
 
 // The keys of a list, along row 23 inside the frame (columns 2 to 79), spread evenly; the
 // bait and area lists name Alt-P before Alt-S.
-std::vector<ScreenText> footer(bool printFirst) {
+std::vector<ScreenText> footer(bool printFirst, const char* returnLabel) {
   const std::pair<const char*, const char*> summary{"<Alt-S>", "=Summary Analysis"};
   const std::pair<const char*, const char*> prints{"<Alt-P>", "=Prints"};
   const std::pair<const char*, const char*> keys[] = {
-      {"<F2>", "=Detail"}, {"<F3>", "=Remarks"}, printFirst ? prints : summary, printFirst ? summary : prints, {"<Esc>", "=Return"}};
+      {"<F2>", "=Detail"}, {"<F3>", "=Remarks"}, printFirst ? prints : summary, printFirst ? summary : prints, {"<Esc>", returnLabel}};
   constexpr int kInsideWidth = 78;
   int used = 0;
   for (auto [name, meaning] : keys) used += static_cast<int>(std::string_view(name).size() + std::string_view(meaning).size());
@@ -89,7 +90,7 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
     heading.attr = colours(1, 7);
     layout.texts.push_back(heading);
   }
-  for (const ScreenText& text : footer(shape.printKeyFirst)) layout.texts.push_back(text);
+  for (const ScreenText& text : footer(shape.printKeyFirst, shape.returnLabel)) layout.texts.push_back(text);
 
   // The location's catches, from the first month of the set.
   DTL.clear();
@@ -198,6 +199,7 @@ void BST_AREA_TBL(AnalysisProgram& program) {
                                     computed<DtlLogFile>(71, biggest)},
                         .printKeyFirst = true,
                         .helpTopic = "bestarea",
+                        .returnLabel = "= Return",
                         .report = AREA_RPT});
 }
 

@@ -126,9 +126,10 @@ void SET_RANGE(AnalysisProgram& program) {
   window.show(3, 11, "for ANALYSIS");
   window.show(9, 5, "Starting Month:");
   window.show(10, 5, "  Ending Month:");
-  window.show(12, 5, "Press");
-  window.show(12, 11, kEnterGlyph);
-  window.show(12, 13, " to Run...", colours(14 + 16, 0));
+  const Attr blinking = colours(14 + 16, 0);
+  window.show(12, 5, "Press", blinking);
+  window.show(12, 11, kEnterGlyph, blinking);
+  window.show(12, 13, " to Run...", blinking);
   // The range shown: the month text's first and last three letters ("ALL" shows ALL and nothing).
   std::string startName = GLO.MONTH_TEXT.empty() ? std::string() : std::string(clip(sub(GLO.MONTH_TEXT.str(), 1, 3)));
   std::string endName = GLO.MONTH_TEXT.empty() ? std::string() : std::string(clip(sub(GLO.MONTH_TEXT.str(), 5, 3)));

@@ -186,11 +186,8 @@ void DetailReportRun::prepare() {
   p.caught = formatUnsigned(DTL.CAUGHT, 3);
   p.date = formatDate(std::abs(DTL.DATE.value()));
   p.time = formatTime12(DTL.TIME);
-  p.bait.clear();
-  for (const StringField* part : {&DTL.BAIT_SIZE, &DTL.BAIT_COLOR}) {
-    if (!part->empty()) p.bait += clipped(*part) + " ";
-  }
-  p.bait += clipped(DTL.BAIT);
+  // Size and colour each followed by one blank, empty or not ("  Jig" for a bare jig).
+  p.bait = clipped(DTL.BAIT_SIZE) + " " + clipped(DTL.BAIT_COLOR) + " " + clipped(DTL.BAIT);
   p.areaText = areaDetail.empty() && detail_.emptyAreaTextIsBlank ? std::string() : "(" + areaDetail + ")";
   // The coordinate labels follow the analysed location's LORAN display.
   if (f_.LOC.LORAN_DISPLAY == "L") {

@@ -151,6 +151,31 @@ TEST_F(AnalysisReportTest, AreaTextInTheLongAndShortForms) {
   EXPECT_EQ(clip(pages()[0][4]), "** Reef");  // nothing after the area name
 }
 
+// The bait text is the size, one blank, the colour, one blank and the bait, blank parts and
+// all: a bare jig reads "  Jig" wherever a report prints it.
+TEST_F(AnalysisReportTest, TheBaitTextKeepsItsBlanks) {
+  addCatch("Erie", jun02, at(6, 0), "WAL", 2);
+  f.DTL.BAIT_COLOR = "";
+  ASSERT_TRUE(f.DTL.put());
+  struct Case {
+    void (*report)(AnalysisProgram&);
+    const char* mode;
+    const char* line;
+  } cases[] = {{METH_RPT, "P", "            Using   Jig"},
+               {BAIT_RPT, "P", "***  Jig"},
+               {TIME_RPT, "D", "      Bait:   Jig"},
+               {AREA_RPT, "D", "   Bait:   Jig"},
+               {BAIT_RPT, "D", "***1     Jig"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(printed);
+    run(c.report, c.mode);
+    bool found = false;
+    for (const std::string& line : pages()[0]) found = found || clip(line) == c.line;
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST_F(AnalysisReportTest, ARangeAcrossTheYearEndReadsJanuaryFirst) {
   addCatch("Erie", dayNumber(1994, 11, 20), at(6, 0), "WAL", 1);
   addCatch("Erie", dayNumber(1994, 12, 5), at(6, 0), "WAL", 2);

@@ -27,13 +27,16 @@ struct Tally {
   DayNumber biggestDate = 0;   // of the first entry, in date order, with the biggest
 
   void add(const SummaryEntry& e) {
+    const bool first = occurrences == 0;
     fish += e.caught;
-    if (occurrences == 0 || e.date < firstDate) firstDate = e.date;
-    if (occurrences == 0 || e.date > lastDate) lastDate = e.date;
+    if (first || e.date < firstDate) firstDate = e.date;
+    if (first || e.date > lastDate) lastDate = e.date;
     ++occurrences;
     sizeHundredths += -e.caught * static_cast<int64_t>(std::llround(e.averageSize * 100));
+    // The first entry's biggest stands until a bigger one (or an equal one of an earlier
+    // date): biggest fish all 0 still give the first catch's date.
     const double size = -e.biggest;
-    if (size > biggest || (size == biggest && e.date < biggestDate)) {
+    if (first || size > biggest || (size == biggest && e.date < biggestDate)) {
       biggest = size;
       biggestDate = e.date;
     }
@@ -283,8 +286,8 @@ void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelW
                               DayNumber singleDate) {
   PrintLine line;
   line.at(labelCol, fit(label, labelWidth))
-      .column(36, count(row.fish, 4), 4)
-      .column(43, count(row.occurrences, 4), 4)
+      .figure(36, count(row.fish, 4), 4)
+      .figure(43, count(row.occurrences, 4), 4)
       .at(50, formatUnsigned(row.fishPerOccurrence(), 5, 1));
   if (showSingleDate && row.occurrences == 1) line.at(55, "*").at(56, formatDate(singleDate));
   line.at(66, formatUnsigned(row.averageSize(), 6, 2)).at(74, formatUnsigned(row.biggest, 6, 2));
@@ -295,7 +298,7 @@ void SummaryWriter::speciesTotals() {
   report_.print({"", PrintLine().at(1, "Species Total:").at(48, "Ave. Size     Big-Fish & Date")});
   for (const auto& [species, run] : f_.species) {
     report_.print({PrintLine()
-                       .column(5, count(run.fish, 4), 4)
+                       .figure(5, count(run.fish, 4), 4)
                        .at(10, fit(lookups_.describe(species), 20))
                        .at(50, formatUnsigned(run.averageSize(), 6, 2))
                        .at(63, formatUnsigned(run.biggest, 6, 2))

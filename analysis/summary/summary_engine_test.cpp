@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/report/print_line.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -248,9 +250,9 @@ TEST(SummaryEngine, ConditionsWithoutReadings) {
   EXPECT_EQ(lineWith(lines, "Air Temp:").substr(21, 16), " 0.0 ( 0.0- 0.0)");
 }
 
-// A decade of panfish: a total of 10,000 or more is printed whole and the line moves right
-// rather than losing it to an overflow mark.
-TEST(SummaryEngine, TotalsTooWideForTheirColumnArePrintedWhole) {
+// A decade of panfish: a total of 10,000 or more is printed whole, spilling left into the
+// blank columns before it, and every other column stays where it stands.
+TEST(SummaryEngine, TotalsTooWideForTheirColumnSpillLeft) {
   std::vector<SummaryEntry> entries;
   for (int day = 0; day < 20; ++day) entries.push_back(catchOf("WAL", 618, kJun02 + day, "Reef"));
   entries.push_back(catchOf("WAL", 3, kJun02 + 20, "Reef"));
@@ -258,9 +260,31 @@ TEST(SummaryEngine, TotalsTooWideForTheirColumnArePrintedWhole) {
   const auto lines = linesOf(writeSummary(SummaryKind::Area, entries, lookups(), false));
   for (const std::string& l : lines) EXPECT_EQ(l.find("####"), std::string::npos) << l;
   const std::string reef = lineWith(lines, "              Walleye");  // the row under Reef
-  EXPECT_EQ(reef.substr(34, 6), " 12363");
-  EXPECT_EQ(reef.substr(42, 5), "   21");  // the occurrences, one column further right
-  EXPECT_EQ(lineWith(lines, "Walleye").substr(3, 6), " 12363");
+  EXPECT_EQ(reef.substr(33, 6), " 12363");
+  EXPECT_EQ(reef.substr(42, 4), "  21");  // the occurrences where they stand
+  const std::string species = lineWith(lines, "Walleye");
+  EXPECT_EQ(species.substr(2, 6), " 12363");
+  EXPECT_EQ(species.substr(9, 7), "Walleye");  // the description at its column 10
+}
+
+// A species whose biggest fish are all 0 still has its date: the first catch's.
+TEST(SummaryEngine, BiggestFishAllZeroGiveTheFirstCatchsDate) {
+  std::vector<SummaryEntry> entries = {catchOf("WAL", 2, kJun02 + 3, "Reef"), catchOf("WAL", 1, kJun02, "Reef")};
+  for (SummaryEntry& e : entries) e.biggest = 0;
+  const auto lines = linesOf(writeSummary(SummaryKind::Area, entries, lookups(), false));
+  EXPECT_EQ(clip(lineWith(lines, "   3 Walleye").substr(71)), formatDate(kJun02));
+}
+
+TEST(PrintLineTest, AFigureSpillsLeftOnlyIntoBlankColumns) {
+  struct Case {
+    const char* before;  // what stands at column 1 first
+    const char* figure;
+    const char* line;
+  } cases[] = {{"", "123", "     123 x"},        {"", "12345", "   12345 x"},     {"", "12345678", "12345678 x"},
+               {"", "123456789", "    #### x"}, {"ab", "12345", "ab 12345 x"}, {"abc", "12345", "abc #### x"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintLine().at(1, c.before).figure(5, c.figure, 4).at(10, "x").str(), c.line) << c.figure;
+  }
 }
 
 TEST(SummaryEngine, DescribesSpeciesOnFileOrNot) {

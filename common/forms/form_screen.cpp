@@ -168,14 +168,14 @@ void FormScreen::drawChoice(const FormField& f, int chosen, bool editing) {
     w.show(f.row, f.col, fit(text, f.width), editing ? editAttr() : fieldAttr(f));
     return;
   }
-  // The chosen item stands out from the others: in the field colours, or reversed where
-  // the fields have the window's own colours.
-  const Attr inside = layout_.window.inside;
-  const Attr marked = fieldAttr(f) != inside ? fieldAttr(f) : colours(backgroundOf(inside), foregroundOf(inside) & 7);
+  // The items stand in the field colours; the chosen one stands out from the others,
+  // reversed (or in the editing colours while it is edited).
+  const Attr items = fieldAttr(f);
+  const Attr marked = colours(backgroundOf(items), foregroundOf(items) & 7);
   for (size_t i = 0; i < f.choices.size(); ++i) {
     const auto [row, col] = f.choicePlaces[i];
     const bool isChosen = static_cast<int>(i) == chosen;
-    w.show(row, col, f.choices[i], isChosen ? (editing ? editAttr() : marked) : inside);
+    w.show(row, col, f.choices[i], isChosen ? (editing ? editAttr() : marked) : items);
   }
 }
 

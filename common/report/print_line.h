@@ -15,6 +15,10 @@ class PrintLine {
   PrintLine& at(int col, std::string_view text);
   // A column `width` wide: a longer text is printed whole and moves what follows it right.
   PrintLine& column(int col, std::string_view text, int width);
+  // A figure right-aligned in a column `width` wide: a longer one spills left into the blank
+  // columns before it (keeping one blank after what stands there), so that nothing after it
+  // moves; it shows as '#' across the column only when even that does not fit.
+  PrintLine& figure(int col, std::string_view text, int width);
   std::string str() const;
   operator std::string() const { return str(); }  // NOLINT: a line is a section's line
 

@@ -97,28 +97,29 @@ Report buildBlankForms(int detailPages) {
 bool HOW_MANY_FRM(LogProgram& program) {
   auto& GLO = program.GLO;
   constexpr Attr kInside = colours(14, 4);
+  constexpr Attr kNumbers = colours(0, 7);
   double count = 1;
   GLO.COUNT = 1;
   const FormLayout layout{
       .window = {.rows = 15, .cols = 38, .inside = kInside, .frameAttr = kInside},
       .texts = {{2, 4, "The  BLANK FORMS  Print  will "},
                 {3, 4, "create "},
-                {3, 11, "1"},
+                {3, 11, "1", kNumbers},
                 {3, 13, "HEADER PAGE for  the"},
                 {4, 4, "water and weather "},
                 {4, 23, "conditions"},
                 {5, 4, "and "},
-                {5, 8, "1"},
+                {5, 8, "1", kNumbers},
                 {5, 9, " DETAIL PAGE  for number "},
                 {6, 4, "&"},
                 {6, 6, "type of fish, times, baits,"},
                 {7, 4, "It contains "},
-                {7, 16, "2"},
+                {7, 16, "2", kNumbers},
                 {7, 18, "detail entries."},
                 {9, 4, "How Many DETAIL PAGES to Print?"},
                 {13, 11, "<Ctl+Esc> = Cancel"}},
       .fields =
-          {{.row = 10, .col = 18, .width = 3, .binding = bindNumber(count, Picture::number(3)), .digitsOnly = true, .attr = colours(0, 7)}},
+          {{.row = 10, .col = 18, .width = 3, .binding = bindNumber(count, Picture::number(3)), .digitsOnly = true, .attr = kNumbers}},
       .helpTopic = "howmany",
   };
   const bool confirmed = runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, {}).run(); });

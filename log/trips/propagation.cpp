@@ -172,7 +172,7 @@ bool leaveItemBlank(Runtime& rt) {
                                   {4, 4, "Leaving this entry blank may"},
                                   {5, 4, "cause the Analysis functions"},
                                   {6, 4, "to "},
-                                  {6, 7, "be inaccurate."},
+                                  {6, 7, "be inacurrate."},
                                   {8, 4, "Press "},
                                   {8, 12, kEnterGlyph},
                                   {8, 17, "to Continue"},

@@ -78,6 +78,7 @@ void TRIP_REM_FRM(LogProgram& program) {
                   .width = kLineWidth,
                   .binding = bindMemo(REM.record()),
                   .rows = kLines}},
+      .editAttr = inside,  // the text is typed black on light grey, as it stands
       .deleteRow = 4,
       .deleteCol = 54,
       .helpTopic = "trpremfm",
