@@ -70,7 +70,13 @@ std::string barCells(double value, double scale, int cells, BarStyle style) {
 void placeBar(std::string& line, const Bar& bar, double scale, ChartMeasure measure, const ChartColumns& columns, BarStyle style) {
   put(line, columns.labelCol, fit(bar.label, columns.labelWidth));
   const std::string cells = barCells(bar.value(measure), scale, columns.barCells, style);
-  put(line, columns.axisCol, std::string(1, kVertical) + cells + " " + bar.figure(measure, columns.compact));
+  // A figure too long for the room left (counts only an edited file holds) is shortened, then
+  // marked, never written past the column's end.
+  const int room = columns.lastCol - (columns.axisCol + 1 + static_cast<int>(cells.size()));
+  std::string figure = bar.figure(measure, columns.compact);
+  if (static_cast<int>(figure.size()) > room) figure = bar.figure(measure, true);
+  if (static_cast<int>(figure.size()) > room) figure = std::string(static_cast<size_t>(std::clamp(room, 0, 4)), '#');
+  put(line, columns.axisCol, std::string(1, kVertical) + cells + " " + figure);
 }
 
 void placeAxisRule(std::string& line, const ChartColumns& columns) {

@@ -18,12 +18,13 @@ struct ChartColumns {
   int axisCol;
   int barCells;     // the longest bar; a multiple of the four ticks
   bool compact;     // the short figure ("28.5 (41)")
+  int lastCol;      // nothing is written past it (a figure too long for the room shows as ####)
 };
 
 inline constexpr int kChartTicks = 4;
-inline constexpr ChartColumns kChartWide{2, 14, 17, 36, false};
+inline constexpr ChartColumns kChartWide{2, 14, 17, 36, false, 79};
 // Two columns of bars abreast in 80 columns.
-inline constexpr ChartColumns kChartHalves[2] = {{2, 7, 10, 16, true}, {42, 7, 50, 16, true}};
+inline constexpr ChartColumns kChartHalves[2] = {{2, 7, 10, 16, true, 40}, {42, 7, 50, 16, true, 79}};
 
 enum class BarStyle { Screen, Paper };
 

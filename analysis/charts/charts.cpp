@@ -111,12 +111,16 @@ void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& show
   window.show(5, kIn + columns.axisCol + 2, legend(measure), kFigures);
   int row = kFirstBarRow;
   for (size_t b = firstBar; b < firstBar + bars; ++b, ++row) {
-    const Bar& bar = shown[b];
-    const std::string cells = barCells(bar.value(measure), scale, columns.barCells, BarStyle::Screen);
-    window.show(row, kIn + columns.labelCol, fit(bar.label, columns.labelWidth));
+    std::string line;
+    placeBar(line, shown[b], scale, measure, columns, BarStyle::Screen);
+    // As placed, in the chart's colours: the label, the axis, the bar, its figure.
+    const auto from = static_cast<size_t>(columns.labelCol - 1);
+    const auto axis = static_cast<size_t>(columns.axisCol - 1);
+    const size_t barEnd = line.find(' ', axis + 1);
+    window.show(row, kIn + columns.labelCol, line.substr(from, axis - from));
     window.show(row, kIn + columns.axisCol, "\xB3");
-    window.show(row, kIn + columns.axisCol + 1, cells, kBars);
-    window.show(row, kIn + columns.axisCol + 2 + static_cast<int>(cells.size()), bar.figure(measure, columns.compact), kFigures);
+    window.show(row, kIn + columns.axisCol + 1, line.substr(axis + 1, barEnd - axis - 1), kBars);
+    if (barEnd != std::string::npos) window.show(row, kIn + static_cast<int>(barEnd) + 2, line.substr(barEnd + 1), kFigures);
   }
   std::string rule, figures;
   placeAxisRule(rule, columns);

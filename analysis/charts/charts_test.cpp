@@ -70,6 +70,14 @@ TEST(ChartDrawing, BarsScalesFiguresAndTicks) {
   placeBar(line, {"An overlong label", 10, 4}, 10, ChartMeasure::PerTrip, kChartHalves[1], BarStyle::Screen);
   EXPECT_EQ(line.substr(41, 9), "An over \xB3");  // two columns on one line: the label cut short of the axis
 
+  // Counts only an edited file holds: the figure shortened or marked, never past the line's end.
+  for (const ChartColumns& columns : {kChartWide, kChartHalves[0], kChartHalves[1]}) {
+    std::string huge;
+    placeBar(huge, {"x", int64_t{1} << 62, 3}, 4e18, ChartMeasure::PerTrip, columns, BarStyle::Paper);
+    EXPECT_LE(static_cast<int>(huge.size()), columns.lastCol) << huge;
+    EXPECT_NE(huge.find_first_of("#0123456789", static_cast<size_t>(columns.axisCol)), std::string::npos) << huge;
+  }
+
   std::string rule;
   placeAxisRule(rule, kChartWide);
   EXPECT_EQ(rule.substr(16, 11), "\xC0" + std::string(8, '\xC4') + "\xC2\xC4");

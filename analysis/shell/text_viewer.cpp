@@ -250,20 +250,22 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
 // The lines are counted through the window and two pages beyond, so that the last top line
 // is known to lie at least a page below the window until the end itself is counted.
 void TextViewer::settle(ViewBlock& block) {
-  block.currentLine = std::max<int32_t>(block.currentLine, 1);
+  // The block is packed: its fields are copied out before std::max and std::min take them by
+  // reference (a reference to a misaligned field is undefined).
+  block.currentLine = std::max<int32_t>(int32_t{block.currentLine}, 1);
   countLinesTo(int64_t{block.currentLine} + 2 * block.rows);
   const int32_t lastTop = static_cast<int32_t>(std::max<int64_t>(1, lines_ + 1 - (block.rows - 1)));
   block.lastTopLine = lastTop;
   block.numberOfLines = static_cast<int32_t>(lines_);
   if (countedAll()) {
     block.currentLine =
-        std::min<int32_t>(block.currentLine, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
+        std::min<int32_t>(int32_t{block.currentLine}, std::max<int32_t>(lastTop, static_cast<int32_t>(std::max<int64_t>(lines_, 1))));
   }
   if (block.currentColumn > 1) {  // the longest line is measured only once the view has moved right
     const int rightmost = std::max(1, longest() - block.cols + 1);
     block.currentColumn = static_cast<int16_t>(std::clamp<int>(int{block.currentColumn}, 1, rightmost));
   }
-  block.currentColumn = std::max<int16_t>(block.currentColumn, 1);
+  block.currentColumn = std::max<int16_t>(int16_t{block.currentColumn}, 1);
 }
 
 void TextViewer::draw(const ViewBlock& block, Screen& screen) const {

@@ -16,10 +16,13 @@ std::string displayName(std::string_view fileName) {
   return name;
 }
 
-void stopForFault(Runtime& rt, const RecordFile& file, const Result& result) {
-  rt.stop(displayName(file) + ": " + std::string(result.text()));
+std::string faultText(const Result& result) {
+  const bool systemWords = (result.code() == ErrorCode::FileSystemError || result.code() == ErrorCode::DiskFull) && !result.why().empty();
+  return std::string(result.text()) + (systemWords ? " (" + std::string(result.why()) + ")" : "");
 }
 
-void stopForFault(Runtime& rt, const Result& result) { rt.stop(displayName(result.where()) + ": " + std::string(result.text())); }
+void stopForFault(Runtime& rt, const RecordFile& file, const Result& result) { rt.stop(displayName(file) + ": " + faultText(result)); }
+
+void stopForFault(Runtime& rt, const Result& result) { rt.stop(displayName(result.where()) + ": " + faultText(result)); }
 
 }  // namespace korv

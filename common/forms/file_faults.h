@@ -17,6 +17,10 @@ class Runtime;
 std::string displayName(const RecordFile& file);
 std::string displayName(std::string_view fileName);
 
+// The error text of a fault, with the system's own words when a read or write of the file
+// failed: "FILE SYSTEM ERROR (File too large)".
+std::string faultText(const Result& result);
+
 void stopForFault(Runtime& rt, const RecordFile& file, const Result& result);
 // For work over several files: the file is the one the fault names (Result::where).
 void stopForFault(Runtime& rt, const Result& result);

@@ -1,6 +1,7 @@
 #include "common/forms/form_screen.h"
 
 #include "common/forms/confirm_window.h"
+#include "common/forms/file_faults.h"
 
 #include <algorithm>
 #include <cassert>
@@ -319,7 +320,7 @@ bool FormScreen::write() {
     current_ = keyFieldIndex();
     if (behaviour_.onDuplicate) behaviour_.onDuplicate(*this);
   } else {
-    rt_.stop(result.text());
+    rt_.stop(faultText(result));
     current_ = std::max(nextReachable(0, 1), 0);
   }
   return false;

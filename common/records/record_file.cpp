@@ -527,7 +527,7 @@ Result RecordFile::add() {
   if (memoColumn_ > 0) stmt->bindText(memoColumn_, cp437::toUtf8(clip(record_.memo())));
   for (int field : keyFormFields_) bindKeyForm(*stmt, keyFormColumns_[static_cast<size_t>(field)], field);
   const int rc = stmt->step();
-  if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc));
+  if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc, route().db));
   held_ = sqlite3_last_insert_rowid(route().db);
   fromFile_ = true;
   loadedBytes_.assign(record_.bytes());
@@ -569,7 +569,7 @@ Result RecordFile::put() {
     if ((changedFields & schema::kMemoBit) != 0) stmt->bindText(memoColumn_, cp437::toUtf8(clip(record_.memo())));
     sqlite3_bind_int64(stmt->get(), columnCount_ + 1, held_);
     rc = stmt->step();
-    if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc));
+    if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc, route().db));
     if (sqlite3_changes(route().db) == 0) return finish(ErrorCode::RecordNotAvailable);
   }
   fromFile_ = true;
@@ -588,7 +588,7 @@ Result RecordFile::erase() {
   StatementUse use(*stmt);
   sqlite3_bind_int64(stmt->get(), 1, held_);
   const int rc = stmt->step();
-  if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc));
+  if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc, route().db));
   if (sqlite3_changes(route().db) == 0) return finish(ErrorCode::RecordNotAvailable);
   held_ = 0;
   fromFile_ = false;

@@ -59,10 +59,10 @@ Selection select(const Layout& layout, std::span<const FieldValue> where, int fi
 
 Result runCounted(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& parameters, int64_t* changes) {
   Statement stmt = prepare(db, sql);
-  if (!stmt) return errorFromSqlite(sqlite3_errcode(db));
+  if (!stmt) return errorFromSqlite(sqlite3_errcode(db), db);
   for (size_t i = 0; i < parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), parameters[i]);
   const int rc = stmt.step();
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return errorFromSqlite(rc);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return errorFromSqlite(rc, db);
   if (changes != nullptr) *changes = rc == SQLITE_ROW ? sqlite3_column_int64(stmt.get(), 0) : sqlite3_changes(db);
   return {};
 }

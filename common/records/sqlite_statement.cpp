@@ -1,5 +1,7 @@
 #include "common/records/sqlite_statement.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "common/records/key_form.h"
@@ -31,6 +33,13 @@ Result faultOfSqlite(int rc) {
 }  // namespace
 
 Result errorFromSqlite(int rc) { return faultOfSqlite(rc).because(sqlite3_errstr(rc)); }
+
+Result errorFromSqlite(int rc, sqlite3* db) {
+  const int primary = rc & 0xFF;
+  const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if ((primary != SQLITE_IOERR && primary != SQLITE_FULL && primary != SQLITE_CANTOPEN) || system == 0) return errorFromSqlite(rc);
+  return faultOfSqlite(rc).because(std::strerror(system));
+}
 
 void Statement::bind(int index, const SqlValue& value) {
   if (const auto* i = std::get_if<int64_t>(&value)) {

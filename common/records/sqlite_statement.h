@@ -19,6 +19,9 @@ namespace korv {
 using SqlValue = std::variant<int64_t, double, std::string>;
 
 Result errorFromSqlite(int resultCode);
+// The same for a failure of connection `db`: a failed read or write of the file is said in
+// the system's own words ("File too large", "No space left on device") when it gives them.
+Result errorFromSqlite(int resultCode, sqlite3* db);
 
 // A prepared statement. A statement stepped for a single answer is reset by a
 // StatementUse; a cursor keeps one open while it is stepped on.

@@ -59,7 +59,7 @@ Result Transaction::commit() {
   if (!active_) return status_.ok() ? Result(ErrorCode::FileNotOpen) : status_;
   const int rc = execute(host_, "COMMIT");
   if (rc != SQLITE_OK) {
-    const Result error = errorFromSqlite(rc);
+    const Result error = errorFromSqlite(rc, host_);
     rollback();
     return error;
   }

@@ -336,7 +336,7 @@ TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
          t.press(kCtrlEsc);  // the trip form
          t.press("\x1b");    // the trip list
        },
-       {"FILE SYSTEM ERROR", "DISK FULL"}},
+       {"FILE SYSTEM ERROR (File too large)"}},
       {"a location rename",
        [&](PtyTerminal& t) {
          t.press("t");
@@ -349,7 +349,7 @@ TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
          t.press(kCtrlEsc);
          t.press("\x1b");
        },
-       {"FILE SYSTEM ERROR", "DISK FULL"}},
+       {"FILE SYSTEM ERROR (File too large)"}},
       {"a backup",
        [&](PtyTerminal& t) {
          std::filesystem::create_directory(backup);
