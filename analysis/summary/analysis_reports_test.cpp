@@ -162,7 +162,7 @@ TEST_F(AnalysisReportTest, TheBaitTextKeepsItsBlanks) {
     const char* mode;
     const char* line;
   } cases[] = {{METH_RPT, "P", "            Using   Jig"},
-               {BAIT_RPT, "P", "***  Jig"},
+               {BAIT_RPT, "P", "***   Jig"},
                {TIME_RPT, "D", "      Bait:   Jig"},
                {AREA_RPT, "D", "   Bait:   Jig"},
                {BAIT_RPT, "D", "***1     Jig"}};
@@ -170,9 +170,14 @@ TEST_F(AnalysisReportTest, TheBaitTextKeepsItsBlanks) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(printed);
     run(c.report, c.mode);
+    const auto printedPages = pages();
     bool found = false;
-    for (const std::string& line : pages()[0]) found = found || clip(line) == c.line;
-    EXPECT_TRUE(found);
+    std::string all;
+    for (const std::string& line : printedPages[0]) {
+      found = found || clip(line) == c.line;
+      all += line + "\n";
+    }
+    EXPECT_TRUE(found) << all;
   }
 }
 

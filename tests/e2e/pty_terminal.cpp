@@ -152,7 +152,7 @@ void PtyTerminal::settle(int quietMs, int timeoutMs) {
 }
 
 void PtyTerminal::press(std::string_view bytes) {
-  constexpr int kFirstAnswerMs = 2000;
+  constexpr int kFirstAnswerMs = 10000;
   const size_t before = output_.size();
   send(bytes);
   // The start of the answer first (a busy machine may be slow to begin), then quiet.

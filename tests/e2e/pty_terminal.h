@@ -54,13 +54,16 @@ class PtyTerminal {
   // benchmark's reading side then costs what a terminal's does, not a row copy per cell.
   void forgetPastRows() { keepPastRows_ = false; }
   // Reads the program's output until the condition holds or the time is up.
-  bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
-  bool waitForText(std::string_view text, int timeoutMs = 5000);
+  // Waits are generous (a machine busy with other work is slow, not wrong): they end as soon
+  // as what is waited for happens.
+  static constexpr int kPatienceMs = 30000;
+  bool waitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
+  bool waitForText(std::string_view text, int timeoutMs = kPatienceMs);
   // Reads output until the program has written nothing for `quietMs`: the screen is whole
   // again, not caught halfway through an update.
-  void settle(int quietMs = 150, int timeoutMs = 5000);
+  void settle(int quietMs = 150, int timeoutMs = kPatienceMs);
   // Waits for the program to end; its exit status, or nullopt when it did not end in time.
-  std::optional<int> waitForExit(int timeoutMs = 5000);
+  std::optional<int> waitForExit(int timeoutMs = kPatienceMs);
 
   std::string row(int row) const;  // 1-based
   std::string text(int row, int col, int length) const;

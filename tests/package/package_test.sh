@@ -23,14 +23,21 @@ for page in "$work"/stage/usr/share/man/man1/*.1.gz; do
   if [ -n "$warnings" ]; then echo "$page: $warnings"; exit 1; fi
 done
 
-echo "== the Debian package"
+echo "== the Debian package: what it adds over the staged install"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb="$(ls "$work"/deb/*.deb)"
-dpkg-deb -f "$deb" Depends
+dpkg-deb -f "$deb" Depends | grep -q "fonts-dejavu-core" || { echo "the package does not depend on its font"; exit 1; }
 dpkg-deb -x "$deb" "$work/extracted"
-KORV_INSTALLED="$work/extracted/usr/bin/korv" "$e2e" --gtest_filter='Installed.*'
+# The same programs, help and pages as the staged install (run above), and its documents.
+for file in usr/bin/korv usr/bin/korvan usr/bin/korvdata usr/bin/korvpdf usr/share/korv/korv.hlp \
+            usr/share/man/man1/korvdata.1.gz usr/share/doc/korv/copyright usr/share/doc/korv/changelog.gz; do
+  test -e "$work/extracted/$file" || { echo "missing from the package: $file"; exit 1; }
+done
+"$work/extracted/usr/bin/korvdata" --version | grep -q "korvdata" || { echo "the packaged korvdata does not run"; exit 1; }
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" 2>&1 | grep -v "root privileges" || true
-  lintian --fail-on error "$deb" >/dev/null 2>&1
+  status=0
+  lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+  grep -v "root privileges" "$work/lintian.txt" || true
+  [ "$status" -eq 0 ] || { echo "lintian found errors"; exit 1; }
 fi
 echo "packaged and installed: all well"
