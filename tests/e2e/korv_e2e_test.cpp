@@ -79,14 +79,14 @@ TEST_F(KorvEndToEnd, MissingFileStopsWithEnterRepeatingAndEscEnding) {
   startKorv();
   ASSERT_TRUE(terminal.waitForText("hotels: FILE NOT FOUND"));
   terminal.settle();
-  EXPECT_TRUE(terminal.shows("Program Stop "));
-  EXPECT_TRUE(terminal.shows("Press Esc to quit program, Enter to continue"));
+  EXPECT_TRUE(terminal.waitForText("Program Stop "));
+  EXPECT_TRUE(terminal.waitForText("Press Esc to quit program, Enter to continue"));
   EXPECT_TRUE(terminal.everShowed("OPENING FILE: location"));
   EXPECT_FALSE(terminal.everShowed("OPENING FILE: hdrlog"));
   for (int i = 0; i < 2; ++i) {
     terminal.press("\r");
     EXPECT_FALSE(terminal.waitForExit(400));
-    EXPECT_TRUE(terminal.shows("hotels: FILE NOT FOUND"));
+    EXPECT_TRUE(terminal.waitForText("hotels: FILE NOT FOUND"));
   }
   terminal.send("\x1b");
   EXPECT_EQ(terminal.waitForExit(), 1);
@@ -201,18 +201,18 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   EXPECT_EQ(terminal.text(2, 36, 11), "◄MAIN MENU►");
 
   press("u");  // Utilities, by its letter
-  ASSERT_TRUE(terminal.shows(" File Maintenance "));
+  ASSERT_TRUE(terminal.waitForText(" File Maintenance "));
   press("\r");  // its first entry
-  ASSERT_TRUE(terminal.shows(" Methods "));
+  ASSERT_TRUE(terminal.waitForText(" Methods "));
   press("\r");  // Fish: the list is empty, so the add form opens at once
-  ASSERT_TRUE(terminal.shows("FISH TYPE"));
-  EXPECT_TRUE(terminal.shows("Record will be ADDED"));
+  ASSERT_TRUE(terminal.waitForText("FISH TYPE"));
+  EXPECT_TRUE(terminal.waitForText("Record will be ADDED"));
   press("WAL\rWalleye\r");
-  ASSERT_FALSE(terminal.shows("FISH TYPE"));
+  ASSERT_TRUE(terminal.waitForGone("FISH TYPE"));
   press("\x1b[2~");  // Ins
-  ASSERT_TRUE(terminal.shows("FISH TYPE"));
+  ASSERT_TRUE(terminal.waitForText("FISH TYPE"));
   press("PIKE\rNorthern Pike\x1b[27;5;13~");  // Ctrl+Enter saves the form
-  ASSERT_FALSE(terminal.shows("FISH TYPE"));
+  ASSERT_TRUE(terminal.waitForGone("FISH TYPE"));
   // The list at its place: the species in abbreviation order, the bar on the new one.
   const int top = 6;  // the 15-row window is centred: rows 6 to 20, columns 18 to 63
   EXPECT_EQ(terminal.text(top + 1, 33, 14), "AVAILABLE FISH");
@@ -223,25 +223,25 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   expectCell(top + 4, 24, "W", 0, 7);
 
   press("\x1bOP");  // F1
-  ASSERT_TRUE(terminal.shows("Help: AVAILABLE FISH"));
+  ASSERT_TRUE(terminal.waitForText("Help: AVAILABLE FISH"));
   press("\x1b");
-  ASSERT_FALSE(terminal.shows("Help: AVAILABLE FISH"));
-  ASSERT_TRUE(terminal.shows("AVAILABLE FISH"));
+  ASSERT_TRUE(terminal.waitForGone("Help: AVAILABLE FISH"));
+  ASSERT_TRUE(terminal.waitForText("AVAILABLE FISH"));
   press("\x1b");  // leave the list
-  ASSERT_FALSE(terminal.shows("AVAILABLE FISH"));
+  ASSERT_TRUE(terminal.waitForGone("AVAILABLE FISH"));
 
   press("m");  // Methods, by its letter
-  ASSERT_TRUE(terminal.shows("METHOD FORM"));
+  ASSERT_TRUE(terminal.waitForText("METHOD FORM"));
   press("Trolling\r");
-  ASSERT_TRUE(terminal.shows("METHODS"));
+  ASSERT_TRUE(terminal.waitForText("METHODS"));
   for (const char* method : {"Casting", "Jigging", "Drifting"}) {
     press("\x1b[2~");
-    ASSERT_TRUE(terminal.shows("METHOD FORM"));
+    ASSERT_TRUE(terminal.waitForText("METHOD FORM"));
     press(std::string(method) + "\r");
-    ASSERT_FALSE(terminal.shows("METHOD FORM"));
+    ASSERT_TRUE(terminal.waitForGone("METHOD FORM"));
   }
   press("jig");  // the locator finds Jigging once the typing has paused
-  EXPECT_TRUE(terminal.shows("Find: jig"));
+  EXPECT_TRUE(terminal.waitForText("Find: jig"));
   EXPECT_TRUE(terminal.waitFor([&] {
     for (int row = 1; row <= 25; ++row) {
       if (terminal.row(row).find("Jigging") != std::string::npos && terminal.cell(row, 30).background == 1) return true;
@@ -250,11 +250,11 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   }));
   terminal.settle();
   press("\x1b[27;5;27~");  // Ctrl+Esc leaves the list
-  ASSERT_FALSE(terminal.shows("METHODS"));
+  ASSERT_TRUE(terminal.waitForGone("METHODS"));
   press("\x1b");
-  ASSERT_FALSE(terminal.shows(" Methods "));
+  ASSERT_TRUE(terminal.waitForGone(" Methods "));
   press("\x1b");
-  ASSERT_FALSE(terminal.shows(" File Maintenance "));
+  ASSERT_TRUE(terminal.waitForGone(" File Maintenance "));
   terminal.send("q");
   EXPECT_EQ(terminal.waitForExit(), 0);
 
@@ -273,51 +273,51 @@ TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
   terminal.settle();
 
   press("t");  // Travel Log: no location yet, so the form opens
-  ASSERT_TRUE(terminal.shows("LOCATION  INFORMATION"));
+  ASSERT_TRUE(terminal.waitForText("LOCATION  INFORMATION"));
   press("Lake Erie\rErie Marina\r");
   press("\x1b[27;5;13~");  // Ctrl+Enter: page 1 written, page 2 opens
-  ASSERT_TRUE(terminal.shows("EMERGENCY RADIO and LORAN INFORMATION"));
+  ASSERT_TRUE(terminal.waitForText("EMERGENCY RADIO and LORAN INFORMATION"));
   EXPECT_EQ(terminal.text(8, 36, 9), "Lake Erie");  // centred in 30 columns on the page
   press("\x1b[C\r16\r\x1b[27;5;13~");               // VHF on channel 16, then complete
-  ASSERT_TRUE(terminal.shows("TRAVEL LOG LOCATIONS"));
-  EXPECT_TRUE(terminal.shows("Lake Erie"));
+  ASSERT_TRUE(terminal.waitForText("TRAVEL LOG LOCATIONS"));
+  EXPECT_TRUE(terminal.waitForText("Lake Erie"));
   press("\x1b");
 
   press("f");  // Fishing Log: empty; a key starts a new trip with the location look-up
-  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
   press("\r");
-  ASSERT_TRUE(terminal.shows("AVAILABLE LOCATIONS"));
+  ASSERT_TRUE(terminal.waitForText("AVAILABLE LOCATIONS"));
   press("\r");
-  ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
+  ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
   EXPECT_EQ(terminal.text(4, 31, 9), "Lake Erie");
   press("01/11/94\r45\r");
-  EXPECT_TRUE(terminal.shows("WINTER"));
+  EXPECT_TRUE(terminal.waitForText("WINTER"));
   press("\x1b[27;5;13~");  // Ctrl+Enter: sky, water temperature and colour left blank
   for (int warning = 0; warning < 3; ++warning) {
-    ASSERT_TRUE(terminal.shows("WARNING!")) << warning;
+    ASSERT_TRUE(terminal.waitForText("WARNING!")) << warning;
     press("\r");
   }
-  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
   EXPECT_EQ(terminal.text(6, 2, 8), "01/11/94");
   EXPECT_EQ(terminal.text(6, 11, 9), "Lake Erie");
 
   press("\r");  // change its date
-  ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
+  ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
   press("\r07/04/95\x1b[27;5;13~");
   for (int warning = 0; warning < 3; ++warning) press("\r");
-  ASSERT_TRUE(terminal.shows("Operation Complete"));
+  ASSERT_TRUE(terminal.waitForText("Operation Complete"));
   press("\r");
-  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
   EXPECT_EQ(terminal.text(6, 2, 8), "07/04/95");
   expectCell(6, 2, "0", 15, 1);  // the bar on the moved trip
 
   press("\x1b[3~");  // Del
-  ASSERT_TRUE(terminal.shows("Press ENTER to DELETE"));
+  ASSERT_TRUE(terminal.waitForText("Press ENTER to DELETE"));
   press("\r");
-  EXPECT_FALSE(terminal.shows("07/04/95"));
+  EXPECT_TRUE(terminal.waitForGone("07/04/95"));
   press("\x1b");  // the empty list waits for a key: the look-up opens; leaving it closes the list
   press("\x1b");
-  ASSERT_FALSE(terminal.shows("PREVIOUS TRIPS"));
+  ASSERT_TRUE(terminal.waitForGone("PREVIOUS TRIPS"));
   terminal.send("q");
   EXPECT_EQ(terminal.waitForExit(), 0);
 
@@ -389,30 +389,30 @@ TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
 
   press("f");  // an empty log: a key starts a new trip at a location picked from the look-up
   press("\r");
-  ASSERT_TRUE(terminal.shows("AVAILABLE LOCATIONS"));
+  ASSERT_TRUE(terminal.waitForText("AVAILABLE LOCATIONS"));
   press("\r");
-  ASSERT_TRUE(terminal.shows("TRIP INFORMATION FORM"));
+  ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
   press("06/02/94\r61\r30.12\r\r\rSW\r10\rOvercast\r\r58\r\r\r\rStained\r\r");
   enters(8);                      // the solunar periods
   press("First ice-out trip\r");  // General Comments: the trip is written
-  ASSERT_TRUE(terminal.shows("Select"));
+  ASSERT_TRUE(terminal.waitForText("Select"));
 
   press("\x1bOQ");  // F2: no catches yet, so the catch form opens at once
-  ASSERT_TRUE(terminal.shows("TRIP DETAIL INFORMATION"));
+  ASSERT_TRUE(terminal.waitForText("TRIP DETAIL INFORMATION"));
   press("15:15\rNowhere\r");  // an area not on file: its look-up
-  ASSERT_TRUE(terminal.shows("AVAILABLE AREAS"));
+  ASSERT_TRUE(terminal.waitForText("AVAILABLE AREAS"));
   press("\r");
   EXPECT_EQ(terminal.text(12, 37, 6), "41.601");  // the picked area filled the reading
   enters(12);
   press("XX\r");  // a species not on file
-  ASSERT_TRUE(terminal.shows("AVAILABLE FISH"));
+  ASSERT_TRUE(terminal.waitForText("AVAILABLE FISH"));
   press("\r");
   press("3\r\r18\rTrolling\r\rLight\r12\rJig\rPink\r\r");
-  ASSERT_TRUE(terminal.shows("LOCATION DETAIL"));
-  EXPECT_TRUE(terminal.shows("Walleye"));
+  ASSERT_TRUE(terminal.waitForText("LOCATION DETAIL"));
+  EXPECT_TRUE(terminal.waitForText("Walleye"));
 
   press("\x1b[2~");  // Ins: Ctrl+D is offered
-  ASSERT_TRUE(terminal.shows("to Duplicate Conditions"));
+  ASSERT_TRUE(terminal.waitForText("to Duplicate Conditions"));
   press("\x04");  // Ctrl+D on the time: the time, area and conditions of the last catch
   EXPECT_EQ(terminal.text(5, 9, 5), "03:15");
   EXPECT_EQ(terminal.text(5, 29, 10), "North Reef");
@@ -420,33 +420,33 @@ TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
   press("\x1b[2~16:30\rNorth Reef\r");
   enters(12);
   press("WAL\r2\r\r20\rTrolling\r\rLight\r14\rJig\rPink\r\r");
-  ASSERT_TRUE(terminal.shows("LOCATION DETAIL"));
+  ASSERT_TRUE(terminal.waitForText("LOCATION DETAIL"));
   EXPECT_EQ(terminal.text(12, 58, 7), "04:30PM");
   press("\x1b");
 
   press("\x1bOR");  // F3: the remarks
-  ASSERT_TRUE(terminal.shows("TRIP REMARKS"));
+  ASSERT_TRUE(terminal.waitForText("TRIP REMARKS"));
   press("Walleye on the reef edges." + ctrlEnter);
   press("\x1bOS");  // F4: the patterns; none yet
-  ASSERT_TRUE(terminal.shows("PATTERN UPDATE FORM"));
+  ASSERT_TRUE(terminal.waitForText("PATTERN UPDATE FORM"));
   press("WAL\rJig the breaks\r\r\r");
   press("\x1b[2~WAL\rSlow trolling\r\x1b[C\r\r");
-  ASSERT_TRUE(terminal.shows("Slow trolling"));
+  ASSERT_TRUE(terminal.waitForText("Slow trolling"));
   press("\x1b");
 
   press("\x1b[27;3;112~");  // Alt+P: the trip report to the printer setting
   press("\r");              // the confirmation stop: the form closes
-  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
   EXPECT_EQ(terminal.text(6, 58, 6), " 25.00");
   EXPECT_EQ(terminal.text(6, 65, 7), "Walleye");
 
   press("\r");  // the trip again: its catches, the biggest deleted
   press("\x1bOQ");
-  ASSERT_TRUE(terminal.shows("LOCATION DETAIL"));
+  ASSERT_TRUE(terminal.waitForText("LOCATION DETAIL"));
   press("\x1b[B\x1b[3~");
-  ASSERT_TRUE(terminal.shows("Press ENTER to DELETE"));
+  ASSERT_TRUE(terminal.waitForText("Press ENTER to DELETE"));
   press("\r\x1b\r");
-  ASSERT_TRUE(terminal.shows("PREVIOUS TRIPS"));
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
   EXPECT_EQ(terminal.text(6, 58, 6), " 20.00");
   press("\x1b");
   terminal.send("q");
@@ -506,7 +506,7 @@ TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
   ASSERT_TRUE(terminal.waitForText("Erie"));
   press("\r");
   ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
-  EXPECT_TRUE(terminal.shows("<F10> = RESET"));
+  EXPECT_TRUE(terminal.waitForText("<F10> = RESET"));
 
   press("\x1b[21~");  // F10: the parameters; F8 the season, SUMMER
   ASSERT_TRUE(terminal.waitForText("CURRENT ANALYSIS PARAMETERS"));
@@ -516,14 +516,14 @@ TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
   ASSERT_TRUE(terminal.waitForText("JUN-AUG"));
   press("\r");  // Enter starts the analysis with that set
   ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
-  EXPECT_TRUE(terminal.shows("SUMMER"));
+  EXPECT_TRUE(terminal.waitForText("SUMMER"));
 
   press("a");  // Areas over the summer: the October catch is not in it
   ASSERT_TRUE(terminal.waitForText("AREA Analysis"));
   press("\x1bs");
   ASSERT_TRUE(terminal.waitForText("S U M M A R Y"));
-  EXPECT_TRUE(terminal.shows("Most Productive Areas"));
-  EXPECT_TRUE(terminal.shows("    5 Walleye"));
+  EXPECT_TRUE(terminal.waitForText("Most Productive Areas"));
+  EXPECT_TRUE(terminal.waitForText("    5 Walleye"));
   press("\x1b");
   ASSERT_TRUE(terminal.waitForText("AREA Analysis"));
   EXPECT_FALSE(std::filesystem::exists(dir / "rp3.tmp"));
@@ -540,11 +540,11 @@ TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
 
   press("t");  // Times: the catches, the most fish first
   ASSERT_TRUE(terminal.waitForText("TIME Analysis"));
-  EXPECT_TRUE(terminal.shows("08:00AM"));
+  EXPECT_TRUE(terminal.waitForText("08:00AM"));
   press("\x1bs");  // Alt+S: the summary in the viewer
   ASSERT_TRUE(terminal.waitForText("S U M M A R Y"));
-  EXPECT_TRUE(terminal.shows("Esc=Quit"));
-  EXPECT_TRUE(terminal.shows("    9 Walleye"));
+  EXPECT_TRUE(terminal.waitForText("Esc=Quit"));
+  EXPECT_TRUE(terminal.waitForText("    9 Walleye"));
   EXPECT_TRUE(std::filesystem::exists(dir / "rp3.tmp"));
   press("\x1b");  // out of the viewer: the summary's file goes
   ASSERT_TRUE(terminal.waitForText("TIME Analysis"));
@@ -559,7 +559,7 @@ TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
 
   press("q");  // Quit: back to the log program
   ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
-  EXPECT_FALSE(terminal.shows("FISHING LOG ANALYSIS MENU"));
+  EXPECT_TRUE(terminal.waitForGone("FISHING LOG ANALYSIS MENU"));
   terminal.settle();
   terminal.send("q");
   EXPECT_EQ(terminal.waitForExit(), 0);
@@ -627,8 +627,8 @@ TEST_F(KorvEndToEnd, BacksTheLogUpAndTheBackupOpensAsTheSameLog) {
   second.settle();
   second.press("f");
   ASSERT_TRUE(second.waitForText("PREVIOUS TRIPS"));
-  EXPECT_TRUE(second.shows("06/09/94"));
-  EXPECT_TRUE(second.shows("06/02/94"));
+  EXPECT_TRUE(second.waitForText("06/09/94"));
+  EXPECT_TRUE(second.waitForText("06/02/94"));
   second.press("\x1b");
   second.settle();
   second.send("q");
@@ -692,20 +692,20 @@ TEST_F(KorvEndToEnd, FindsTripsByTheirWordsAndChartsALocation) {
   terminal.settle();
   press("f");
   ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
-  EXPECT_TRUE(terminal.shows("<Alt-F>= Find Words"));
+  EXPECT_TRUE(terminal.waitForText("<Alt-F>= Find Words"));
   press(
       "\x1b"
       "f");
   ASSERT_TRUE(terminal.waitForText("patterns or catch details hold the words:"));
   press("EAST RAMP\r");
   ASSERT_TRUE(terminal.waitForText("TRIPS FOUND"));
-  EXPECT_TRUE(terminal.shows("with \"EAST RAMP\""));
+  EXPECT_TRUE(terminal.waitForText("with \"EAST RAMP\""));
   const std::string first = terminal.text(6, 2, 8);
   EXPECT_EQ(first.size(), 8u);
   EXPECT_EQ(first[2], '/');
   press("\r");  // the first trip found, in the trip form
   ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
-  EXPECT_TRUE(terminal.shows(first));
+  EXPECT_TRUE(terminal.waitForText(first));
   press("\x1b[27;5;27~");  // Ctrl+Esc
   ASSERT_TRUE(terminal.waitForText("TRIPS FOUND"));
   press("\x1b");
@@ -718,14 +718,14 @@ TEST_F(KorvEndToEnd, FindsTripsByTheirWordsAndChartsALocation) {
   ASSERT_TRUE(terminal.waitForText("LOCATIONS for ANALYSIS"));
   press("\r");
   ASSERT_TRUE(terminal.waitForText("FISHING LOG ANALYSIS MENU"));
-  EXPECT_TRUE(terminal.shows(" Charts "));
+  EXPECT_TRUE(terminal.waitForText(" Charts "));
   press("c");
   ASSERT_TRUE(terminal.waitForText("FISH PER TRIP BY HOUR OF DAY"));
-  EXPECT_TRUE(terminal.shows("Page 1 of"));
+  EXPECT_TRUE(terminal.waitForText("Page 1 of"));
   press("\x1b[6~");  // PgDn: the hours took one page; the months
   ASSERT_TRUE(terminal.waitForText("FISH PER TRIP BY MONTH"));
-  EXPECT_TRUE(terminal.shows("January"));
-  EXPECT_TRUE(terminal.shows("/trip ("));
+  EXPECT_TRUE(terminal.waitForText("January"));
+  EXPECT_TRUE(terminal.waitForText("/trip ("));
   press("t");  // the totals
   ASSERT_TRUE(terminal.waitForText("FISH CAUGHT BY MONTH"));
   press("\x1b");

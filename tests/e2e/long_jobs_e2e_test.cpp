@@ -253,7 +253,7 @@ TEST_F(LongJobs, TheLogChosenWithDGoesAlongToKorvanAndBack) {
     run.settle();
     run.press("s");
     ASSERT_TRUE(run.waitForText("LOCATIONS for ANALYSIS"));
-    EXPECT_FALSE(run.shows("Other Lake"));
+    EXPECT_TRUE(run.waitForGone("Other Lake"));
     run.press("\r");
     ASSERT_TRUE(run.waitForText("FISHING LOG ANALYSIS MENU"));
     run.press("q");
@@ -276,7 +276,7 @@ TEST_F(LongJobs, EscDuringTheCopyAbortsIt) {
   ASSERT_TRUE(terminal.waitFor([&] { return terminal.everShowed("COPY ABORTED....."); }));
   EXPECT_LT(std::distance(std::filesystem::directory_iterator(backup), {}), 12);
   terminal.settle();
-  EXPECT_TRUE(terminal.shows("SET BACK-UP DESTINATION"));  // for another try; the Esc was the copy's
+  EXPECT_TRUE(terminal.waitForText("SET BACK-UP DESTINATION"));  // for another try; the Esc was the copy's
   terminal.press("\x1b");
   terminal.press("\x1b");
   quit();
@@ -387,7 +387,7 @@ TEST_F(LongJobs, AFileSizeLimitFailsTheWriteAndNothingElse) {
     if (t.shows("Program Stop")) t.press("\r");  // go on
     c.leave(t);
     t.settle();
-    EXPECT_TRUE(t.shows("MAIN MENU"));
+    EXPECT_TRUE(t.waitForText("MAIN MENU"));
     t.send("q");
     EXPECT_EQ(t.waitForExit(), 0);
     EXPECT_NE(t.output().rfind("\x1b[?1049l"), std::string::npos);  // the terminal given back

@@ -145,6 +145,10 @@ bool PtyTerminal::waitForText(std::string_view text, int timeoutMs) {
   return waitFor([&] { return shows(text); }, timeoutMs);
 }
 
+bool PtyTerminal::waitForGone(std::string_view text, int timeoutMs) {
+  return waitFor([&] { return !shows(text); }, timeoutMs);
+}
+
 void PtyTerminal::settle(int quietMs, int timeoutMs) {
   const int64_t deadline = nowMs() + timeoutMs;
   while (nowMs() < deadline && pump(quietMs)) {

@@ -59,6 +59,8 @@ class PtyTerminal {
   static constexpr int kPatienceMs = 30000;
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
   bool waitForText(std::string_view text, int timeoutMs = kPatienceMs);
+  // The text no longer on the screen (a window closed), waited for as long.
+  bool waitForGone(std::string_view text, int timeoutMs = kPatienceMs);
   // Reads output until the program has written nothing for `quietMs`: the screen is whole
   // again, not caught halfway through an update.
   void settle(int quietMs = 150, int timeoutMs = kPatienceMs);
