@@ -8,6 +8,7 @@
 //   korvdata gpx DIR OUT.gpx [--location NAME]  areas and catches with a position, as GPX waypoints
 //   korvdata gpx-areas IN.gpx LOCATION DIR  the waypoints of a GPX file as areas of a location
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,22 @@
 #include "tools/progress.h"
 
 namespace {
+
+// Ctrl+C, SIGTERM or a hang-up while a long job runs: the job is asked to stop at its next
+// step and leaves nothing behind (its staging files and directories go as on any failure).
+// A handler can only set a flag; the one flag of this tool's run.
+std::atomic<bool> gStopAsked{false};
+
+void askToStop(int) { gStopAsked = true; }
+
+void stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = askToStop;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+bool keepGoing() { return !gStopAsked; }
 
 // Says what the checker found; with `repair`, what it will mend, then mends it and checks again.
 // 0: the log is whole; 1: problems remain; 2: it could not be checked.
@@ -106,7 +123,7 @@ int generateCommand(const std::filesystem::path& directory, const std::vector<st
 // Writes the GPX file and says what it holds and what it could not place.
 int gpxCommand(const std::filesystem::path& directory, const std::filesystem::path& out, const std::string& location) {
   korv::GpxSummary summary;
-  if (const korv::Problem error = korv::writeGpx(directory, out, location, &summary)) {
+  if (const korv::Problem error = korv::writeGpx(directory, out, location, &summary, keepGoing)) {
     std::fprintf(stderr, "korvdata gpx: %s\n", error.message().c_str());
     return 1;
   }
@@ -161,6 +178,7 @@ int gpxAreasCommand(const std::filesystem::path& gpx, const std::string& locatio
 
 int main(int argc, char** argv) {
   ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write with its error instead of killing
+  stopOnSignals();
   std::vector<std::string> words;
   bool quiet = false;
   bool repair = false;
@@ -216,6 +234,7 @@ int main(int argc, char** argv) {
     const auto hear = [&progress](int64_t done, int64_t total) {
       progress.setTotal(total);
       progress.set(done);
+      return keepGoing();
     };
     korv::ImportSummary imported;
     const korv::Problem error =

@@ -16,6 +16,7 @@
 #include "common/records/data_files.h"
 #include "common/records/transaction.h"
 #include "common/values/cp437.h"
+#include "common/values/file_replacement.h"
 #include "common/values/dates.h"
 #include "common/values/problem.h"
 #include "common/values/regular_file.h"
@@ -416,7 +417,7 @@ std::string headerOf(const RecordFile& file) {
 
 // Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
 std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252,
-                       const std::function<void(int64_t)>& progress) {
+                       const std::function<bool(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);
   if (!in.isOpen()) return where + ": cannot be read (" + in.why() + ")";
@@ -455,7 +456,7 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, bo
     }
     if (const Result written = file.add(); !written) return line + ": " + written.message();
     ++added;
-    if (progress && added % 256 == 0) progress(reader.consumed());
+    if (progress && added % 256 == 0 && !progress(reader.consumed())) return "interrupted";
   }
   if (reader.failed()) return readFault();
   if (const Result committed = transaction.commit(); !committed) return committed.at(where).message();
@@ -474,7 +475,7 @@ fs::path directoryPath(const fs::path& path) {
 
 // Every CSV is written under a staging name first; only when all of them are whole do they
 // take the place of the previous export, so a full disk leaves the previous export as it was.
-Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, const std::function<void(int64_t, int64_t)>& progress) {
+Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, const std::function<bool(int64_t, int64_t)>& progress) {
   DataFiles files;
   int64_t total = 0;
   int64_t done = 0;
@@ -485,52 +486,36 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
   std::error_code ec;
   fs::create_directories(outDirectory, ec);
   if (ec) return outDirectory.string() + ": " + ec.message();
-  std::vector<fs::path> staged;
-  auto removeStaged = [&] {
-    std::error_code ignored;
-    for (const fs::path& path : staged) fs::remove(path, ignored);
-  };
+  // Every file whole before any takes the place of the previous export's, and then all of
+  // them or none (FileReplacements): the export is the previous one or this one, never a mix.
+  FileReplacements written;
   for (RecordFile* file : files.all()) {
-    const fs::path path = outDirectory / ("." + csvName(*file) + ".new");
-    ::unlink(path.c_str());
-    staged.push_back(path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << headerOf(*file) << "\r\n";
+    Problem refused;
+    std::optional<FileReplacement> out = FileReplacement::begin(outDirectory / csvName(*file), refused);
+    if (!out) return refused;
+    written.add(std::move(*out));
+    FileReplacement& csv = written.back();
+    csv.write(headerOf(*file) + "\r\n");
     file->clear();
     file->set();  // record-number order: the order the records were written
-    for (Result read = file->next(); read && out; read = file->next()) {
-      std::string line;
+    std::string line;
+    for (Result read = file->next(); read; read = file->next()) {
+      line.clear();
       for (int f = 0; f < file->record().fieldCount(); ++f) {
         line += (f == 0 ? "" : ",") + csvQuoted(exportValue(file->record(), f));
       }
       if (file->layout().memo.size > 0) line += "," + csvQuoted(cp437::toUtf8(clip(file->record().memo())));
-      out << line << "\r\n";
-      if (progress && ++done % 256 == 0) progress(done, total);
+      line += "\r\n";
+      csv.write(line);
+      if (progress && ++done % 256 == 0 && !progress(done, total)) return Problem("interrupted");
     }
-    if (file->lastError().fault()) {
-      removeStaged();
-      return file->lastError().message();
-    }
-    out.flush();
-    if (out) out.close();
-    if (!out) {
-      const std::string why = std::strerror(errno);
-      removeStaged();
-      return path.string() + ": cannot be written (" + why + ")";
-    }
+    if (file->lastError().fault()) return file->lastError().message();
   }
-  for (size_t i = 0; i < staged.size(); ++i) {
-    fs::rename(staged[i], outDirectory / csvName(*files.all()[i]), ec);
-    if (ec) {
-      removeStaged();
-      return (outDirectory / csvName(*files.all()[i])).string() + ": " + ec.message();
-    }
-  }
-  return "";
+  return written.commitAll();
 }
 
 Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSummary* summary,
-                  const std::function<void(int64_t, int64_t)>& progress) {
+                  const std::function<bool(int64_t, int64_t)>& progress) {
   const fs::path dataDirectory = directoryPath(target);
   std::error_code ec;
   if (fs::exists(dataDirectory, ec) && !(fs::is_directory(dataDirectory, ec) && fs::is_empty(dataDirectory, ec))) {
@@ -561,7 +546,7 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
       int64_t added = 0;
       bool windows1252 = false;
       error = importFile(*file, csvDirectory / csvName(*file), added, windows1252, [&](int64_t bytes) {
-        if (progress) progress(bytesBefore + bytes, totalBytes);
+        return !progress || progress(bytesBefore + bytes, totalBytes);
       });
       if (windows1252) counts.readAsWindows1252.push_back(csvName(*file));
       std::error_code sizeError;

@@ -16,9 +16,10 @@ namespace korv {
 // Writes FILE.csv for each data file of `dataDirectory` into `outDirectory` (made when
 // missing), all or nothing: a failure leaves the files of an earlier export as they were.
 // Empty on success; else what went wrong.
-// `progress`, when given, hears the records written so far of `total` (set before the first call).
+// `progress`, when given, hears the records written so far of `total` (set before the first
+// call), and answers false to stop: the export then ends as if it had failed ("interrupted").
 Problem exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory,
-                  const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
+                  const std::function<bool(int64_t done, int64_t total)>& progress = nullptr);
 
 // What an import brought in.
 struct ImportSummary {
@@ -34,8 +35,9 @@ struct ImportSummary {
 // created, and the answer names the file, line, field and reason. Rows are read one at a
 // time; only regular files are read. Each trip's largest fish is set from its catches.
 // Empty on success, with what was imported in `summary`.
-// `progress`, when given, hears the bytes of the CSV files read so far of their total.
+// `progress`, when given, hears the bytes of the CSV files read so far of their total, and
+// answers false to stop: nothing is then created.
 Problem importLog(const std::filesystem::path& csvDirectory, const std::filesystem::path& dataDirectory, ImportSummary* summary = nullptr,
-                  const std::function<void(int64_t done, int64_t total)>& progress = nullptr);
+                  const std::function<bool(int64_t done, int64_t total)>& progress = nullptr);
 
 }  // namespace korv

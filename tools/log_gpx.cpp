@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <map>
@@ -16,6 +15,7 @@
 #include "common/records/key_range.h"
 #include "common/records/key_form.h"
 #include "common/values/cp437.h"
+#include "common/values/file_replacement.h"
 #include "common/values/dates.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
@@ -110,7 +110,8 @@ struct AreaPlace {
 
 class GpxWriter {
  public:
-  GpxWriter(DataFiles& files, std::ostream& out, GpxSummary& summary) : f_(files), out_(out), summary_(summary) {}
+  GpxWriter(DataFiles& files, FileReplacement& out, GpxSummary& summary, const std::function<bool()>& keepGoing)
+      : f_(files), out_(out), summary_(summary), keepGoing_(keepGoing) {}
 
   Result writeAreas(std::string_view location);
   Result writeCatches(std::string_view location);
@@ -126,8 +127,10 @@ class GpxWriter {
   const AreaPlace* areaPlace(std::string_view location, std::string_view area) const;
 
   DataFiles& f_;
-  std::ostream& out_;
+  FileReplacement& out_;
   GpxSummary& summary_;
+  const std::function<bool()>& keepGoing_;
+  int64_t read_ = 0;
   std::map<std::string, std::string> locationDisplays_;
   std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
   std::map<std::string, std::string> species_;
@@ -202,7 +205,7 @@ Result GpxWriter::writeAreas(std::string_view location) {
     areaPlaces_[{keyForm(place), keyForm(area)}] = {reading.position, area};
     std::string description = xmlText(place);
     if (!ARE.DETAIL.empty()) description += ". " + xmlText(ARE.DETAIL);
-    out_ << waypoint(reading.position, "", xmlText(area), description, "Area");
+    out_.write(waypoint(reading.position, "", xmlText(area), description, "Area"));
     ++summary_.areas;
   }
   return areas.status();
@@ -213,6 +216,7 @@ Result GpxWriter::writeCatches(std::string_view location) {
   const FieldValue start[] = {{DTL.LOCATION.index(), location}};
   KeyRange catches(DTL, DTL.TIME_KEY, location.empty() ? std::span<const FieldValue>() : start, location.empty() ? 0 : 1);
   while (catches.next()) {
+    if (keepGoing_ && ++read_ % 4096 == 0 && !keepGoing_()) return Result(ErrorCode::FileSystemError).because("interrupted");
     const std::string place(DTL.LOCATION.clip());
     const int32_t date = DTL.DATE;
     const std::optional<DayNumber> day = tripDay(date);
@@ -244,7 +248,7 @@ Result GpxWriter::writeCatches(std::string_view location) {
     if (area) description += "; position of area " + xmlText(area->area);
     const std::string name = xmlText(species) + (caught > 1 ? " x" + std::to_string(caught) : "");
     const bool timed = day && DTL.TIME > 0 && DTL.TIME <= kDay;
-    out_ << waypoint(reading.position, timed ? isoTime(zone_, *day, DTL.TIME) : "", name, description, "Catch");
+    out_.write(waypoint(reading.position, timed ? isoTime(zone_, *day, DTL.TIME) : "", name, description, "Catch"));
     ++(area ? summary_.catchesAtArea : summary_.catchesOwn);
   }
   return catches.status();
@@ -252,7 +256,8 @@ Result GpxWriter::writeCatches(std::string_view location) {
 
 }  // namespace
 
-Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string_view location, GpxSummary* summary) {
+Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string_view location, GpxSummary* summary,
+                 const std::function<bool()>& keepGoing) {
   DataFiles files;
   for (RecordFile* file : {static_cast<RecordFile*>(&files.LOC), static_cast<RecordFile*>(&files.HDR), static_cast<RecordFile*>(&files.DTL),
                            static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.ARE)}) {
@@ -264,38 +269,22 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
     if (found.fault()) return Problem::of(found);
     if (!found) return "no location named " + std::string(location) + " in LOCATION.DAT";
   }
-  const fs::path staging = out.string() + ".new";
   GpxSummary counted;
   const ReadingStretch reading({&files.LOC, &files.HDR, &files.DTL, &files.FIS, &files.ARE});  // one read lock each
-  {
-    std::ofstream file(staging, std::ios::binary | std::ios::trunc);
-    if (!file) return staging.string() + ": " + std::strerror(errno);
-    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<gpx version=\"1.1\" creator=\"korvdata\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
-            "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-            "     xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
-    GpxWriter writer(files, file, counted);
-    Result read = writer.writeAreas(wanted);
-    if (!read.fault()) read = writer.writeCatches(wanted);
-    if (read.fault()) {
-      file.close();
-      fs::remove(staging);
-      return Problem::of(read);
-    }
-    file << "</gpx>\n";
-    file.flush();
-    if (!file) {
-      const std::string why = std::strerror(errno);
-      fs::remove(staging);
-      return staging.string() + ": " + why;
-    }
-  }
-  std::error_code ec;
-  fs::rename(staging, out, ec);
-  if (ec) {
-    fs::remove(staging);
-    return out.string() + ": " + ec.message();
-  }
+  Problem refused;
+  std::optional<FileReplacement> file = FileReplacement::begin(out, refused);
+  if (!file) return refused;
+  file->write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"korvdata\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
+      "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+      "     xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n");
+  GpxWriter writer(files, *file, counted, keepGoing);
+  Result read = writer.writeAreas(wanted);
+  if (!read.fault()) read = writer.writeCatches(wanted);
+  if (read.fault()) return Problem::of(read);  // the file is left as it was
+  file->write("</gpx>\n");
+  if (Problem written = file->commit()) return written;
   if (summary) *summary = std::move(counted);
   return {};
 }

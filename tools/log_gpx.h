@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,9 @@ inline constexpr size_t kUnreadableListed = 5;
 
 // Writes `out` from the log in `dataDirectory`, every location's or only `location`'s (by
 // its name, letter case aside). The file is written whole or not at all; a fault of a data
-// file stops it with that fault.
+// file stops it with that fault, and `keepGoing` (asked now and then) answering false stops
+// it as "interrupted".
 Problem writeGpx(const std::filesystem::path& dataDirectory, const std::filesystem::path& out, std::string_view location,
-                 GpxSummary* summary);
+                 GpxSummary* summary, const std::function<bool()>& keepGoing = nullptr);
 
 }  // namespace korv

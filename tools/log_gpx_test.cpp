@@ -7,6 +7,10 @@
 #include <ctime>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fstream>
+
 #include "common/records/data_files.h"
 #include "common/values/dates.h"
 #include "common/values/times.h"
@@ -200,6 +204,27 @@ TEST_F(LogGpxTest, OneLocationOnlyAndTheCatchTimeInTheSystemsZone) {
   EXPECT_EQ(writeGpx(log, dir.path() / "none.gpx", "Lake Huron", &summary), "no location named Lake Huron in LOCATION.DAT");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gpx"));
   EXPECT_TRUE(writeGpx(log, dir.path() / "no-such-folder" / "x.gpx", "", &summary));
+}
+
+// The file is put in place as every file of ours is (one routine): a link planted where the
+// old staging name was, or standing at the destination, is never written through; a FIFO or a
+// device at the destination is refused at once.
+TEST_F(LogGpxTest, TheFileNeverWritesThroughWhatStandsInItsPlace) {
+  for (RecordFile* file : f.all()) file->close();
+  const std::filesystem::path precious = dir.path() / "precious.txt";
+  std::ofstream(precious) << "keep me";
+  ASSERT_EQ(::symlink(precious.c_str(), (gpx.string() + ".new").c_str()), 0);
+  GpxSummary summary;
+  ASSERT_EQ(writeGpx(log, gpx, "", &summary), "");
+  const std::filesystem::path linked = dir.path() / "linked.gpx";
+  ASSERT_EQ(::symlink(precious.c_str(), linked.c_str()), 0);
+  ASSERT_EQ(writeGpx(log, linked, "", &summary), "");
+  EXPECT_FALSE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(contentsOf(precious), "keep me");
+  const std::filesystem::path fifo = dir.path() / "fifo.gpx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_NE(writeGpx(log, fifo, "", &summary).message().find("a FIFO"), std::string::npos);
+  EXPECT_NE(writeGpx(log, "/dev/null", "", &summary).message().find("a device"), std::string::npos);
 }
 
 }  // namespace

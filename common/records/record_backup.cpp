@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/records/record_route.h"
+#include "common/values/file_replacement.h"
 
 namespace korv {
 namespace {
@@ -64,13 +65,6 @@ std::string takePermissions(const fs::path& copy, const fs::path& original) {
   return why;
 }
 
-void flushDirectory(const fs::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& directory, const std::function<bool()>& keepGoing,
@@ -100,7 +94,7 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
     if (ec) {
       outcome.problem = ec.message();
     } else {
-      flushDirectory(directory);
+      outcome.problem = syncDirectory(directory);  // the rename itself lasts
     }
   }
   staging.remove();

@@ -1,4 +1,8 @@
 #include "common/report/pdf_pages.h"
+
+#include <optional>
+
+#include "common/values/file_replacement.h"
 #include "common/values/problem.h"
 
 #include <cairo-pdf.h>
@@ -175,13 +179,18 @@ void drawLine(cairo_t* cr, std::string_view line, int row) {
 }  // namespace
 
 Problem writePdf(std::string_view job, const std::filesystem::path& file) {
-  const std::filesystem::path staged = file.string() + ".new";
-  ::unlink(staged.c_str());  // a link planted under the name goes, and is not written through
-  cairo_surface_t* surface = cairo_pdf_surface_create(staged.c_str(), kPageWidth, kPageHeight);
+  Problem refused;
+  std::optional<FileReplacement> pdf = FileReplacement::begin(file, refused);
+  if (!pdf) return refused;
+  const cairo_write_func_t writeTo = [](void* replacement, const unsigned char* data, unsigned int length) {
+    static_cast<FileReplacement*>(replacement)->write({reinterpret_cast<const char*>(data), length});
+    return CAIRO_STATUS_SUCCESS;
+  };
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeTo, &*pdf, kPageWidth, kPageHeight);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_surface_status(surface));
     cairo_surface_destroy(surface);
-    return why;
+    return Problem(why);
   }
   cairo_t* cr = cairo_create(surface);
   cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -220,14 +229,8 @@ Problem writePdf(std::string_view job, const std::filesystem::path& file) {
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    ::unlink(staged.c_str());
-    return std::string(cairo_status_to_string(status));
-  }
-  std::error_code ec;
-  std::filesystem::rename(staged, file, ec);
-  if (ec) return ec.message();
-  return {};
+  if (status != CAIRO_STATUS_SUCCESS) return Problem(std::string(cairo_status_to_string(status)));
+  return pdf->commit();
 }
 
 }  // namespace korv

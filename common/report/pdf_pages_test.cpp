@@ -1,6 +1,7 @@
 #include "common/report/pdf_pages.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -88,6 +89,15 @@ TEST(PdfPages, BarsOnNeighbouringLinesNeverMerge) {
   ASSERT_EQ(spans.size(), 2u) << svg;
   std::sort(spans.begin(), spans.end());
   EXPECT_GT(spans[1].first - spans[0].second, 1.0);  // points of paper between them
+}
+
+// A PDF never takes the place of a device, whoever asks (as root, a device node would be
+// replaced by a rename).
+TEST(PdfPages, ADeviceIsNoPlaceForAPdf) {
+  EXPECT_NE(writePdf("text\r\n", "/dev/null").message().find("a device"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(PdfPages, APrinterSettingOfADirectoryGivesAFileAReport) {

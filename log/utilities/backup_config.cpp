@@ -1,5 +1,9 @@
 #include "log/utilities/backup_config.h"
 
+#include <optional>
+
+#include "common/values/file_replacement.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,20 +65,11 @@ BackupConfig readBackupConfig(const std::filesystem::path& directory, std::strin
 
 Problem writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {
   const std::string record = fit(config.path, kConfigFieldLength) + fit(config.command, kConfigFieldLength);
-  const std::filesystem::path file = directory / kFileName;
-  const std::filesystem::path staged = directory / "korv.cfg.new";
-  ::unlink(staged.c_str());  // a link planted under the name goes, and is not written through
-  const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return std::string(std::strerror(errno));
-  const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!written || ::rename(staged.c_str(), file.c_str()) != 0) {
-    const std::string why = std::strerror(written ? errno : savedErrno);
-    ::unlink(staged.c_str());
-    return why;
-  }
-  return {};
+  Problem refused;
+  std::optional<FileReplacement> file = FileReplacement::begin(directory / kFileName, refused);
+  if (!file) return refused;
+  file->write(record);
+  return file->commit();
 }
 
 }  // namespace korv::log

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -130,6 +131,37 @@ TEST(KorvdataProgress, ABarOnATerminalAndASummaryAlways) {
   ::pclose(out);
   EXPECT_EQ(text.find("generating"), std::string::npos) << text;
   EXPECT_NE(text.find("catches"), std::string::npos);
+}
+
+// Ctrl+C or SIGTERM during a long job of korvdata: it stops at its next step and leaves
+// nothing of its staging behind; the previous export stands as it was.
+TEST(KorvdataProgress, AnInterruptedJobLeavesNothingBehind) {
+  const std::filesystem::path korvdata = kKorv.parent_path().parent_path() / "tools" / "korvdata";
+  TempDir home;
+  ASSERT_EQ(std::system((korvdata.string() + " generate " + (home / "log").string() + " 60000 1 --quiet >/dev/null").c_str()), 0);
+  std::filesystem::create_directory(home / "csv");
+  std::ofstream(home / "csv" / "FISH.csv") << "the previous export";
+  struct Job {
+    std::vector<std::string> arguments;
+    const char* showing;
+  } jobs[] = {{{"export", (home / "log").string(), (home / "csv").string()}, "exporting ["},
+              {{"gpx", (home / "log").string(), (home / "log.gpx").string()}, ""}};
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.arguments.front());
+    PtyTerminal t;
+    t.startWithArguments(korvdata, home.path(), job.arguments);
+    if (*job.showing != '\0') {
+      ASSERT_TRUE(t.waitFor([&] { return t.output().find(job.showing) != std::string::npos; }));
+    }
+    ::kill(t.pid(), SIGTERM);
+    t.waitForExit();
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".new") || name.ends_with(".previous") || name.ends_with(".importing")) << entry.path();
+  }
+  const std::string fish = contentsOf(home / "csv" / "FISH.csv");
+  EXPECT_TRUE(fish == "the previous export" || fish.starts_with("ABBREV,DESCRIPTION")) << fish;  // one or the other whole
 }
 
 // The command line: --help and --version answer and end; anything else is one line of error
