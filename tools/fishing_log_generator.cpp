@@ -425,6 +425,6 @@ std::string Writer::run() {
 
 }  // namespace
 
-Problem generateFishingLog(DataFiles& files, const GeneratorOptions& options) { return Writer(files, options).run(); }
+Problem generateFishingLog(DataFiles& files, const GeneratorOptions& options) { return Problem(Writer(files, options).run()); }
 
 }  // namespace korv

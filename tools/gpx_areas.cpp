@@ -141,18 +141,18 @@ Problem readGpxWaypoints(std::string_view document, std::vector<GpxWaypoint>& wa
       continue;
     }
     const size_t tagEnd = document.find('>', at);
-    if (tagEnd == std::string_view::npos) return "a waypoint's tag is not closed";
+    if (tagEnd == std::string_view::npos) return Problem("a waypoint's tag is not closed");
     const std::string_view tag = document.substr(at + 1, tagEnd - at - 1);
     const bool empty = !tag.empty() && tag.back() == '/';
     const size_t close = empty ? tagEnd : document.find("</wpt>", tagEnd);
-    if (close == std::string_view::npos) return "a waypoint is not closed (</wpt>)";
+    if (close == std::string_view::npos) return Problem("a waypoint is not closed (</wpt>)");
     const std::string_view content = empty ? std::string_view() : document.substr(tagEnd + 1, close - tagEnd - 1);
     GpxWaypoint waypoint{.name = child(content, "name")};
     const std::optional<double> latitude = degrees(attribute(tag, "lat"), 90);
     const std::optional<double> longitude = degrees(attribute(tag, "lon"), 180);
     if (!latitude || !longitude) {
-      return "waypoint " + std::to_string(waypoints.size() + 1) + (waypoint.name.empty() ? "" : " (" + waypoint.name + ")") +
-             " has no position that can be read";
+      return Problem("waypoint " + std::to_string(waypoints.size() + 1) + (waypoint.name.empty() ? "" : " (" + waypoint.name + ")") +
+             " has no position that can be read");
     }
     waypoint.latitude = *latitude;
     waypoint.longitude = *longitude;
@@ -175,10 +175,10 @@ std::string coordinateText(double degrees) {
 Problem importGpxAreas(const fs::path& gpxFile, std::string_view location, const fs::path& dataDirectory, GpxAreasSummary& summary) {
   summary = {};
   std::ifstream in(gpxFile, std::ios::binary);
-  if (!in) return gpxFile.string() + ": " + std::strerror(errno);
+  if (!in) return Problem::system(gpxFile.string(), errno);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return gpxFile.string() + ": " + std::strerror(errno);
+  if (in.bad()) return Problem::system(gpxFile.string(), errno);
   std::vector<GpxWaypoint> waypoints;
   if (const Problem unread = readGpxWaypoints(text.str(), waypoints)) return unread.at(gpxFile.string());
 
@@ -190,10 +190,10 @@ Problem importGpxAreas(const fs::path& gpxFile, std::string_view location, const
   const std::string wanted = cp437::fromUtf8(location);
   const Result found = LOC.find(LOC.NAME_KEY, {{LOC.NAME.index(), wanted}});
   if (found.fault()) return Problem::of(found);
-  if (!found) return "no location named " + std::string(location) + " in LOCATION.DAT (add it in korv's Travel Log first)";
+  if (!found) return Problem("no location named " + std::string(location) + " in LOCATION.DAT (add it in korv's Travel Log first)");
   if (LOC.LORAN_DISPLAY == "T") {
-    return std::string(location) + " shows LORAN time differences: its areas cannot hold latitude and longitude (set its display to "
-                                   "latitude/longitude first)";
+    return Problem(std::string(location) + " shows LORAN time differences: its areas cannot hold latitude and longitude (set its display to "
+                                   "latitude/longitude first)");
   }
   const std::string place = LOC.NAME.str();
 

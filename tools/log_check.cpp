@@ -357,17 +357,17 @@ Problem repairLog(const fs::path& directory) {
     sqlite3_close_v2(db);
     Result opened = file->open(directory);
     if (opened.code() == ErrorCode::KeyFileMustBeRebuilt || (opened && outOfStep)) opened = file->build();
-    if (!opened) return opened.message();
+    if (!opened) return Problem(opened.message());
   }
   // Every trip's largest fish from its catches, as the catch screens keep it.
   Transaction transaction{&files.HDR};
-  if (!transaction.status()) return transaction.status().at("HDRLOG.DAT").message();
+  if (!transaction.status()) return Problem(transaction.status().at("HDRLOG.DAT").message());
   int64_t corrected = 0;
   if (const Result set = setLargestFishOfEveryTrip(files.HDR, files.DTL, corrected); !set) {
-    return set.at("HDRLOG.DAT, DTLLOG.DAT").message();
+    return Problem(set.at("HDRLOG.DAT, DTLLOG.DAT").message());
   }
-  if (const Result committed = transaction.commit(); !committed) return committed.at("HDRLOG.DAT").message();
-  return "";
+  if (const Result committed = transaction.commit(); !committed) return Problem(committed.at("HDRLOG.DAT").message());
+  return {};
 }
 
 }  // namespace korv

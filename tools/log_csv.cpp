@@ -281,7 +281,7 @@ Problem unkeepableCharacter(std::string_view text) {
     char hex[8];
     if (!whole) {
       std::snprintf(hex, sizeof hex, "%02X", lead);
-      return "the byte 0x" + std::string(hex) + " is not UTF-8 (save the file as UTF-8)";
+      return Problem("the byte 0x" + std::string(hex) + " is not UTF-8 (save the file as UTF-8)");
     }
     const std::string character(text.substr(i, length));
     const std::string kept = cp437::fromUtf8(character);
@@ -289,7 +289,7 @@ Problem unkeepableCharacter(std::string_view text) {
       char32_t code = length == 1 ? lead : lead & (0x7F >> length);
       for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
-      return "the character " + character + " (U+" + hex + ") is one the log cannot keep";
+      return Problem("the character " + character + " (U+" + hex + ") is one the log cannot keep");
     }
     i += length;
   }
@@ -364,9 +364,9 @@ Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   const FieldDesc& field = record.field(index);
   const Shown shown = shownAs(field.name);
   if (field.type == FieldType::String) {
-    if (auto why = unkeepableCharacter(text)) return why.message();
+    if (auto why = unkeepableCharacter(text)) return Problem(why.message());
     const std::string stored = cp437::fromUtf8(text);
-    if (static_cast<int>(stored.size()) > field.digits) return "longer than " + std::to_string(field.digits) + " characters";
+    if (static_cast<int>(stored.size()) > field.digits) return Problem("longer than " + std::to_string(field.digits) + " characters");
     record.setText(index, stored);
     return {};
   }
@@ -378,30 +378,30 @@ Problem importValue(RecordBuffer& record, int index, const std::string& text) {
     std::optional<int64_t> value;
     if (shown == Shown::Date) {
       value = parseDay(text);
-      if (!value) return "not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)";
+      if (!value) return Problem("not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)");
       *value = -*value;
     } else if (shown == Shown::Time) {
       value = parseTimeOfDay(text);
-      if (!value) return "not a time of day (hh:mm, hh:mm:ss, with or without AM/PM)";
+      if (!value) return Problem("not a time of day (hh:mm, hh:mm:ss, with or without AM/PM)");
     } else {
       value = parseInteger(text);
-      if (!value) return "not a whole number";
+      if (!value) return Problem("not a whole number");
       if (shown == Shown::Positive) {
-        if (*value < 0) return "must not be negative";
+        if (*value < 0) return Problem("must not be negative");
         *value = -*value;
       }
     }
     const int64_t limit = field.type == FieldType::Short ? 32767 : 2147483647;
-    if (*value > limit || *value < -limit - 1) return "too large";
+    if (*value > limit || *value < -limit - 1) return Problem("too large");
     record.setInteger(index, *value);
     return {};
   }
   const std::optional<double> value = parseDecimal(text);
-  if (!value) return "not a number";
+  if (!value) return Problem("not a number");
   if (field.type == FieldType::Decimal) {
-    if (std::fabs(*value) >= std::pow(10.0, field.digits)) return "too large for " + std::to_string(field.digits) + " digits";
+    if (std::fabs(*value) >= std::pow(10.0, field.digits)) return Problem("too large for " + std::to_string(field.digits) + " digits");
     const double scaled = *value * std::pow(10.0, field.decimals);
-    if (std::fabs(scaled - std::round(scaled)) > 1e-6) return "more than " + std::to_string(field.decimals) + " decimals";
+    if (std::fabs(scaled - std::round(scaled)) > 1e-6) return Problem("more than " + std::to_string(field.decimals) + " decimals");
   }
   record.setNumber(index, *value);
   return {};
@@ -480,12 +480,12 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
   int64_t total = 0;
   int64_t done = 0;
   for (RecordFile* file : files.all()) {
-    if (const Result opened = file->open(dataDirectory); !opened) return opened.message();
+    if (const Result opened = file->open(dataDirectory); !opened) return Problem(opened.message());
     total += file->records();
   }
   std::error_code ec;
   fs::create_directories(outDirectory, ec);
-  if (ec) return outDirectory.string() + ": " + ec.message();
+  if (ec) return Problem(outDirectory.string() + ": " + ec.message());
   // Every file whole before any takes the place of the previous export's, and then all of
   // them or none (FileReplacements): the export is the previous one or this one, never a mix.
   FileReplacements written;
@@ -509,7 +509,7 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
       csv.write(line);
       if (progress && ++done % 256 == 0 && !progress(done, total)) return Problem("interrupted");
     }
-    if (file->lastError().fault()) return file->lastError().message();
+    if (file->lastError().fault()) return Problem(file->lastError().message());
   }
   return written.commitAll();
 }
@@ -519,7 +519,7 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
   const fs::path dataDirectory = directoryPath(target);
   std::error_code ec;
   if (fs::exists(dataDirectory, ec) && !(fs::is_directory(dataDirectory, ec) && fs::is_empty(dataDirectory, ec))) {
-    return dataDirectory.string() + ": already exists and is not empty";
+    return Problem(dataDirectory.string() + ": already exists and is not empty");
   }
   // Built beside the target and moved into place whole.
   const fs::path staging = dataDirectory.parent_path() / ("." + dataDirectory.filename().string() + ".importing");
@@ -572,10 +572,10 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
   }
   if (!error.empty()) {
     fs::remove_all(staging, ec);
-    return error;
+    return Problem(error);
   }
   if (summary != nullptr) *summary = counts;
-  return "";
+  return {};
 }
 
 }  // namespace korv

@@ -267,7 +267,7 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
   if (!wanted.empty()) {
     const Result found = files.LOC.find(files.LOC.NAME_KEY, {{files.LOC.NAME.index(), wanted}});
     if (found.fault()) return Problem::of(found);
-    if (!found) return "no location named " + std::string(location) + " in LOCATION.DAT";
+    if (!found) return Problem("no location named " + std::string(location) + " in LOCATION.DAT");
   }
   GpxSummary counted;
   const ReadingStretch reading({&files.LOC, &files.HDR, &files.DTL, &files.FIS, &files.ARE});  // one read lock each

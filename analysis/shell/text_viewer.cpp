@@ -113,15 +113,15 @@ Problem TextViewer::open(ViewBlock& block) {
   close();
   if (block.rows < 3 || block.cols < 3 || block.topRow < 1 || block.leftCol < 1 || block.topRow + block.rows - 1 > 24 ||
       block.leftCol + block.cols - 1 > 80) {
-    return "bad window parms";
+    return Problem("bad window parms");
   }
   auto colourOk = [](int16_t foreground, int16_t background) {
     return foreground >= 0 && foreground <= 15 && background >= 0 && background <= 7;
   };
-  if (!colourOk(block.textForeground, block.textBackground)) return "bad normal colors";
-  if (!colourOk(block.markForeground, block.markBackground)) return "bad mark colors";
+  if (!colourOk(block.textForeground, block.textBackground)) return Problem("bad normal colors");
+  if (!colourOk(block.markForeground, block.markBackground)) return Problem("bad mark colors");
   const std::string name = blockText(block.fileName);
-  if (name.empty()) return "missing filename";
+  if (name.empty()) return Problem("missing filename");
 
   const std::filesystem::path file =
       std::filesystem::path(name).is_relative() && !directory_.empty() ? directory_ / name : std::filesystem::path(name);
@@ -130,11 +130,11 @@ Problem TextViewer::open(ViewBlock& block) {
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
     const std::string why = std::strerror(errno);
     close();
-    return why;
+    return Problem(why);
   }
   if (!S_ISREG(info.st_mode)) {
     close();
-    return std::strerror(EINVAL);
+    return Problem(std::strerror(EINVAL));
   }
   size_ = static_cast<size_t>(info.st_size);
   if (size_ > 0) {
@@ -142,7 +142,7 @@ Problem TextViewer::open(ViewBlock& block) {
     if (mapped == MAP_FAILED) {
       const std::string why = std::strerror(errno);
       close();
-      return why;
+      return Problem(why);
     }
     data_ = static_cast<const char*>(mapped);
   }
@@ -303,7 +303,7 @@ Problem TextViewer::call(ViewBlock& block, Screen& screen) {
   if (command == view::kOpen) {
     if (auto error = open(block)) return error;
   } else if (fd_ < 0 && command != view::kOpen) {
-    return "missing filename";
+    return Problem("missing filename");
   }
   const int32_t page = std::max<int32_t>(block.rows - 1, 1);
   const int32_t reach = std::max(int32_t{block.lastTopLine}, int32_t{block.currentLine});  // moving never goes further past the end

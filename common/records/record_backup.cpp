@@ -71,7 +71,7 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
                                                int pagesPerStep) {
   BackupOutcome outcome;
   if (!isOpen()) {
-    outcome.problem = std::string(errorText(ErrorCode::FileNotOpen));
+    outcome.problem = Problem(std::string(errorText(ErrorCode::FileNotOpen)));
     return outcome;
   }
   endScan();
@@ -85,14 +85,14 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
   staging.remove();  // what a copy cut short left there
   // Private while it is written: the copy takes the file's own permissions only when whole.
   if (::mkdir(staging.directory.c_str(), 0700) != 0 && errno != EEXIST) {
-    outcome.problem = std::strerror(errno);
+    outcome.problem = Problem::system(staging.directory.string(), errno);
     return outcome;
   }
   outcome.problem = stageCopy(staging.file, keepGoing, pagesPerStep, outcome.abandoned);
   if (outcome.done()) {
     fs::rename(staging.file, directory / std::string(fileName()), ec);  // in place in one step
     if (ec) {
-      outcome.problem = ec.message();
+      outcome.problem = Problem((directory / std::string(fileName())).string() + ": " + ec.message());
     } else {
       outcome.problem = syncDirectory(directory);  // the rename itself lasts
     }
@@ -110,12 +110,12 @@ Problem RecordFile::stageCopy(const std::filesystem::path& staged, const std::fu
   std::string why = rc == SQLITE_OK ? copyPages(db_, copy, keepGoing, pagesPerStep, abandoned) : std::string(sqlite3_errstr(rc));
   if (why.empty() && !abandoned) why = checkIntegrity(copy);
   sqlite3_close_v2(copy);
-  if (!why.empty() || abandoned) return why;
+  if (!why.empty() || abandoned) return Problem(why);
 
   RecordFile reopened(layout());
-  if (const Result opened = reopened.open(staged.parent_path()); !opened) return std::string(opened.text());
-  if (reopened.records() != records()) return "the copy does not hold every record";
-  return takePermissions(staged, path_);
+  if (const Result opened = reopened.open(staged.parent_path()); !opened) return Problem(std::string(opened.text()));
+  if (reopened.records() != records()) return Problem("the copy does not hold every record");
+  return Problem(takePermissions(staged, path_));
 }
 
 }  // namespace korv

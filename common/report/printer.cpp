@@ -21,22 +21,22 @@ namespace {
 
 Problem appendToFile(const std::string& path, std::string_view job) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return "CANNOT OPEN " + path;
+  if (!out) return Problem("CANNOT OPEN " + path);
   out.write(job.data(), static_cast<std::streamsize>(job.size()));
   out.flush();
-  if (!out) return "CANNOT WRITE " + path;
+  if (!out) return Problem("CANNOT WRITE " + path);
   return {};
 }
 
 // The job on the input of a program started with these arguments (no shell between).
 Problem pipeToProgram(const std::vector<std::string>& arguments, std::string_view job) {
   int input[2];
-  if (::pipe(input) != 0) return "CANNOT START THE PRINTER COMMAND";
+  if (::pipe(input) != 0) return Problem("CANNOT START THE PRINTER COMMAND");
   const pid_t child = ::fork();
   if (child < 0) {
     ::close(input[0]);
     ::close(input[1]);
-    return "CANNOT START THE PRINTER COMMAND";
+    return Problem("CANNOT START THE PRINTER COMMAND");
   }
   if (child == 0) {
     // The job on its input; its own output must not scribble over the screen.
@@ -73,9 +73,9 @@ Problem pipeToProgram(const std::vector<std::string>& arguments, std::string_vie
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return code == 127 ? "PRINTER COMMAND NOT FOUND" : "PRINTER REFUSED THE JOB (" + std::to_string(code) + ")";
+    return Problem(code == 127 ? "PRINTER COMMAND NOT FOUND" : "PRINTER REFUSED THE JOB (" + std::to_string(code) + ")");
   }
-  if (written < job.size()) return "PRINTER TOOK ONLY PART OF THE JOB";
+  if (written < job.size()) return Problem("PRINTER TOOK ONLY PART OF THE JOB");
   return {};
 }
 
@@ -136,7 +136,7 @@ Printer Printer::fromEnvironment() {
 Problem Printer::deliver(std::string_view job, std::string_view kind) const {
   if (target_.rfind("pdf:", 0) == 0) {
     const std::filesystem::path file = pdfFileFor(target_.substr(4), kind);
-    if (pipeToProgram({pdfWriter(), file.string()}, job)) return "PDF NOT WRITTEN: " + file.string();
+    if (pipeToProgram({pdfWriter(), file.string()}, job)) return Problem("PDF NOT WRITTEN: " + file.string());
     return {};
   }
   // raw: the code-page-437 bytes and line ends as the reports make them, for a printer that

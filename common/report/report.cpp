@@ -67,7 +67,7 @@ Problem Report::writeTo(const std::filesystem::path& file) const {
   // and the new file must not exist when it is opened.
   ::unlink(file.c_str());
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return "CANNOT CREATE " + file.string() + ": " + std::strerror(errno);
+  if (fd < 0) return Problem("CANNOT CREATE " + file.string() + ": " + std::strerror(errno));
   size_t written = 0;
   while (written < bytes_.size()) {
     const ssize_t n = ::write(fd, bytes_.data() + written, bytes_.size() - written);
@@ -75,7 +75,7 @@ Problem Report::writeTo(const std::filesystem::path& file) const {
     if (n <= 0) {
       const std::string why = std::strerror(errno);
       ::close(fd);
-      return "CANNOT WRITE " + file.string() + ": " + why;
+      return Problem("CANNOT WRITE " + file.string() + ": " + why);
     }
     written += static_cast<size_t>(n);
   }

@@ -24,7 +24,7 @@ fs::path stagingName(const fs::path& destination) {
 
 }  // namespace
 
-Problem systemProblem(const fs::path& path, int error) { return Problem(path.string() + ": " + std::strerror(error)); }
+Problem systemProblem(const fs::path& path, int error) { return Problem::system(path.string(), error); }
 
 Problem refusedAsDestination(const fs::path& destination) {
   struct stat info {};

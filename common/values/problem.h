@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <cstring>
 
 #include "common/values/result.h"
 
@@ -14,10 +15,14 @@ namespace korv {
 
 class [[nodiscard]] Problem {
  public:
-  Problem() = default;                                   // none
-  Problem(std::string what) : what_(std::move(what)) {}  // NOLINT: a text is a problem
-  Problem(const char* what) : what_(what) {}             // NOLINT
+  Problem() = default;  // none
+  // A problem said in words; made on purpose (no text turns into a problem by itself, so
+  // an empty string can never pass for success or failure unseen).
+  explicit Problem(std::string what) : what_(std::move(what)) {}
+  explicit Problem(const char* what) : what_(what) {}
   static Problem of(const Result& result) { return result.fault() ? Problem(result.message()) : Problem(); }
+  // A failed system call about `what` (a path, usually): "what: the system's reason".
+  static Problem system(std::string_view what, int error);
 
   explicit operator bool() const { return !what_.empty(); }  // there is one
   const std::string& message() const { return what_; }
@@ -31,5 +36,7 @@ class [[nodiscard]] Problem {
  private:
   std::string what_;
 };
+
+inline Problem Problem::system(std::string_view what, int error) { return Problem(std::string(what) + ": " + std::strerror(error)); }
 
 }  // namespace korv

@@ -67,13 +67,13 @@ Problem destinationProblem(const std::filesystem::path& destination, const std::
   if (!std::filesystem::exists(std::filesystem::symlink_status(destination, ec)) && !destination.empty() &&
       std::filesystem::is_directory(destination.parent_path().empty() ? "." : destination.parent_path(), ec)) {
     std::filesystem::create_directory(destination, ec);
-    if (ec) return ec.message();
+    if (ec) return Problem(ec.message());
   }
   if (!std::filesystem::is_directory(destination, ec)) {
-    return ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message();
+    return Problem(ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message());
   }
   // Copies put in place of the log's own files would cut the running program off its data.
-  if (std::filesystem::equivalent(destination, data, ec)) return "That is the log itself";
+  if (std::filesystem::equivalent(destination, data, ec)) return Problem("That is the log itself");
   return {};
 }
 
