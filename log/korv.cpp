@@ -29,8 +29,8 @@ bool startsANewLog(LogProgram& program) {
     if (k == key::Enter || k == key::CtrlEnter) break;
     rt.screen().beep();
   }
-  if (const std::string failure = createDataFiles(program.dataDirectory); !failure.empty()) {
-    rt.stop(cp437::fromUtf8(failure));
+  if (const Problem failure = createDataFiles(program.dataDirectory)) {
+    rt.stop(cp437::fromUtf8(failure.message()));
     return false;
   }
   // The help file goes with the new log, as it does with the logs korvdata makes.

@@ -262,8 +262,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::filesystem::path directory = words[1];
-  if (std::string error = korv::createDataFiles(directory); !error.empty()) {
-    std::fprintf(stderr, "korvdata: %s\n", error.c_str());
+  if (const korv::Problem error = korv::createDataFiles(directory)) {
+    std::fprintf(stderr, "korvdata: %s\n", error.message().c_str());
     return 1;
   }
   if (command == "init") return 0;

@@ -364,7 +364,7 @@ Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   const FieldDesc& field = record.field(index);
   const Shown shown = shownAs(field.name);
   if (field.type == FieldType::String) {
-    if (auto why = unkeepableCharacter(text)) return Problem(why.message());
+    if (auto why = unkeepableCharacter(text)) return why;
     const std::string stored = cp437::fromUtf8(text);
     if (static_cast<int>(stored.size()) > field.digits) return Problem("longer than " + std::to_string(field.digits) + " characters");
     record.setText(index, stored);
@@ -416,11 +416,11 @@ std::string headerOf(const RecordFile& file) {
 }
 
 // Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
-std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252,
+Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252,
                        const std::function<bool(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);
-  if (!in.isOpen()) return where + ": cannot be read (" + in.why() + ")";
+  if (!in.isOpen()) return Problem(where + ": cannot be read (" + in.why() + ")");
   CsvReader reader(in);
   const Layout& layout = file.layout();
   std::vector<std::string> names;
@@ -428,11 +428,11 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, bo
   if (layout.memo.size > 0) names.emplace_back(layout.memo.name);
   std::vector<std::string> row;
   auto readFault = [&] { return where + " line " + std::to_string(reader.rowLine()) + ": " + reader.why(); };
-  if (!reader.next(row)) return reader.failed() ? readFault() : where + ": no header row";
-  if (row != names) return where + " line 1: the header must be " + headerOf(file);
+  if (!reader.next(row)) return Problem(reader.failed() ? readFault() : where + ": no header row");
+  if (row != names) return Problem(where + " line 1: the header must be " + headerOf(file));
 
   Transaction transaction{&file};
-  if (!transaction.status()) return transaction.status().at(where).message();
+  if (!transaction.status()) return Problem(transaction.status().at(where).message());
   RecordBuffer& record = file.record();
   CsvEncoding encoding;
   added = 0;
@@ -440,28 +440,28 @@ std::string importFile(RecordFile& file, const fs::path& csv, int64_t& added, bo
     const std::string line = where + " line " + std::to_string(reader.rowLine());
     for (std::string& value : row) encoding.decode(value);
     if (row.size() != names.size()) {
-      return line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(names.size()) + " fields";
+      return Problem(line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(names.size()) + " fields");
     }
     file.clear();
     for (int f = 0; f < record.fieldCount(); ++f) {
       if (auto why = importValue(record, f, row[static_cast<size_t>(f)]))
-        return line + ", " + names[static_cast<size_t>(f)] + ": " + why.message();
+        return Problem(line + ", " + names[static_cast<size_t>(f)] + ": " + why.message());
     }
     if (layout.memo.size > 0) {
-      if (auto why = unkeepableCharacter(row.back())) return line + ", " + names.back() + ": " + why.message();
+      if (auto why = unkeepableCharacter(row.back())) return Problem(line + ", " + names.back() + ": " + why.message());
       const std::string memo = cp437::fromUtf8(row.back());
       if (static_cast<int>(memo.size()) > layout.memo.size)
-        return line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters";
+        return Problem(line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters");
       record.setMemo(memo);
     }
-    if (const Result written = file.add(); !written) return line + ": " + written.message();
+    if (const Result written = file.add(); !written) return Problem(line + ": " + written.message());
     ++added;
-    if (progress && added % 256 == 0 && !progress(reader.consumed())) return "interrupted";
+    if (progress && added % 256 == 0 && !progress(reader.consumed())) return Problem("interrupted");
   }
-  if (reader.failed()) return readFault();
-  if (const Result committed = transaction.commit(); !committed) return committed.at(where).message();
+  if (reader.failed()) return Problem(readFault());
+  if (const Result committed = transaction.commit(); !committed) return Problem(committed.at(where).message());
   windows1252 = encoding.windows1252();
-  return "";
+  return {};
 }
 
 // A directory named with a trailing slash ("NEW/") is the directory itself.
@@ -524,13 +524,13 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
   // Built beside the target and moved into place whole.
   const fs::path staging = dataDirectory.parent_path() / ("." + dataDirectory.filename().string() + ".importing");
   fs::remove_all(staging, ec);
-  std::string error = createDataFiles(staging);
+  Problem error = createDataFiles(staging);
   ImportSummary counts;
-  if (error.empty()) {
+  if (!error) {
     DataFiles files;
     for (RecordFile* file : files.all()) {
       if (const Result opened = file->open(staging); !opened) {
-        error = opened.message();
+        error = Problem(opened.message());
         break;
       }
     }
@@ -542,7 +542,7 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
       if (!sizeError) totalBytes += static_cast<int64_t>(size);
     }
     for (RecordFile* file : files.all()) {
-      if (!error.empty()) break;
+      if (error) break;
       int64_t added = 0;
       bool windows1252 = false;
       error = importFile(*file, csvDirectory / csvName(*file), added, windows1252, [&](int64_t bytes) {
@@ -557,22 +557,22 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
       if (file == &files.DTL) counts.catches = added;
     }
     // A catch added or changed in a spreadsheet: each trip's largest fish from its catches.
-    if (error.empty()) {
+    if (!error) {
       Transaction transaction{&files.HDR};
       Result set = transaction.status();
       if (set) set = setLargestFishOfEveryTrip(files.HDR, files.DTL, counts.largestFishCorrected);
       if (set) set = transaction.commit();
-      if (!set) error = set.at("HDRLOG.DAT").message();
+      if (!set) error = Problem::of(set.at("HDRLOG.DAT"));
     }
   }
-  if (error.empty()) {
+  if (!error) {
     fs::remove(dataDirectory, ec);  // an empty directory standing there
     fs::rename(staging, dataDirectory, ec);
-    if (ec) error = dataDirectory.string() + ": " + ec.message();
+    if (ec) error = Problem(dataDirectory.string() + ": " + ec.message());
   }
-  if (!error.empty()) {
+  if (error) {
     fs::remove_all(staging, ec);
-    return Problem(error);
+    return error;
   }
   if (summary != nullptr) *summary = counts;
   return {};

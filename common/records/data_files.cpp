@@ -4,16 +4,16 @@
 
 namespace korv {
 
-std::string createDataFiles(const std::filesystem::path& directory) {
+Problem createDataFiles(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (error) return directory.string() + ": " + error.message();
+  if (error) return Problem(directory.string() + ": " + error.message());
   DataFiles files;
   for (RecordFile* file : files.all()) {
     const std::filesystem::path path = directory / std::string(file->fileName());
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
     std::ofstream(path, std::ios::binary).flush();
-    if (Result opened = file->open(directory); !opened) return path.string() + ": " + std::string(opened.text());
+    if (Result opened = file->open(directory); !opened) return Problem(path.string() + ": " + std::string(opened.text()));
     file->close();
   }
   return {};

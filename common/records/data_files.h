@@ -33,9 +33,9 @@ struct DataFiles {
 };
 
 // Creates any of the twelve data files missing in `directory` (empty, ready to open), and
-// the directory when it is not there. Existing files are left as they are. Empty text on
-// success, else what went wrong.
-std::string createDataFiles(const std::filesystem::path& directory);
+// the directory when it is not there. Existing files are left as they are. What went wrong,
+// or none.
+Problem createDataFiles(const std::filesystem::path& directory);
 
 // The directory holds none of the twelve data files: no log at all (not a damaged one).
 bool holdsNoLog(const std::filesystem::path& directory);
