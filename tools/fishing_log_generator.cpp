@@ -272,7 +272,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   auto& HDR = f_.HDR;
   HDR.clear();
   HDR.LOCATION = place.name;
-  HDR.DATE = -day;
+  HDR.DATE.setDay(day);
   HDR.MONTH = month;
   HDR.SEASON = SEASON_FUNC(HDR);  // as the trip form derives them from the date
   HDR.AIR_TEMP = std::round(seasonalTemp + uniformReal(-8, 8));
@@ -315,13 +315,13 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
     const BaitKind& bait = pick(kBaits);
     DTL.clear();
     DTL.LOCATION = place.name;
-    DTL.DATE = -day;
+    DTL.DATE.setDay(day);
     DTL.MONTH = month;
     const size_t area = static_cast<size_t>(uniform(0, 5));
     DTL.AREA = place.areas[area];
     DTL.TIME = timeValue(uniform(5, 20), uniform(0, 59));
     DTL.SPECIES = place.species[static_cast<size_t>(std::min(uniform(0, 5), 3))];
-    DTL.CAUGHT = -uniform(1, 12);
+    DTL.CAUGHT.setFish(uniform(1, 12));
     DTL.AVG_SIZE = uniformReal(9, 24);
     DTL.METHOD = pick(kMethods);
     DTL.DEPTH = uniformReal(3, 45);
@@ -364,7 +364,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   if (chance(0.3)) {
     f_.REM.clear();
     f_.REM.LOCATION = place.name;
-    f_.REM.DATE = -day;
+    f_.REM.DATE.setDay(day);
     std::string text;
     while (text.size() < 300) text += pick(kRemarks);
     f_.REM.REMARKS = text;
@@ -373,7 +373,7 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   for (int i = chance(0.4) ? uniform(1, 3) : 0; i > 0; --i) {
     f_.PAT.clear();
     f_.PAT.LOCATION = place.name;
-    f_.PAT.DATE = -day;
+    f_.PAT.DATE.setDay(day);
     const size_t which = static_cast<size_t>(uniform(0, std::size(kPatterns) - 1));
     f_.PAT.PATTERN = kPatterns[which];
     f_.PAT.PRODUCTIVE = which >= 8 ? "U" : "P";

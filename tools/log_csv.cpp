@@ -30,17 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // How a field reads to a person, beyond its storage type.
-enum class Shown { AsStored, Date, Time, Positive };
-
-Shown shownAs(std::string_view field) {
-  if (field == "DATE") return Shown::Date;  // kept negated: newest first in every key
-  if (field == "TIME" || field == "TRAVEL_TIME" || field == "MAJOR_HI" || field == "MAJOR_LO" || field == "MINOR_HI" ||
-      field == "MINOR_LO") {
-    return Shown::Time;
-  }
-  if (field == "CAUGHT") return Shown::Positive;  // kept negated: most fish first
-  return Shown::AsStored;
-}
 
 std::string csvName(const RecordFile& file) {
   std::string name(file.fileName());
@@ -90,7 +79,7 @@ std::string shortestReal(double value) {
 
 std::string exportValue(const RecordBuffer& record, int index) {
   const FieldDesc& field = record.field(index);
-  const Shown shown = shownAs(field.name);
+  const FieldMeaning shown = field.meaning;
   switch (field.type) {
     case FieldType::String: return cp437::toUtf8(clip(record.text(index)));
     case FieldType::Real: return shortestReal(record.number(index));
@@ -102,9 +91,9 @@ std::string exportValue(const RecordBuffer& record, int index) {
     case FieldType::Short:
     case FieldType::Long: {
       const int64_t value = record.integer(index);
-      if (shown == Shown::Date) return formatDay(value);
-      if (shown == Shown::Time) return formatTimeOfDay(value);
-      return std::to_string(shown == Shown::Positive ? std::llabs(value) : value);
+      if (shown == FieldMeaning::TripDay) return formatDay(value);  // the day, not its stored negation
+      if (shown == FieldMeaning::TimeOfDay) return formatTimeOfDay(value);
+      return std::to_string(shown == FieldMeaning::Caught ? std::llabs(value) : value);
     }
   }
   return "";
@@ -362,7 +351,7 @@ class CsvEncoding {
 // Sets field `index` from its text; the reason when the text is no value for it.
 Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   const FieldDesc& field = record.field(index);
-  const Shown shown = shownAs(field.name);
+  const FieldMeaning shown = field.meaning;
   if (field.type == FieldType::String) {
     if (auto why = unkeepableCharacter(text)) return why;
     const std::string stored = cp437::fromUtf8(text);
@@ -376,17 +365,17 @@ Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   }
   if (field.type == FieldType::Short || field.type == FieldType::Long) {
     std::optional<int64_t> value;
-    if (shown == Shown::Date) {
+    if (shown == FieldMeaning::TripDay) {
       value = parseDay(text);
       if (!value) return Problem("not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)");
       *value = -*value;
-    } else if (shown == Shown::Time) {
+    } else if (shown == FieldMeaning::TimeOfDay) {
       value = parseTimeOfDay(text);
       if (!value) return Problem("not a time of day (hh:mm, hh:mm:ss, with or without AM/PM)");
     } else {
       value = parseInteger(text);
       if (!value) return Problem("not a whole number");
-      if (shown == Shown::Positive) {
+      if (shown == FieldMeaning::Caught) {
         if (*value < 0) return Problem("must not be negative");
         *value = -*value;
       }

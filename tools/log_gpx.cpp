@@ -231,7 +231,7 @@ Result GpxWriter::writeCatches(std::string_view location) {
     if (!placed(reading, summary_.catchesLeftOut, record)) continue;
     std::string species;
     if (const Result read = speciesName(std::string(DTL.SPECIES.clip()), species); read.fault()) return read;
-    const int64_t caught = -static_cast<int64_t>(DTL.CAUGHT);
+    const int64_t caught = DTL.CAUGHT.fish();
     std::string description = std::to_string(caught) + " " + xmlText(species);
     if (day) description += " on " + formatDate(*day);
     if (DTL.TIME > 0) description += " at " + formatTime(DTL.TIME);

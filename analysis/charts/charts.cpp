@@ -34,10 +34,10 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
   const Result catches = DTL.scanFields(DTL.AREA_KEY, location, std::nullopt, catchFields, [&] {
     if (!catchInSet(GLO, DTL)) return true;
-    tally.addCatch({.day = std::abs(DTL.DATE.value()),
+    tally.addCatch({.day = DTL.DATE.day(),
                     .month = DTL.MONTH,
                     .time = DTL.TIME,
-                    .fish = -static_cast<int64_t>(DTL.CAUGHT),
+                    .fish = DTL.CAUGHT.fish(),
                     .moon = std::string(moonOfCatch(program)),
                     .sky = DTL.SKY.str(),
                     .waterTemp = DTL.WATER_TEMP.str()});
@@ -49,7 +49,7 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                             HdrLogFile::F::WATER_TEMP};
   const Result trips = HDR.scanFields(HDR.LOCATION_KEY, tripLocation, std::nullopt, tripFields, [&] {
     if (monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) {
-      tally.addTrip({.day = std::abs(HDR.DATE.value()),
+      tally.addTrip({.day = HDR.DATE.day(),
                      .month = HDR.MONTH,
                      .moon = HDR.MOON.str(),
                      .sky = HDR.SKY.str(),

@@ -77,7 +77,7 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
   const auto& h = f.HDR;
   Window w(rt.screen(), {.row = 2, .col = 1, .rows = 23, .cols = 80, .inside = kCyanOnBlue, .frameAttr = kCyanOnBlue});
   rt.screen().showCursor(false);
-  w.show(1, 36, "\x11" + formatDate(std::abs(h.DATE.value())) + "\x10", kMarked);
+  w.show(1, 36, "\x11" + formatDate(h.DATE.day()) + "\x10", kMarked);
   drawRule(w, 9, kCyanOnBlue);
   w.show(9, 37, "\x11" + formatTime12(d.TIME) + "\x10", kMarked);
   for (int row = 10; row <= 15; ++row) w.show(row, 27, "\xB3");
@@ -128,7 +128,7 @@ void HDR_FORM(AnalysisProgram& program) {
   // clang-format off
   const ScreenText texts[] = {
       {2, 33, "TRIP"}, {2, 38, "INFORMATION"},
-      {3, 3, h.SEASON.str()}, {3, 17, formatDate(std::abs(h.DATE.value()))}, {3, 26, h.LOCATION.str()},
+      {3, 3, h.SEASON.str()}, {3, 17, formatDate(h.DATE.day())}, {3, 26, h.LOCATION.str()},
       {5, 3, "Air Temperature"}, {5, 19, formatUnsigned(h.AIR_TEMP, 3)},
       {6, 3, "Sky"}, {6, 7, h.SKY.str()}, {6, 30, "Moon"}, {6, 35, h.MOON.str()},
       {7, 5, "Barometer"}, {7, 15, formatUnsigned(h.BAROMETER, 5, 2)}, {7, 23, "Change"}, {7, 30, formatUnsigned(h.BARO_CHANGE, 5, 2)},
@@ -240,7 +240,7 @@ void DETAIL_FRM(AnalysisProgram& program) {
   // clang-format off
   const ScreenText texts[] = {
       {2, 25, "AREA DETAIL INFORMATION"},
-      {3, 17, center(formatDate(std::abs(d.DATE.value())) + " " + std::string(d.LOCATION.clip()), 39)},
+      {3, 17, center(formatDate(d.DATE.day()) + " " + std::string(d.LOCATION.clip()), 39)},
       {5, 3, "Time"}, {5, 8, formatTime12(d.TIME)}, {5, 21, "Area"}, {5, 26, d.AREA.str()},
       {7, 3, "Qty  "}, {7, 8, formatUnsigned(d.CAUGHT, 3)}, {7, 21, "Fish"}, {7, 27, d.SPECIES.str()}, {7, 45, "Ave Size"},
       {7, 55, formatUnsigned(d.AVG_SIZE, 6, 2)},

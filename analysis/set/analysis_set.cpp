@@ -29,7 +29,7 @@ bool catchInSet(const AnalysisGlobals& GLO, const DtlLogFile& DTL) {
 }
 
 bool patternInSet(const AnalysisGlobals& GLO, const PatternsFile& PAT) {
-  if (!monthInRange(monthOf(std::abs(PAT.DATE.value())), GLO.START_MONTH, GLO.END_MONTH)) return false;
+  if (!monthInRange(monthOf(PAT.DATE.day()), GLO.START_MONTH, GLO.END_MONTH)) return false;
   if (!speciesInSet(GLO, PAT.SPECIES.value())) return false;
   if (GLO.PATTERN_KIND == "Productive") return PAT.PRODUCTIVE == "P";
   if (GLO.PATTERN_KIND == "Un-Productive") return PAT.PRODUCTIVE == "U";

@@ -20,7 +20,7 @@ constexpr Attr kKeys = colours(14, 1);
 constexpr Attr kRows = colours(0, 7);
 
 std::string caught(DtlLogFile& d) { return formatUnsigned(d.CAUGHT, 3); }
-std::string date(DtlLogFile& d) { return formatDate(std::abs(d.DATE.value())); }
+std::string date(DtlLogFile& d) { return formatDate(d.DATE.day()); }
 std::string biggest(DtlLogFile& d) { return formatUnsigned(d.BIGGEST, 6, 2); }
 std::string timeOfDay(DtlLogFile& d) { return formatTime12(d.TIME); }
 std::string baitText(DtlLogFile& d) {
@@ -233,7 +233,7 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
       .columns = {{PatternsFile::F::PATTERN, Picture::text(50), 3},
                   {PatternsFile::F::LEVEL, Picture::text(9), 54},
                   computed<PatternsFile>(65, [seasonColumn](PatternsFile& p) { return seasonColumn ? fit(p.SEASON.value(), 2) : "  "; }),
-                  computed<PatternsFile>(68, [](PatternsFile& p) { return formatDate(std::abs(p.DATE.value())); }),
+                  computed<PatternsFile>(68, [](PatternsFile& p) { return formatDate(p.DATE.day()); }),
                   computed<PatternsFile>(78,
                                          [kindColumn](PatternsFile& p) {
                                            if (!kindColumn) return " ";

@@ -184,7 +184,7 @@ void DetailReportRun::prepare() {
   Prepared& p = prepared_;
   p.species = species->second ? *species->second : clipped(DTL.SPECIES);
   p.caught = formatUnsigned(DTL.CAUGHT, 3);
-  p.date = formatDate(std::abs(DTL.DATE.value()));
+  p.date = formatDate(DTL.DATE.day());
   p.time = formatTime12(DTL.TIME);
   // Size and colour each followed by one blank, empty or not ("  Jig" for a bare jig).
   p.bait = clipped(DTL.BAIT_SIZE) + " " + clipped(DTL.BAIT_COLOR) + " " + clipped(DTL.BAIT);
@@ -586,7 +586,7 @@ void PATTERN_RPT(AnalysisProgram& program) {
                       .at(1, PAT.LEVEL.str())
                       .at(11, PAT.PATTERN.str())
                       .at(62, PAT.SPECIES.str())
-                      .at(73, formatDate(std::abs(PAT.DATE.value()))),
+                      .at(73, formatDate(PAT.DATE.day())),
                   ""});
     if (stopRequested(program)) break;
     more = readMember();

@@ -30,7 +30,7 @@ void fillEntry(AnalysisProgram& program, SummaryEntry& e) {
   auto& DTL = program.files.DTL;
   e.species.assign(DTL.SPECIES.clip());
   e.caught = DTL.CAUGHT;
-  e.date = std::abs(DTL.DATE.value());
+  e.date = DTL.DATE.day();
   e.depth = static_cast<int64_t>(DTL.DEPTH.value());
   e.airTemp = DTL.AIR_TEMP;
   e.sky.assign(DTL.SKY.clip());

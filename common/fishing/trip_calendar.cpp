@@ -49,6 +49,6 @@ std::string seasonOf(int month, int dayOfMonth) {
   }
 }
 
-std::string SEASON_FUNC(const HdrLogFile& HDR) { return seasonOf(HDR.MONTH.value(), dayOf(std::abs(HDR.DATE.value()))); }
+std::string SEASON_FUNC(const HdrLogFile& HDR) { return seasonOf(HDR.MONTH.value(), dayOf(HDR.DATE.day())); }
 
 }  // namespace korv

@@ -12,11 +12,21 @@ namespace korv {
 
 enum class FieldType : uint8_t { String, Short, Long, Real, Decimal };
 
+// What a number field stands for where the stored number is not the value itself: declared
+// once here, so that no screen, report or tool undoes a stored sign by hand.
+enum class FieldMeaning : uint8_t {
+  AsStored,
+  TripDay,    // a trip's date, its day number stored negated (the keys list the newest first)
+  TimeOfDay,  // hundredths of a second after midnight plus one; 0 none
+  Caught,     // a number of fish, stored negated (the keys list the biggest catch first)
+};
+
 struct FieldDesc {
   std::string_view name;
   FieldType type;
   int digits;    // STRING: its width; DECIMAL: digits before the point
   int decimals;  // DECIMAL: digits after the point
+  FieldMeaning meaning = FieldMeaning::AsStored;
 
   // Bytes the field takes in the record buffer.
   constexpr int size() const {
@@ -31,6 +41,22 @@ struct FieldDesc {
   }
   constexpr bool isText() const { return type == FieldType::String; }
 };
+
+// The kinds a layout table names a field by: a storage type and its meaning.
+namespace field_kind {
+struct Kind {
+  FieldType type;
+  FieldMeaning meaning = FieldMeaning::AsStored;
+};
+inline constexpr Kind String{FieldType::String};
+inline constexpr Kind Short{FieldType::Short};
+inline constexpr Kind Long{FieldType::Long};
+inline constexpr Kind Real{FieldType::Real};
+inline constexpr Kind Decimal{FieldType::Decimal};
+inline constexpr Kind TripDay{FieldType::Long, FieldMeaning::TripDay};
+inline constexpr Kind TimeOfDay{FieldType::Long, FieldMeaning::TimeOfDay};
+inline constexpr Kind Caught{FieldType::Long, FieldMeaning::Caught};
+}  // namespace field_kind
 
 inline constexpr int kMaxKeyComponents = 5;
 

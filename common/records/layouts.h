@@ -23,7 +23,7 @@
   FIELD(ZIP, String, 10, 0)                                             \
   FIELD(PHONE, Decimal, 11, 0)                                          \
   FIELD(CONTACT_PERSON, String, 30, 0)                                  \
-  FIELD(TRAVEL_TIME, Long, 0, 0)                                        \
+  FIELD(TRAVEL_TIME, TimeOfDay, 0, 0)                                   \
   FIELD(TRAVEL_INFO1, String, 70, 0)                                    \
   FIELD(TRAVEL_INFO2, String, 70, 0)                                    \
   FIELD(NOTES1, String, 70, 0)                                          \
@@ -54,7 +54,7 @@
 
 #define KORV_HDRLOG(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(LOCATION, String, 30, 0)                                        \
-  FIELD(DATE, Long, 0, 0)                                               \
+  FIELD(DATE, TripDay, 0, 0)                                            \
   FIELD(MONTH, Short, 0, 0)                                             \
   FIELD(SEASON, String, 10, 0)                                          \
   FIELD(AIR_TEMP, Decimal, 3, 0)                                        \
@@ -69,13 +69,13 @@
   FIELD(LEVEL_TREND, String, 1, 0)                                      \
   FIELD(LEVEL_CHANGE, Decimal, 3, 2)                                    \
   FIELD(WATER_COLOR, String, 20, 0)                                     \
-  FIELD(MAJOR_HI, Long, 0, 0)                                           \
+  FIELD(MAJOR_HI, TimeOfDay, 0, 0)                                      \
   FIELD(MAJOR_HI_AMPM, String, 2, 0)                                    \
-  FIELD(MINOR_HI, Long, 0, 0)                                           \
+  FIELD(MINOR_HI, TimeOfDay, 0, 0)                                      \
   FIELD(MINOR_HI_AMPM, String, 2, 0)                                    \
-  FIELD(MAJOR_LO, Long, 0, 0)                                           \
+  FIELD(MAJOR_LO, TimeOfDay, 0, 0)                                      \
   FIELD(MAJOR_LO_AMPM, String, 2, 0)                                    \
-  FIELD(MINOR_LO, Long, 0, 0)                                           \
+  FIELD(MINOR_LO, TimeOfDay, 0, 0)                                      \
   FIELD(MINOR_LO_AMPM, String, 2, 0)                                    \
   FIELD(MOON, String, 2, 0)                                             \
   FIELD(COMMENTS, String, 25, 0)                                        \
@@ -90,13 +90,13 @@
 
 #define KORV_DTLLOG(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(LOCATION, String, 30, 0)                                        \
-  FIELD(DATE, Long, 0, 0)                                               \
+  FIELD(DATE, TripDay, 0, 0)                                            \
   FIELD(MONTH, Short, 0, 0)                                             \
   FIELD(SEASON, String, 10, 0)                                          \
   FIELD(AREA, String, 30, 0)                                            \
-  FIELD(TIME, Long, 0, 0)                                               \
+  FIELD(TIME, TimeOfDay, 0, 0)                                          \
   FIELD(SPECIES, String, 10, 0)                                         \
-  FIELD(CAUGHT, Long, 0, 0)                                             \
+  FIELD(CAUGHT, Caught, 0, 0)                                           \
   FIELD(AVG_SIZE, Decimal, 3, 2)                                        \
   FIELD(METHOD, String, 20, 0)                                          \
   FIELD(DEPTH, Decimal, 3, 2)                                           \
@@ -127,7 +127,7 @@
 
 #define KORV_REMLOG(FIELD, KEY, MEMO, WORDS)                            \
   FIELD(LOCATION, String, 30, 0)                                        \
-  FIELD(DATE, Long, 0, 0)                                               \
+  FIELD(DATE, TripDay, 0, 0)                                            \
   FIELD(FILLER, String, 10, 0)                                          \
   KEY(LOCATION_KEY, true, "LOCATION,DATE")                              \
   MEMO(REMARKS, 1000)                                                   \
@@ -145,7 +145,7 @@
 
 #define KORV_PATTERNS(FIELD, KEY, MEMO, WORDS)                          \
   FIELD(LOCATION, String, 30, 0)                                        \
-  FIELD(DATE, Long, 0, 0)                                               \
+  FIELD(DATE, TripDay, 0, 0)                                            \
   FIELD(PATTERN, String, 50, 0)                                         \
   FIELD(PRODUCTIVE, String, 1, 0)                                       \
   FIELD(LEVEL, String, 9, 0)                                            \
@@ -175,7 +175,8 @@
 // clang-format on
 
 #define KORV_IGNORE(...)
-#define KORV_FIELD_DESC(name, type, digits, decimals) ::korv::FieldDesc{#name, ::korv::FieldType::type, digits, decimals},
+#define KORV_FIELD_DESC(name, kind, digits, decimals) \
+  ::korv::FieldDesc{#name, ::korv::field_kind::kind.type, digits, decimals, ::korv::field_kind::kind.meaning},
 #define KORV_KEY_DESC(name, unique, components) ::korv::makeKey(fields, #name, unique, components),
 #define KORV_MEMO_DESC(name, size) #name, size
 #define KORV_WORDS_DESC(name, lineWidth) ::korv::makeWords(fields, memo, name, lineWidth)

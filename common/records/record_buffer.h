@@ -102,6 +102,38 @@ class IntegerField : public FieldView {
 };
 using ShortField = IntegerField<int16_t>;
 using LongField = IntegerField<int32_t>;
+using TimeOfDayField = LongField;  // hundredths after midnight plus one, as stored
+
+// A trip's date as its files keep it: the day number negated, so that every key holding it
+// runs from the newest trip back. day() and setDay() are the date; the stored number (value(),
+// operator=) is for copying it from record to record.
+class TripDayField : public LongField {
+ public:
+  using LongField::LongField;
+  using LongField::operator=;
+  TripDayField& operator=(const TripDayField& other) {
+    LongField::operator=(other);
+    return *this;
+  }
+  int32_t day() const { return value() < 0 ? -value() : value(); }  // an edited file's positive number read as the day
+  void setDay(int32_t day) { *this = -static_cast<int64_t>(day < 0 ? -day : day); }
+  // The stored number as the keys hold it (negative), for a look-up by this trip.
+  int32_t stored() const { return -day(); }
+};
+
+// A number of fish as DTLLOG.DAT keeps it: negated, so that the keys ending in it put the
+// biggest catch first. fish() and setFish() are the number.
+class CaughtField : public LongField {
+ public:
+  using LongField::LongField;
+  using LongField::operator=;
+  CaughtField& operator=(const CaughtField& other) {
+    LongField::operator=(other);
+    return *this;
+  }
+  int64_t fish() const { return value() < 0 ? -static_cast<int64_t>(value()) : value(); }
+  void setFish(int64_t fish) { *this = fish < 0 ? fish : -fish; }
+};
 
 class RealField : public FieldView {
  public:

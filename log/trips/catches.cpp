@@ -55,7 +55,7 @@ ListLayout catchListLayout(LogProgram& program) {
                 keyHint(17, 59, "<Ctl+Esc>", "= Quit")},
       .firstRow = 6,
       .rows = 11,
-      .columns = {computed<DtlLogFile>(2, [](DtlLogFile& d) { return Picture::number(3).format(std::abs(d.CAUGHT.value())); }),
+      .columns = {computed<DtlLogFile>(2, [](DtlLogFile& d) { return Picture::number(3).format(d.CAUGHT.fish()); }),
                   computed<DtlLogFile>(6, [&program](DtlLogFile& d) { return fit(speciesDescription(program, d.SPECIES.value()), 20); }),
                   {DtlLogFile::F::AREA, Picture::text(30), 27},
                   computed<DtlLogFile>(58, [](DtlLogFile& d) { return formatTime12(d.TIME); }),
@@ -232,10 +232,10 @@ void CatchForm::open() {
   auto& f = p_.files;
   GLO_.AMPM = "";
   GLO_.TIME = 0;
-  DTL_.MONTH = monthOf(std::abs(HDR_.DATE.value()));
+  DTL_.MONTH = monthOf(HDR_.DATE.day());
   f.ARE.LOCATION = HDR_.LOCATION.value();  // areas are looked up within the trip's location
   if (GLO_.ACTION == Request::Add) {
-    DTL_.DATE = -std::abs(HDR_.DATE.value());
+    DTL_.DATE.setDay(HDR_.DATE.day());
     DTL_.LOCATION = HDR_.LOCATION.value();
     GLO_.COUNT = 0;
     // A new catch starts from the trip's conditions (not its pH).
@@ -249,7 +249,7 @@ void CatchForm::open() {
     f.FIS.clear();
     return;
   }
-  GLO_.COUNT = std::abs(DTL_.CAUGHT.value());
+  GLO_.COUNT = DTL_.CAUGHT.fish();
   CVRT_TIME(p_);  // shows the stored time on the 12-hour clock
   convertedTime_ = GLO_.TIME;
   readArea();
@@ -331,7 +331,7 @@ Check CatchForm::leaveCaught() {
     p_.rt.screen().beep();
     return Check::Stay;
   }
-  if (GLO_.ACTION == Request::Add || GLO_.COUNT != std::abs(DTL_.CAUGHT.value())) DTL_.CAUGHT = -GLO_.COUNT;
+  if (GLO_.ACTION == Request::Add || GLO_.COUNT != DTL_.CAUGHT.fish()) DTL_.CAUGHT.setFish(GLO_.COUNT);
   offer_ = false;  // the conditions are offered only before the catch itself is typed
   return Check::Ok;
 }
@@ -418,7 +418,7 @@ void CatchForm::run() {
 void TRIP_DTL_TBL(LogProgram& program) {
   auto& f = program.files;
   const std::string location = f.HDR.LOCATION.str();
-  const int32_t date = -std::abs(f.HDR.DATE.value());
+  const int32_t date = f.HDR.DATE.stored();
   RememberedCatch& last = program.lastCatch;
   if (last.location != location || last.date != date) last = {{}, location, date, false};
   f.DTL.clear();

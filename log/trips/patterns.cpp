@@ -48,7 +48,7 @@ enum Field { kSpecies, kPattern, kProductive, kLevel };
 void PATT_TBL(LogProgram& program) {
   auto& f = program.files;
   const std::string location = f.HDR.LOCATION.str();
-  const int32_t date = -std::abs(f.HDR.DATE.value());
+  const int32_t date = f.HDR.DATE.stored();
   f.PAT.clear();
   f.PAT.LOCATION = location;
   f.PAT.DATE = date;
@@ -63,7 +63,7 @@ void PATTERN_FRM(LogProgram& program) {
   auto& GLO = program.GLO;
   // The pattern belongs to the trip in hand and carries its season as it is now.
   PAT.LOCATION = f.HDR.LOCATION.value();
-  PAT.DATE = -std::abs(f.HDR.DATE.value());
+  PAT.DATE.setDay(f.HDR.DATE.day());
   PAT.SEASON = f.HDR.SEASON.value();
   std::string description;
   if (GLO.ACTION == Request::Add) {

@@ -39,7 +39,7 @@ void TRIP_REM_FRM(LogProgram& program) {
   auto& HDR = program.files.HDR;
   auto& GLO = program.GLO;
   const std::string location = HDR.LOCATION.str();
-  const int32_t date = -std::abs(HDR.DATE.value());
+  const int32_t date = HDR.DATE.stored();
 
   // The trip's remark, or a new one.
   const Result found = REM.find(REM.LOCATION_KEY, {{RemLogFile::F::LOCATION, location}, {RemLogFile::F::DATE, date}});

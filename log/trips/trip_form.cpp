@@ -211,7 +211,7 @@ FormLayout TripForm::layout() {
 void TripForm::open(FormScreen& form) {
   if (GLO_.ACTION != Request::Add) {
     GLO_.LOCATION = HDR_.LOCATION.value();
-    GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
+    GLO_.DATE_ENTRY = HDR_.DATE.day();
     GLO_.SEASON = HDR_.SEASON.value();
     openedLocation_ = HDR_.LOCATION.str();
     openedDate_ = HDR_.DATE;
@@ -256,8 +256,8 @@ Check TripForm::leaveDate() {
     p_.rt.screen().beep();
     return Check::Stay;
   }
-  const auto day = static_cast<DayNumber>(std::abs(GLO_.DATE_ENTRY));
-  HDR_.DATE = -day;
+  const auto day = static_cast<DayNumber>(std::abs(GLO_.DATE_ENTRY));  // the date as typed
+  HDR_.DATE.setDay(day);
   HDR_.MONTH = monthOf(day);
   GLO_.SEASON = SEASON_FUNC(HDR_);
   HDR_.SEASON = GLO_.SEASON.str();
@@ -333,7 +333,7 @@ void TripForm::key(FormScreen& form, KeyCode k) {
   if (GLO_.ACTION == Request::Add) return;  // not while a new trip is not yet on file
   if (k == key::alt('P')) {
     GLO_.LOCATION = HDR_.LOCATION.value();
-    GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
+    GLO_.DATE_ENTRY = HDR_.DATE.day();
     RequestScope keep(GLO_);
     TRIP_RPT(p_);
   } else {
@@ -352,7 +352,7 @@ void TripForm::openRecordsOnFile(KeyCode k) {
     KeepRecord typed(HDR_);  // the header as typed comes back afterwards
     if (!foundOrStop(p_.rt, HDR_, HDR_.get(HDR_.pointer()))) return;
     GLO_.LOCATION = HDR_.LOCATION.value();
-    GLO_.DATE_ENTRY = std::abs(HDR_.DATE.value());
+    GLO_.DATE_ENTRY = HDR_.DATE.day();
     RequestScope keep(GLO_);
     if (k == key::F(2)) TRIP_DTL_TBL(p_);
     if (k == key::F(3)) TRIP_REM_FRM(p_);

@@ -58,7 +58,7 @@ ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
       .ruleAttr = kInside,
       .firstRow = 6,
       .rows = 15,
-      .columns = {computed<HdrLogFile>(2, [](HdrLogFile& trip) { return formatDate(std::abs(trip.DATE.value())); }),
+      .columns = {computed<HdrLogFile>(2, [](HdrLogFile& trip) { return formatDate(trip.DATE.day()); }),
                   {HdrLogFile::F::LOCATION, Picture::text(20), 11},
                   {HdrLogFile::F::COMMENTS, Picture::text(25), 32},
                   {HdrLogFile::F::BIGGEST, Picture::number(6, 2), 58},
@@ -88,7 +88,7 @@ bool locate(HdrLogFile& HDR, KeyRef key, std::string_view typed) {
     if (digitsOnly ? text.size() != 6 && text.size() != 8 : yearDigits != 2 && yearDigits != 4) return false;
     const auto day = parseDate(text);
     if (!day || *day == 0) return false;
-    HDR.DATE = -*day;  // the most recent trip on or before that date
+    HDR.DATE.setDay(*day);  // the most recent trip on or before that date
   }
   return true;
 }

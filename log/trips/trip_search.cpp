@@ -220,7 +220,7 @@ ListLayout foundListLayout(const std::string& text, size_t longestLocation) {
       .ruleAttr = kInside,
       .firstRow = 6,
       .rows = 15,
-      .columns = {computed<FoundTripsFile>(2, [](FoundTripsFile& trip) { return formatDate(std::abs(trip.DATE.value())); }),
+      .columns = {computed<FoundTripsFile>(2, [](FoundTripsFile& trip) { return formatDate(trip.DATE.day()); }),
                   {FoundTripsFile::F::LOCATION, Picture::text(locationWidth), 11},
                   computed<FoundTripsFile>(wordsCol,
                                            [wordsWidth](FoundTripsFile& trip) {

@@ -13,7 +13,7 @@
 
 // clang-format off
 #define KORV_FOUND(FIELD, KEY, MEMO, WORDS)                             \
-  FIELD(DATE, Long, 0, 0)                                               \
+  FIELD(DATE, TripDay, 0, 0)                                            \
   FIELD(LOCATION, String, 30, 0)                                        \
   FIELD(LINE, String, 250, 0)                                           \
   KEY(DATE_KEY, false, "DATE,LOCATION")
