@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/summary/summary_engine.h"
 #include "common/forms/globals.h"
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
@@ -19,6 +18,9 @@
 #include "common/ui/runtime.h"
 
 namespace korv::analysis {
+
+class SummaryTally;
+struct SummaryEntry;
 
 // The files the analysis reads, in the order it opens them; layouts as the log program's.
 struct AnalysisFiles {
@@ -63,9 +65,10 @@ struct AnalysisProgram {
   Printer printer;
   AnalysisFiles files;
   AnalysisGlobals GLO;
-  // The catches the summary analysis has tallied (between its start and its write).
+  // The catches the summary analysis has tallied (between its start and its write), and the
+  // catch being tallied, its room kept from one catch to the next (both made at the start).
   std::unique_ptr<SummaryTally> tally;
-  SummaryEntry entry;  // the catch being tallied, its room kept from one catch to the next
+  std::unique_ptr<SummaryEntry> entry;
   // The moon of each trip of the location being tallied, read once (by date as stored).
   struct TripMoons {
     std::string location;

@@ -42,7 +42,6 @@ void TRIP_DTL_TBL(LogProgram& program);
 // `offer`: the conditions of the last catch added may be offered (Ctrl+D).
 void TRIP_DTL_FRM(LogProgram& program, bool offer);
 void TRIP_REM_FRM(LogProgram& program);
-void REM_WARNING(LogProgram& program);
 void PATT_TBL(LogProgram& program);
 void PATTERN_FRM(LogProgram& program);
 

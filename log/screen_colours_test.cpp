@@ -43,7 +43,7 @@ TEST_F(ScreenColoursTest, TextsStandInTheirLayoutsColours) {
          program.GLO.ACTION = Request::Change;
          LOC_SETLORAN(program);
        }, "VHF", 0, colours(14, 1)},
-      {"the blank-item warning, as written", [&] { WARNING_DISP(program); }, "be inacurrate.", 0, colours(14, 4)},
+      {"the blank-item warning, as written", [&] { goesBackToBlankItem(program); }, "be inacurrate.", 0, colours(14, 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

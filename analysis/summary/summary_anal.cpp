@@ -60,8 +60,8 @@ void fillEntry(AnalysisProgram& program, SummaryEntry& e) {
 
 // The catch in the buffer, added to the tally.
 void tallyCatch(AnalysisProgram& program) {
-  fillEntry(program, program.entry);
-  program.tally->add(program.entry);
+  fillEntry(program, *program.entry);
+  program.tally->add(*program.entry);
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ void SUMMARY_ANAL(AnalysisProgram& program) {
   // A new tally (one abandoned before goes), with an entry of its kind's fields only.
   const auto startTally = [&program, &GLO] {
     program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
-    program.entry = {};
+    program.entry = std::make_unique<SummaryEntry>();
   };
   if (GLO.ANAL_STEP.empty()) {
     startTally();

@@ -187,10 +187,6 @@ bool leaveItemBlank(Runtime& rt) {
 
 }  // namespace
 
-void WARNING_DISP(LogProgram& program) {
-  program.GLO.ACTION = leaveItemBlank(program.rt) ? Request::None : Request::Add;  // 1: back to the item
-}
-
 bool goesBackToBlankItem(LogProgram& program) { return !leaveItemBlank(program.rt); }
 
 }  // namespace korv::log

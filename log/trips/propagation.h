@@ -1,7 +1,7 @@
 // Keeping the text links between trips and their records intact: a renamed location or a
 // moved trip takes its records along (FIX_DETAIL), a deleted trip takes its catches,
 // remark and patterns with it (PURGE_DTL, PURGE_REM), and the warning window for analysis
-// items left blank (WARNING_DISP). The callers run the rewrites inside the transaction
+// items left blank (the warning window). The callers run the rewrites inside the transaction
 // of the record they change, so a rename or move happens whole or not at all.
 #pragma once
 
@@ -49,8 +49,6 @@ Result PURGE_DTL(LogProgram& program);
 // PURGE_REM: deletes the remark and the patterns of that trip.
 Result PURGE_REM(LogProgram& program);
 
-// WARNING_DISP: GLO:ACTION None when the user leaves the item blank, Add (1) to go back to it.
-void WARNING_DISP(LogProgram& program);
 // The warning for an analysis item left blank, the caller's request kept: true when the
 // user goes back to fill it in.
 bool goesBackToBlankItem(LogProgram& program);

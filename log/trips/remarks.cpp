@@ -97,8 +97,4 @@ void TRIP_REM_FRM(LogProgram& program) {
   FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
 }
 
-void REM_WARNING(LogProgram& program) {
-  program.GLO.ACTION = deleteRemarks(program.rt) ? Request::None : Request::Add;  // 1: not deleted
-}
-
 }  // namespace korv::log
