@@ -8,6 +8,7 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "common/forms/file_faults.h"
+#include "common/records/key_range.h"
 #include "common/forms/screen_text.h"
 #include "common/report/print_line.h"
 #include "common/report/report.h"
@@ -32,8 +33,9 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
   const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
-  const Result catches = DTL.scanFields(DTL.AREA_KEY, location, std::nullopt, catchFields, [&] {
-    if (!catchInSet(GLO, DTL)) return true;
+  KeyRange catches(DTL, DTL.AREA_KEY, location, ReadOptions{.fields = catchFields});
+  while (catches.next()) {
+    if (!catchInSet(GLO, DTL)) continue;
     tally.addCatch({.day = DTL.DATE.day(),
                     .month = DTL.MONTH,
                     .time = DTL.TIME,
@@ -41,23 +43,17 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                     .moon = std::string(moonOfCatch(program)),
                     .sky = DTL.SKY.str(),
                     .waterTemp = DTL.WATER_TEMP.str()});
-    return true;
-  });
-  if (!noFault(program.rt, DTL, catches)) return false;
+  }
+  if (!noFault(program.rt, DTL, catches.status())) return false;
   const FieldValue tripLocation[] = {{HdrLogFile::F::LOCATION, GLO.LOCATION.str()}};
   const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY,
                             HdrLogFile::F::WATER_TEMP};
-  const Result trips = HDR.scanFields(HDR.LOCATION_KEY, tripLocation, std::nullopt, tripFields, [&] {
-    if (monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) {
-      tally.addTrip({.day = HDR.DATE.day(),
-                     .month = HDR.MONTH,
-                     .moon = HDR.MOON.str(),
-                     .sky = HDR.SKY.str(),
-                     .waterTemp = HDR.WATER_TEMP.str()});
-    }
-    return true;
-  });
-  return noFault(program.rt, HDR, trips);
+  KeyRange trips(HDR, HDR.LOCATION_KEY, tripLocation, ReadOptions{.fields = tripFields});
+  while (trips.next()) {
+    if (!monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) continue;
+    tally.addTrip({.day = HDR.DATE.day(), .month = HDR.MONTH, .moon = HDR.MOON.str(), .sky = HDR.SKY.str(), .waterTemp = HDR.WATER_TEMP.str()});
+  }
+  return noFault(program.rt, HDR, trips.status());
 }
 
 // The set as the charts name it: location, its months (a season with them), fish.

@@ -238,16 +238,16 @@ bool DetailReportRun::tallyCatches() {
   const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location_}};
   bool stopped = false;
   int sinceLook = 0;
-  const Result read = DTL.scanFields(detail_.key, leading, months, fieldsTallied(detail_.kind), [&] {
-    if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) return true;
+  KeyRange catches(DTL, detail_.key, leading, ReadOptions{.fields = fieldsTallied(detail_.kind), .within = months});
+  while (!stopped && catches.next()) {
+    if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) continue;
     SUMMARY_ANAL(p_);
     GLO_.ANAL_STEP = "1";
-    if (++sinceLook < kCatchesBetweenLooks) return true;
+    if (++sinceLook < kCatchesBetweenLooks) continue;
     sinceLook = 0;
     stopped = stopRequested(p_);
-    return !stopped;
-  });
-  noFault(p_.rt, DTL, read);
+  }
+  noFault(p_.rt, DTL, catches.status());
   return !stopped && !(sinceLook > 0 && stopRequested(p_));
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/summary/summary_engine.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/file_faults.h"
+#include "common/records/key_range.h"
 #include "common/report/report_delivery.h"
 #include "common/values/picture.h"
 #include "common/values/text.h"
@@ -189,11 +190,9 @@ std::string_view moonOfCatch(AnalysisProgram& program) {
     moons.byDate.clear();
     const FieldValue location[] = {{HdrLogFile::F::LOCATION, moons.location}};
     const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
-    const Result read = HDR.scanFields(HDR.LOCATION_KEY, location, std::nullopt, fields, [&] {
-      moons.byDate.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
-      return true;
-    });
-    noFault(program.rt, HDR, read);
+    KeyRange trips(HDR, HDR.LOCATION_KEY, location, ReadOptions{.fields = fields});
+    while (trips.next()) moons.byDate.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
+    noFault(program.rt, HDR, trips.status());
   }
   const auto known = moons.byDate.find(DTL.DATE.value());
   return known == moons.byDate.end() ? std::string_view() : std::string_view(known->second);

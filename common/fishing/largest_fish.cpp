@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/records/key_range.h"
 #include "common/values/text.h"
 
 namespace korv {
@@ -9,13 +10,15 @@ namespace korv {
 Result largestFishOf(DtlLogFile& DTL, std::string_view location, int32_t date, LargestFish& fish) {
   fish = {};
   const FieldValue trip[] = {{DtlLogFile::F::LOCATION, location}, {DtlLogFile::F::DATE, date}};
-  return DTL.scan(DTL.TIME_KEY, trip, [&] {
+  const int read[] = {DtlLogFile::F::BIGGEST, DtlLogFile::F::SPECIES};
+  KeyRange catches(DTL, DTL.TIME_KEY, trip, ReadOptions{.fields = read});
+  while (catches.next()) {
     if (DTL.BIGGEST > fish.size) {
       fish.size = DTL.BIGGEST;
       fish.species = DTL.SPECIES.str();
     }
-    return true;
-  });
+  }
+  return catches.status();
 }
 
 Result setLargestFishOfEveryTrip(HdrLogFile& HDR, DtlLogFile& DTL, int64_t& corrected) {

@@ -185,27 +185,40 @@ class RecordFile {
   // How many records are selected (no index needed: a rare question, such as how much of the
   // log uses a name about to be deleted).
   Result countWhere(std::span<const FieldValue> where, int64_t& count);
-  // Reads, in the order of `key`, every record whose first key fields equal `leading` (in
-  // key order); each is in the buffer while `visit` runs, which returns false to stop early.
-  // The buffer and the position are as they were before, afterwards.
-  Result scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit);
-  // The same for a long pass that needs a few fields: only `fields` are read into the buffer
-  // (the others stay blank; pointer() is the record's), and with `within` the key field after
-  // the leading ones must lie in [low, high] (a number). One statement from start to end.
+  // A pass over many records that reads a few fields, stepped on by next() (KeyRange holds one
+  // for a range read with ReadOptions): one statement from start to end.
   struct NumberRange {
     int64_t low = 0;
     int64_t high = 0;
   };
-  Result scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields,
-                    const std::function<bool()>& visit);
+  class Rows {
+   public:
+    Rows(Rows&&) noexcept;
+    ~Rows();
+    // The next row's fields into the buffer (the others blank; pointer() is the record's);
+    // false at the end or on a fault (status()).
+    bool next();
+    const Result& status() const { return status_; }
+    // For a pass over the words: the record's words with those found between bytes 1 and 2.
+    const std::string& marked() const { return marked_; }
 
-  // Reads, in record order, every record whose words (the layout's full-text index: a text
-  // field or the memo, letter case and accents aside) match `query`, a query of SQLite's FTS5
-  // ("\"boats shoulder\"*": those words in a row, the last one begun). Only `fields` are
-  // read into the buffer; `visit` also gets the record's words with those found between the
-  // bytes 1 and 2, and returns false to stop early. The buffer and the position are as they
-  // were before, afterwards.
-  Result scanWords(std::string_view query, std::span<const int> fields, const std::function<bool(std::string_view marked)>& visit);
+   private:
+    friend class RecordFile;
+    Rows(RecordFile& file, std::unique_ptr<Statement> statement, std::vector<int> fields, bool words);
+    RecordFile& file_;
+    std::unique_ptr<Statement> statement_;
+    std::vector<int> fields_;
+    bool words_ = false;
+    std::string marked_;
+    Result status_;
+  };
+  // In the order of `key`, the records whose first key fields equal `leading`, and with
+  // `within` whose next key field lies in [low, high] (a number).
+  Rows rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields);
+  // In record order, the records whose words (the layout's full-text index: a text field or
+  // the memo, letter case and accents aside) match `query`, a query of SQLite's FTS5
+  // ("\"boats shoulder\"*": those words in a row, the last one begun).
+  Rows rowsWithWords(std::string_view query, std::span<const int> fields);
 
   const Result& lastError() const { return lastError_; }
 
@@ -277,7 +290,6 @@ class RecordFile {
   void bindKeyForm(Statement& statement, int column, int field) const;
   void loadRow(const Statement& statement);
   void loadField(const Statement& statement, int column, int field);
-  Result visitRows(Statement& statement, std::span<const int> fields, bool memo, const std::function<bool()>& visit);
   Statement* positionStatement(bool forward, bool forCursor);
   // After a transaction that did not commit: the record in hand, the image of it on file
   // and the position as they were when it began (the buffer keeps what the user typed).

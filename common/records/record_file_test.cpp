@@ -770,12 +770,13 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
   const int fields[] = {F::MONTH, F::AREA, F::CAUGHT};
   auto read = [&](std::optional<RecordFile::NumberRange> months) {
     std::vector<std::string> seen;
-    EXPECT_TRUE(DTL.scanFields(DTL.AREA_KEY, erie, months, fields, [&] {
+    KeyRange rows(DTL, DTL.AREA_KEY, erie, ReadOptions{.fields = fields, .within = months});
+    while (rows.next()) {
       EXPECT_TRUE(DTL.LOCATION.empty() && DTL.METHOD.empty());  // not asked for
-      seen.push_back(std::to_string(DTL.MONTH) + " " + std::string(DTL.AREA.clip()) + " " + std::to_string(-DTL.CAUGHT) + " #" +
+      seen.push_back(std::to_string(DTL.MONTH) + " " + std::string(DTL.AREA.clip()) + " " + std::to_string(DTL.CAUGHT.fish()) + " #" +
                      std::to_string(std::find(added.begin(), added.end(), DTL.pointer()) - added.begin()));
-      return true;
-    }));
+    }
+    EXPECT_TRUE(rows.status().ok());
     return seen;
   };
   EXPECT_EQ(read(std::nullopt), (std::vector<std::string>{"5 Bay 2 #1", "6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6", "9 Point 1 #4"}));
@@ -792,9 +793,14 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
   EXPECT_TRUE(range.status().ok());
   EXPECT_EQ(pulled, (std::vector<std::string>{"Bay Trolling", "Reef Trolling", "Reef Trolling", "Point Trolling"}));
 
-  int visited = 0;  // the visit ends the pass early
-  EXPECT_TRUE(DTL.scanFields(DTL.AREA_KEY, erie, std::nullopt, fields, [&] { return ++visited < 2; }));
-  EXPECT_EQ(visited, 2);
+  // A pass left early (its range gone) leaves the file as it found it.
+  DTL.clear();
+  DTL.LOCATION = "in hand";
+  {
+    KeyRange rows(DTL, DTL.AREA_KEY, erie, ReadOptions{.fields = fields});
+    EXPECT_TRUE(rows.next());
+  }
+  EXPECT_EQ(DTL.LOCATION.clip(), "in hand");
 }
 
 // Reads with a sieve pass over the records whose field differs (texts by key form, accented

@@ -1,6 +1,7 @@
 // The record file's passes over many records: rewrites, deletes and counts by field values
 // in one statement each, and the scans of a key's range.
 #include <cassert>
+#include <memory>
 
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
@@ -134,22 +135,53 @@ Result RecordFile::countWhere(std::span<const FieldValue> where, int64_t& count)
   return finish(runCounted(r.db, "SELECT COUNT(*) FROM " + table + selection.where, selection.parameters, &count));
 }
 
-Result RecordFile::scan(KeyRef key, std::span<const FieldValue> leading, const std::function<bool()>& visit) {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  assert(!leading.empty() && static_cast<int>(leading.size()) <= keyParts(key.index));
-  const SavedState saved = saveState();
-  KeyRange range(*this, key, leading);
-  while (range.next() && visit()) {
+RecordFile::Rows::Rows(RecordFile& file, std::unique_ptr<Statement> statement, std::vector<int> fields, bool words)
+    : file_(file), statement_(std::move(statement)), fields_(std::move(fields)), words_(words) {}
+
+RecordFile::Rows::Rows(Rows&&) noexcept = default;
+RecordFile::Rows::~Rows() = default;
+
+bool RecordFile::Rows::next() {
+  if (!statement_ || !*statement_) return false;
+  const int rc = statement_->step();
+  if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) status_ = file_.finish(errorFromSqlite(rc, file_.route().db));
+    statement_.reset();  // the read lock goes with the statement
+    return false;
   }
-  restoreState(saved);
-  return finish(range.status());
+  RecordFile& f = file_;
+  f.record_.clear();
+  for (size_t i = 0; i < fields_.size(); ++i) f.loadField(*statement_, static_cast<int>(i) + 1, fields_[i]);
+  f.held_ = sqlite3_column_int64(statement_->get(), 0);
+  f.fromFile_ = false;  // a part of the record only: nothing to rewrite from
+  if (words_) {
+    // The marks are control bytes, which the code page shows as pictures: the text between
+    // them is converted, the marks kept as they are.
+    const int column = static_cast<int>(fields_.size()) + 1;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_->get(), column));
+    const std::string_view utf8(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_->get(), column)));
+    marked_.clear();
+    size_t from = 0;
+    for (size_t at = utf8.find_first_of("\x01\x02"); at != std::string_view::npos; at = utf8.find_first_of("\x01\x02", from)) {
+      marked_ += cp437::fromUtf8(utf8.substr(from, at - from));
+      marked_ += utf8[at];
+      from = at + 1;
+    }
+    marked_ += cp437::fromUtf8(utf8.substr(from));
+  }
+  return true;
 }
 
-Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
-                              std::span<const int> fields, const std::function<bool()>& visit) {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
+                                    std::span<const int> fields) {
+  std::vector<int> read(fields.begin(), fields.end());
+  if (!isOpen()) {
+    Rows rows(*this, nullptr, read, false);
+    rows.status_ = finish(ErrorCode::FileNotOpen);
+    return rows;
+  }
   const int parts = static_cast<int>(leading.size());
-  assert(parts >= 1 && parts + (within ? 1 : 0) <= keyParts(key.index));
+  assert(parts + (within ? 1 : 0) <= keyParts(key.index));
   Route& r = route();
   std::string sql = "SELECT rowid";
   for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
@@ -158,49 +190,32 @@ Result RecordFile::scanFields(KeyRef key, std::span<const FieldValue> leading, s
   sql += selection.where;
   if (within) {
     const int next = static_cast<int>(selection.parameters.size()) + 1;
-    sql += " AND " + r.sql.component(key.index, parts) + " BETWEEN ?" + std::to_string(next) + " AND ?" + std::to_string(next + 1);
+    sql += std::string(selection.where.empty() ? " WHERE " : " AND ") + r.sql.component(key.index, parts) + " BETWEEN ?" +
+           std::to_string(next) + " AND ?" + std::to_string(next + 1);
     selection.parameters.emplace_back(within->low);
     selection.parameters.emplace_back(within->high);
   }
   sql += " ORDER BY ";
   for (int i = 0; i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
   sql += "rowid";
-
-  Statement stmt = prepare(r.db, sql);
-  if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
-  for (size_t i = 0; i < selection.parameters.size(); ++i) stmt.bind(static_cast<int>(i + 1), selection.parameters[i]);
-  return finish(visitRows(stmt, fields, false, visit));
-}
-
-// The rows of a pass that reads a few fields (rowid, `fields`, then the memo with `memo`),
-// each into the buffer while `visit` runs; the buffer and position as they were afterwards.
-Result RecordFile::visitRows(Statement& stmt, std::span<const int> fields, bool memo, const std::function<bool()>& visit) {
-  const SavedState saved = saveState();
-  record_.clear();
-  int rc = SQLITE_ROW;
-  while ((rc = stmt.step()) == SQLITE_ROW) {
-    for (size_t i = 0; i < fields.size(); ++i) loadField(stmt, static_cast<int>(i) + 1, fields[i]);
-    if (memo) {
-      const int column = static_cast<int>(fields.size()) + 1;
-      const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
-      const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), column));
-      record_.setMemo(stored == nullptr ? std::string() : cp437::fromUtf8({stored, size}));
-    }
-    held_ = sqlite3_column_int64(stmt.get(), 0);
-    fromFile_ = false;  // a part of the record only: nothing to rewrite from
-    if (!visit()) {
-      rc = SQLITE_DONE;
-      break;
-    }
+  auto stmt = std::make_unique<Statement>(prepare(r.db, sql));
+  Rows rows(*this, nullptr, read, false);
+  if (!*stmt) {
+    rows.status_ = finish(errorFromSqlite(sqlite3_errcode(r.db), r.db));
+    return rows;
   }
-  restoreState(saved);
-  return rc == SQLITE_DONE ? Result() : errorFromSqlite(rc);
+  for (size_t i = 0; i < selection.parameters.size(); ++i) stmt->bind(static_cast<int>(i + 1), selection.parameters[i]);
+  rows.statement_ = std::move(stmt);
+  return rows;
 }
 
-Result RecordFile::scanWords(std::string_view query, std::span<const int> fields,
-                             const std::function<bool(std::string_view marked)>& visit) {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  if (!layout().words.any()) return finish(ErrorCode::InvalidDataFile);
+RecordFile::Rows RecordFile::rowsWithWords(std::string_view query, std::span<const int> fields) {
+  std::vector<int> read(fields.begin(), fields.end());
+  Rows rows(*this, nullptr, read, true);
+  if (!isOpen() || !layout().words.any()) {
+    rows.status_ = finish(isOpen() ? ErrorCode::InvalidDataFile : ErrorCode::FileNotOpen);
+    return rows;
+  }
   Route& r = route();
   const std::string words = quoteIdentifier(schema::wordsTable(layout()));  // (its auxiliary functions take no alias)
   std::string sql = "SELECT r.rowid";
@@ -208,26 +223,14 @@ Result RecordFile::scanWords(std::string_view query, std::span<const int> fields
   sql += ", highlight(" + words + ", 0, char(1), char(2)) FROM " + quoteIdentifier(r.schema) + "." + words + "(?1) JOIN " +
          quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix) + " r ON r.rowid = " + words + ".rowid ORDER BY " + words +
          ".rowid";
-  Statement stmt = prepare(r.db, sql);
-  if (!stmt) return finish(errorFromSqlite(sqlite3_errcode(r.db)));
-  stmt.bindText(1, query);
-  std::string marked;
-  const int markedColumn = static_cast<int>(fields.size()) + 1;
-  return finish(visitRows(stmt, fields, false, [&] {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), markedColumn));
-    const std::string_view utf8(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), markedColumn)));
-    // The marks are control bytes, which the code page shows as pictures: the text between
-    // them is converted, the marks kept as they are.
-    marked.clear();
-    size_t from = 0;
-    for (size_t at = utf8.find_first_of("\x01\x02"); at != std::string_view::npos; at = utf8.find_first_of("\x01\x02", from)) {
-      marked += cp437::fromUtf8(utf8.substr(from, at - from));
-      marked += utf8[at];
-      from = at + 1;
-    }
-    marked += cp437::fromUtf8(utf8.substr(from));
-    return visit(marked);
-  }));
+  auto stmt = std::make_unique<Statement>(prepare(r.db, sql));
+  if (!*stmt) {
+    rows.status_ = finish(errorFromSqlite(sqlite3_errcode(r.db), r.db));
+    return rows;
+  }
+  stmt->bindText(1, query);
+  rows.statement_ = std::move(stmt);
+  return rows;
 }
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 #include "log/reports/boat_sheets.h"
 
 #include "common/forms/file_faults.h"
+#include "common/records/key_range.h"
 #include "common/report/print_line.h"
 #include "common/report/report_delivery.h"
 #include "common/values/dates.h"
@@ -89,12 +90,15 @@ Report buildLocationReport(LogProgram& program, const std::function<bool()>& sto
   }
   const FieldValue ofLocation[] = {{HotelsFile::F::LOCATION, name}};
   bool stopped = false;
-  const Result walked = HOT.scan(HOT.LOCATION_KEY, ofLocation, [&] {
-    report.print(accommodationBlock(HOT));
-    stopped = stopRequested();
-    return !stopped;
-  });
-  noFault(program.rt, HOT, walked);
+  {
+    const KeepRecord keep(HOT);
+    KeyRange places(HOT, HOT.LOCATION_KEY, ofLocation);
+    while (!stopped && places.next()) {
+      report.print(accommodationBlock(HOT));
+      stopped = stopRequested();
+    }
+    noFault(program.rt, HOT, places.status());
+  }
   if (!stopped) report.eject();
   report.close();
   return report;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/forms/file_faults.h"
+#include "common/records/key_range.h"
 #include "common/report/print_line.h"
 #include "common/report/report_delivery.h"
 #include "common/values/dates.h"
@@ -205,14 +206,17 @@ std::optional<Report> TripReportWriter::write() {
   // Every catch of the trip, also two logged at the same time.
   bool stopped = false;
   const FieldValue thisTrip[] = {{DtlLogFile::F::LOCATION, location_}, {DtlLogFile::F::DATE, -day_}};
-  const Result catches = DTL.scan(DTL.TIME_KEY, thisTrip, [&] {
-    report.print(catchBlock());
-    if (auto waypoint = waypointBlock()) report.print(*waypoint);
-    if (ReportSection changes = conditionChanges(); !changes.empty()) report.print(changes);
-    stopped = stopRequested_();
-    return !stopped;
-  });
-  if (!noFault(p_.rt, DTL, catches)) stopped = true;
+  {
+    const KeepRecord keep(DTL);
+    KeyRange catches(DTL, DTL.TIME_KEY, thisTrip);
+    while (!stopped && catches.next()) {
+      report.print(catchBlock());
+      if (auto waypoint = waypointBlock()) report.print(*waypoint);
+      if (ReportSection changes = conditionChanges(); !changes.empty()) report.print(changes);
+      stopped = stopRequested_();
+    }
+    if (!noFault(p_.rt, DTL, catches.status())) stopped = true;
+  }
 
   if (!stopped) {
     const Result remark = REM.find(REM.LOCATION_KEY, {{RemLogFile::F::LOCATION, location_}, {RemLogFile::F::DATE, -day_}});

@@ -1,5 +1,7 @@
 #include "log/trips/propagation.h"
 
+#include "common/records/key_range.h"
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -88,36 +90,33 @@ Result FIX_DETAIL::carryAreas(std::string_view oldLocation, int32_t oldDate, std
   std::vector<std::string> areas;  // the first catch of each area, as a record image
   std::set<std::string> seen;
   const FieldValue trip[] = {{D::LOCATION, oldLocation}, {D::DATE, oldDate}};
-  Result result = DTL.scan(DTL.TIME_KEY, trip, [&] {
-    if (!DTL.AREA.empty() && seen.insert(keyForm(DTL.AREA.value())).second) areas.emplace_back(DTL.record().bytes());
-    return true;
-  });
-  if (!result) return result;
   KeepRecord keepArea(ARE);
   KeepRecord keepCatch(DTL);
+  {
+    KeyRange catches(DTL, DTL.TIME_KEY, trip);
+    while (catches.next()) {
+      if (!DTL.AREA.empty() && seen.insert(keyForm(DTL.AREA.value())).second) areas.emplace_back(DTL.record().bytes());
+    }
+    if (catches.status().fault()) return catches.status();
+  }
+  Result result;
   int added = 0;
   for (const std::string& image : areas) {
     DTL.record().setBytes(image);
     const std::string area(DTL.AREA.value());
-    bool there = false;
     const FieldValue atNew[] = {{A::LOCATION, newLocation}, {A::AREA, area}};
-    if (result = ARE.scan(ARE.LOCATION_KEY, atNew, [&] { return !(there = true); }); !result) return result;
+    const Result there = ARE.find(ARE.LOCATION_KEY, atNew);
+    if (there.fault()) return there;
     if (there) continue;
+    const FieldValue atOld[] = {{A::LOCATION, oldLocation}, {A::AREA, area}};
+    const Result onOld = ARE.find(ARE.LOCATION_KEY, atOld);
+    if (onOld.fault()) return onOld;
+    const std::string described = onOld ? std::string(ARE.record().bytes()) : std::string();
     ARE.clear();
     ARE.DETAIL = DTL.AREA_DETAIL.value();
     ARE.WAYPOINT = DTL.WAYPOINT.value();
     ARE.COORD1 = DTL.COORD1.value();
     ARE.COORD2 = DTL.COORD2.value();
-    const FieldValue atOld[] = {{A::LOCATION, oldLocation}, {A::AREA, area}};
-    std::string described;
-    if (result = ARE.scan(ARE.LOCATION_KEY, atOld,
-                          [&] {
-                            described = std::string(ARE.record().bytes());
-                            return false;
-                          });
-        !result) {
-      return result;
-    }
     if (!described.empty()) ARE.record().setBytes(described);
     ARE.LOCATION = newLocation;
     ARE.AREA = area;

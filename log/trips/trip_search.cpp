@@ -10,6 +10,7 @@
 #include "common/forms/file_faults.h"
 #include "common/forms/list_screen.h"
 #include "common/forms/screen_text.h"
+#include "common/records/key_range.h"
 #include "common/records/transaction.h"
 #include "common/values/cp437.h"
 #include "common/values/text.h"
@@ -111,13 +112,15 @@ class TripFinder {
 Result TripFinder::from(RecordFile& file, int locationField, int dateField, const std::string& query) {
   const bool isTrip = &file == &HDR_;
   const int fields[] = {locationField, dateField};
-  Result fault;
-  const Result scanned = file.scanWords(query, fields, [&](std::string_view marked) {
+  KeyRange found = KeyRange::withWords(file, query, fields);
+  while (found.next()) {
     const RecordBuffer& record = file.record();
-    fault = add(clip(record.text(locationField)), static_cast<int32_t>(record.integer(dateField)), marked, isTrip);
-    return !fault.fault();
-  });
-  return scanned.fault() ? scanned : fault;
+    if (const Result added = add(clip(record.text(locationField)), static_cast<int32_t>(record.integer(dateField)), found.marked(), isTrip);
+        added.fault()) {
+      return added;
+    }
+  }
+  return found.status();
 }
 
 Result TripFinder::add(std::string_view location, int32_t date, std::string_view marked, bool isTrip) {
