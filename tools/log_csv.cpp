@@ -14,6 +14,7 @@
 
 #include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
+#include "common/records/schema.h"
 #include "common/records/transaction.h"
 #include "common/values/cp437.h"
 #include "common/values/file_replacement.h"
@@ -418,7 +419,20 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   std::vector<std::string> row;
   auto readFault = [&] { return where + " line " + std::to_string(reader.rowLine()) + ": " + reader.why(); };
   if (!reader.next(row)) return Problem(reader.failed() ? readFault() : where + ": no header row");
-  if (row != names) return Problem(where + " line 1: the header must be " + headerOf(file));
+  // An export made before a field was added lacks its column: the field stays blank.
+  std::vector<int> columnOf;  // the CSV column of each field (memo last), -1 for none
+  std::vector<std::string> older;
+  for (int f = 0; f < static_cast<int>(layout.fields.size()); ++f) {
+    if (!schema::addedLater(layout, f)) older.push_back(names[static_cast<size_t>(f)]);
+  }
+  if (layout.memo.size > 0) older.emplace_back(layout.memo.name);
+  const bool fromBefore = row != names && row == older;
+  if (row != names && !fromBefore) return Problem(where + " line 1: the header must be " + headerOf(file));
+  for (int f = 0, column = 0; f < static_cast<int>(names.size()); ++f) {
+    const bool lacking = fromBefore && f < static_cast<int>(layout.fields.size()) && schema::addedLater(layout, f);
+    columnOf.push_back(lacking ? -1 : column++);
+  }
+  const size_t expected = row.size();
 
   Transaction transaction{&file};
   if (!transaction.status()) return Problem(transaction.status().at(where).message());
@@ -428,12 +442,14 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   while (reader.next(row)) {
     const std::string line = where + " line " + std::to_string(reader.rowLine());
     for (std::string& value : row) encoding.decode(value);
-    if (row.size() != names.size()) {
-      return Problem(line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(names.size()) + " fields");
+    if (row.size() != expected) {
+      return Problem(line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(expected) + " fields");
     }
     file.clear();
     for (int f = 0; f < record.fieldCount(); ++f) {
-      if (auto why = importValue(record, f, row[static_cast<size_t>(f)]))
+      const int column = columnOf[static_cast<size_t>(f)];
+      if (column < 0) continue;
+      if (auto why = importValue(record, f, row[static_cast<size_t>(column)]))
         return Problem(line + ", " + names[static_cast<size_t>(f)] + ": " + why.message());
     }
     if (layout.memo.size > 0) {

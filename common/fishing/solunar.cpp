@@ -22,17 +22,6 @@ constexpr double kStep = 600;              // seconds between looks: the moon's 
 
 double julianDay(double instant) { return kUnixEpochJulianDay + instant / kSecondsPerDay; }
 
-// Local midnight at the start of `day`.
-std::time_t localMidnight(DayNumber day) {
-  const CivilDate date = civilDate(day);
-  std::tm local{};
-  local.tm_year = date.year - 1900;
-  local.tm_mon = date.month - 1;
-  local.tm_mday = date.day;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
-
 double wrap180(double degrees) {
   degrees = std::fmod(degrees + 180, 360);
   return degrees < 0 ? degrees + 180 : degrees - 180;
@@ -103,20 +92,13 @@ class MoonDay {
   std::vector<MoonAt> looks_;
 };
 
-TimeValue timeOf(const std::optional<double>& instant) { return instant ? localMinute(*instant) : 0; }
-
 }  // namespace
 
-TimeValue localMinute(double instant) {
-  const auto seconds = static_cast<std::time_t>(std::floor(instant));
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const int minute = std::min(local.tm_hour * 60 + local.tm_min + (local.tm_sec >= 30 ? 1 : 0), 23 * 60 + 59);  // within its day
-  return timeValue(minute / 60, minute % 60);
-}
+TimeValue localMinute(double instant) { return PlaceClock().minuteOf(instant); }
 
-SolunarTimes solunarTimes(DayNumber day, const Position& at) {
-  const MoonDay moon(static_cast<double>(localMidnight(day)), static_cast<double>(localMidnight(day + 1)), at);
+SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock) {
+  const MoonDay moon(clock.midnight(day), clock.midnight(day + 1), at);
+  const auto timeOf = [&clock](const std::optional<double>& instant) { return instant ? clock.minuteOf(*instant) : 0; };
   return {.majorHigh = timeOf(moon.first(pastUpperMeridian)),
           .minorHigh = timeOf(moon.first(risen)),
           .majorLow = timeOf(moon.first(pastLowerMeridian)),

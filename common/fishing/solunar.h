@@ -6,12 +6,13 @@
 #pragma once
 
 #include "common/fishing/coordinates.h"
+#include "common/fishing/place_clock.h"
 #include "common/values/dates.h"
 #include "common/values/times.h"
 
 namespace korv {
 
-// The centres of the day's periods in the system's local time (TZ), to the minute; 0 where
+// The centres of the day's periods on the place's clock, to the minute; 0 where
 // the moon makes no such event that local day (the lunar day is 24 h 50 min, so one of each
 // is missed now and then; near the poles the moon may neither rise nor set).
 struct SolunarTimes {
@@ -21,9 +22,9 @@ struct SolunarTimes {
   TimeValue minorLow = 0;   // moonset
 };
 
-SolunarTimes solunarTimes(DayNumber day, const Position& at);
+SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock = PlaceClock());
 
-// The time of day of an instant (seconds since 1970) on the local clock, to the nearest
+// The time of day of an instant (seconds since 1970) on the computer's clock, to the nearest
 // minute within its day: the last half minute stays 11:59 PM.
 TimeValue localMinute(double instant);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <ctime>
 
 namespace korv {
@@ -130,11 +131,14 @@ TEST_F(SolunarTest, EveryEventWithinAMinuteOfAnIndependentEphemeris) {
     {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 8, 21}, { 1116,   707,   371,    32}},
     {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 12, 18}, { 1118,   754,   376,     2}},
   };
+  zone("UTC0");
   int compared = 0;
   for (const Place& p : table) {
     SCOPED_TRACE(::testing::Message() << p.name << " " << p.date.year << "-" << p.date.month << "-" << p.date.day);
-    zone(p.zone);
-    const SolunarTimes times = solunarTimes(dayNumber(p.date.year, p.date.month, p.date.day), {p.latitude, p.longitude});
+    // Each place on its own clock, named, while the computer's stays on UTC.
+    const std::optional<PlaceClock> clock = PlaceClock::of(p.zone);
+    ASSERT_TRUE(clock);
+    const SolunarTimes times = solunarTimes(dayNumber(p.date.year, p.date.month, p.date.day), {p.latitude, p.longitude}, *clock);
     const TimeValue ours[] = {times.majorHigh, times.minorHigh, times.majorLow, times.minorLow};
     for (int event = 0; event < 4; ++event) {
       const int expected = p.minutes[event];
@@ -148,6 +152,20 @@ TEST_F(SolunarTest, EveryEventWithinAMinuteOfAnIndependentEphemeris) {
     }
   }
   EXPECT_GE(compared, 196);
+}
+
+// A zone is named as the database has it, letter case aside; an unknown one is no clock.
+TEST_F(SolunarTest, APlacesClockIsNamedByItsZone) {
+  zone("UTC0");
+  EXPECT_EQ(PlaceClock::of("america/chicago")->name(), "America/Chicago");
+  EXPECT_EQ(PlaceClock::of("  ")->name(), "");  // the computer's own
+  EXPECT_FALSE(PlaceClock::of("Mars/Olympus_Mons"));
+  const PlaceClock chicago = *PlaceClock::of("America/Chicago");
+  EXPECT_EQ(chicago.offsetMinutes(dayNumber(2024, 7, 4), 12), -300);  // summer time
+  EXPECT_EQ(chicago.offsetMinutes(dayNumber(2024, 1, 4), 12), -360);
+  EXPECT_EQ(chicago.minuteOf(chicago.midnight(dayNumber(2024, 3, 10)) + 3 * 3600), timeValue(4, 0));  // the hour that sprang forward
+  const std::vector<std::string> zones = zoneNames();
+  EXPECT_NE(std::find(zones.begin(), zones.end(), "Pacific/Fiji"), zones.end());
 }
 
 // An event in the last half minute of the day is rounded within the day, not to its start.

@@ -35,6 +35,7 @@
   FIELD(RESET_LOCATION, String, 30, 0)                                  \
   FIELD(RADIO, String, 1, 0)                                            \
   FIELD(CHANNEL, Short, 0, 0)                                           \
+  FIELD(TIME_ZONE, String, 40, 0)                                       \
   KEY(NAME_KEY, true, "NAME")
 
 #define KORV_HOTELS(FIELD, KEY, MEMO, WORDS)                            \
@@ -211,7 +212,7 @@
 namespace korv {
 
 KORV_RECORD_FILE(MethodsFile, methods, "METHODS.DAT", "MET", 20, KORV_METHODS)
-KORV_RECORD_FILE(LocationFile, location, "LOCATION.DAT", "LOC", 507, KORV_LOCATION)
+KORV_RECORD_FILE(LocationFile, location, "LOCATION.DAT", "LOC", 547, KORV_LOCATION)
 KORV_RECORD_FILE(HotelsFile, hotels, "HOTELS.DAT", "HOT", 284, KORV_HOTELS)
 KORV_RECORD_FILE(HdrLogFile, hdrlog, "HDRLOG.DAT", "HDR", 181, KORV_HDRLOG)
 KORV_RECORD_FILE(DtlLogFile, dtllog, "DTLLOG.DAT", "DTL", 359, KORV_DTLLOG)

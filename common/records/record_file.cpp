@@ -154,8 +154,17 @@ Result RecordFile::validate() {
   Statement tableInfo = prepare(db_, "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")");
   std::vector<std::pair<std::string, std::string>> columns;
   while (tableInfo.step() == SQLITE_ROW) columns.emplace_back(columnText(tableInfo, 1), columnText(tableInfo, 2));
-  if (columns == schema::firstSchemaColumns(l)) return ErrorCode::KeyFileMustBeRebuilt;
-  if (columns != schema::columns(l)) return ErrorCode::InvalidDataFile;
+  // Compared as sets: a column a rebuild added stands at the end of an upgraded table.
+  const auto sameColumns = [&columns](std::vector<std::pair<std::string, std::string>> wanted) {
+    std::vector<std::pair<std::string, std::string>> found = columns;
+    std::sort(found.begin(), found.end());
+    std::sort(wanted.begin(), wanted.end());
+    return found == wanted;
+  };
+  if (!sameColumns(schema::columns(l))) {
+    const bool older = sameColumns(schema::firstSchemaColumns(l)) || sameColumns(schema::columnsBeforeAddedFields(l));
+    return older ? ErrorCode::KeyFileMustBeRebuilt : ErrorCode::InvalidDataFile;
+  }
 
   // Every key must have its index as this layout defines it, and no other index may exist.
   const auto indexes = indexesOf(db_, l.prefix);
@@ -192,6 +201,13 @@ Result RecordFile::build() {
   }
   std::string sql = "BEGIN IMMEDIATE;";
   for (const auto& [name, definition] : indexesOf(db_, l.prefix)) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
+  // The fields a later schema added, blank (or 0) in a file from before.
+  for (int field = 0; field < static_cast<int>(l.fields.size()); ++field) {
+    const FieldDesc& f = l.fields[static_cast<size_t>(field)];
+    if (!schema::addedLater(l, field) || std::find(present.begin(), present.end(), std::string(f.name)) != present.end()) continue;
+    sql += "ALTER TABLE " + quoteIdentifier(l.prefix) + " ADD COLUMN " + quoteIdentifier(f.name) + " " + schema::columnType(f) +
+           (f.isText() ? " NOT NULL DEFAULT ''" : " NOT NULL DEFAULT 0") + ";";
+  }
   std::string forms;
   for (int field : schema::Columns(l).keyFormFields) {
     const FieldDesc& f = l.fields[static_cast<size_t>(field)];

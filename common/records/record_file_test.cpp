@@ -68,7 +68,7 @@ class RecordFileTest : public ::testing::Test {
 TEST(Layouts, RecordSizesAndKeyLengths) {
   DataFiles files;
   const std::vector<std::pair<int, std::vector<int>>> expected = {
-      {20, {20}},      {507, {30}}, {284, {60}}, {181, {34, 36, 34}}, {359, {38, 66, 66, 40, 56}}, {44, {34}}, {30, {10}}, {60, {30}},
+      {20, {20}},      {547, {30}}, {284, {60}}, {181, {34, 36, 34}}, {359, {38, 66, 66, 40, 56}}, {44, {34}}, {30, {10}}, {60, {30}},
       {114, {44, 54}}, {30, {30}},  {132, {60}}, {60, {60}},
   };
   const auto all = files.all();
@@ -733,12 +733,33 @@ TEST_F(RangeTest, ClashesFailWholeOrAreKept) {
 namespace korv {
 namespace {
 
-// A file made by the first schema (a key collation of this program's own in its indexes, no
-// key-form columns) opens with its keys to rebuild; the rebuild upgrades it with nothing
-// lost, and a plain connection can then check it and search it.
-// A stretch of reading keeps its read lock (another program's write waits for its end),
-// refuses writes of its own until it ends, and leaves the file writable afterwards, even
-// with a scan still open at its end.
+// A location file from before the time zone (no TIME_ZONE column) opens with its keys to
+// rebuild; the rebuild adds the column, blank, and keeps every record.
+TEST_F(RecordFileTest, ALocationFileFromBeforeTheTimeZoneIsUpgraded) {
+  auto& LOC = files.LOC;
+  LOC.clear();
+  LOC.NAME = "Erie";
+  LOC.CONTACT = "Marina";
+  ASSERT_TRUE(LOC.add());
+  LOC.close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "LOCATION.DAT").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE LOC DROP COLUMN TIME_ZONE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(LOC.open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
+  ASSERT_TRUE(LOC.build());
+  LOC.close();
+  ASSERT_TRUE(LOC.open(dir.path()));  // as this layout has it now
+  LOC.NAME = "erie";
+  ASSERT_TRUE(LOC.get(LOC.NAME_KEY));
+  EXPECT_EQ(LOC.CONTACT.clip(), "Marina");
+  EXPECT_TRUE(LOC.TIME_ZONE.empty());
+  LOC.TIME_ZONE = "America/Detroit";
+  ASSERT_TRUE(LOC.put());
+  ASSERT_TRUE(LOC.get(LOC.NAME_KEY));
+  EXPECT_EQ(LOC.TIME_ZONE.clip(), "America/Detroit");
+}
+
 // A pass over a key's range that reads only some fields: the records of the leading value
 // (letter case aside) and, when asked, of a range of the next key part, in key order and
 // equal entries in record order; the other fields blank; the buffer as it was afterwards.

@@ -48,15 +48,38 @@ std::string columnType(const FieldDesc& field) {
 
 std::string keyFormColumn(const FieldDesc& field) { return std::string(field.name) + "_KEYFORM"; }
 
+bool addedLater(const Layout& layout, int field) {
+  // (file prefix, field): added by schema 4.
+  constexpr std::pair<std::string_view, std::string_view> kAdded[] = {{"LOC", "TIME_ZONE"}};
+  const std::string_view name = layout.fields[static_cast<size_t>(field)].name;
+  for (const auto& [prefix, added] : kAdded) {
+    if (prefix == layout.prefix && added == name) return true;
+  }
+  return false;
+}
+
 std::vector<std::pair<std::string, std::string>> firstSchemaColumns(const Layout& layout) {
   std::vector<std::pair<std::string, std::string>> all;
-  for (const auto& f : layout.fields) all.emplace_back(f.name, columnType(f));
+  for (int i = 0; i < static_cast<int>(layout.fields.size()); ++i) {
+    const FieldDesc& f = layout.fields[static_cast<size_t>(i)];
+    if (!addedLater(layout, i)) all.emplace_back(f.name, columnType(f));
+  }
   if (layout.memo.size > 0) all.emplace_back(layout.memo.name, "TEXT");
   return all;
 }
 
-std::vector<std::pair<std::string, std::string>> columns(const Layout& layout) {
+std::vector<std::pair<std::string, std::string>> columnsBeforeAddedFields(const Layout& layout) {
   std::vector<std::pair<std::string, std::string>> all = firstSchemaColumns(layout);
+  for (int field : Columns(layout).keyFormFields) {
+    all.emplace_back(keyFormColumn(layout.fields[static_cast<size_t>(field)]), "TEXT");
+  }
+  return all;
+}
+
+std::vector<std::pair<std::string, std::string>> columns(const Layout& layout) {
+  std::vector<std::pair<std::string, std::string>> all;
+  for (const auto& f : layout.fields) all.emplace_back(f.name, columnType(f));
+  if (layout.memo.size > 0) all.emplace_back(layout.memo.name, "TEXT");
   for (int field : Columns(layout).keyFormFields) {
     all.emplace_back(keyFormColumn(layout.fields[static_cast<size_t>(field)]), "TEXT");
   }

@@ -18,8 +18,12 @@ namespace korv::schema {
 // Marks a database as one of this system's data files ("KORV").
 inline constexpr int kApplicationId = 0x4B4F5256;
 // The schema version in user_version: 1 had a key collation of its own, 2 key-form columns,
-// 3 the full-text index of the words.
-inline constexpr int kSchemaVersion = 3;
+// 3 the full-text index of the words, 4 the location's time zone.
+inline constexpr int kSchemaVersion = 4;
+
+// A field a later schema added to a layout: a file from before lacks its column, which the
+// rebuild of the file's keys adds (blank, or 0).
+bool addedLater(const Layout& layout, int field);
 
 // Where the columns of a layout stand in a full row read by Sql::selectColumns().
 struct Columns {
@@ -36,9 +40,11 @@ struct Columns {
 std::string columnType(const FieldDesc& field);
 std::string keyFormColumn(const FieldDesc& field);
 // (name, declared type) of every column of the table, in order; and of a table made by
-// the first schema (fields and memo only), which an open upgrades.
+// the first schema (fields and memo only), and by the schemas before a field was added,
+// which an open upgrades (the columns a rebuild adds come last: compare them as a set).
 std::vector<std::pair<std::string, std::string>> columns(const Layout& layout);
 std::vector<std::pair<std::string, std::string>> firstSchemaColumns(const Layout& layout);
+std::vector<std::pair<std::string, std::string>> columnsBeforeAddedFields(const Layout& layout);
 
 std::string createTable(const Layout& layout);
 
