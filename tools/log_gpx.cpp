@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "common/fishing/coordinates.h"
+#include "common/fishing/location_position.h"
+#include "common/fishing/place_clock.h"
 #include "common/fishing/species_description.h"
 #include "common/records/data_files.h"
 #include "common/records/key_range.h"
@@ -39,29 +41,21 @@ std::string xmlText(std::string_view cp437Text) {
   return out;
 }
 
-// The local time's offset from UTC, in minutes, in the hour starting at `hour` of `day` (the
-// system's time zone): asked once an hour of a day, as a log's catches come day by day.
+// The offset from UTC, in minutes, of a place's clock in the hour starting at `hour` of `day`:
+// asked once an hour of a day, as a log's catches come day by day.
 class ZoneOffsets {
  public:
+  explicit ZoneOffsets(PlaceClock clock) : clock_(std::move(clock)) {}
   long minutes(DayNumber day, int hour) {
     if (day == day_ && hour == hour_) return minutes_;
-    const CivilDate date = civilDate(day);
-    std::tm local{};
-    local.tm_year = date.year - 1900;
-    local.tm_mon = date.month - 1;
-    local.tm_mday = date.day;
-    local.tm_hour = hour;
-    local.tm_isdst = -1;
-    const std::time_t instant = std::mktime(&local);
-    std::tm resolved{};
-    localtime_r(&instant, &resolved);
     day_ = day;
     hour_ = hour;
-    minutes_ = resolved.tm_gmtoff / 60;
+    minutes_ = clock_.offsetMinutes(day, hour);
     return minutes_;
   }
 
  private:
+  PlaceClock clock_;
   DayNumber day_ = -1;
   int hour_ = -1;
   long minutes_ = 0;
@@ -135,7 +129,10 @@ class GpxWriter {
   std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
   std::map<std::string, std::string> species_;
   std::map<std::pair<std::string, std::string>, AreaPlace> areaPlaces_;  // by the key forms of location and area
-  ZoneOffsets zone_;
+  // Each location's clock (its time zone, else the computer's), by name; a zone the system
+  // does not know (an edited file) is the computer's.
+  Result zoneOf(const std::string& location, ZoneOffsets*& zone);
+  std::map<std::string, ZoneOffsets> zones_;
 };
 
 Result GpxWriter::locationDisplay(const std::string& location, std::string& display) {
@@ -157,6 +154,17 @@ Result GpxWriter::tripDisplay(const std::string& location, int32_t date, std::st
     if (found) at->second = f_.HDR.LORAN_DISPLAY.clip();
   }
   display = at->second;
+  return {};
+}
+
+Result GpxWriter::zoneOf(const std::string& location, ZoneOffsets*& zone) {
+  auto at = zones_.find(location);
+  if (at == zones_.end()) {
+    std::optional<PlaceClock> clock;
+    if (const Result read = locationClock(f_.LOC, location, clock); read.fault()) return read;
+    at = zones_.emplace(location, ZoneOffsets(clock.value_or(PlaceClock()))).first;
+  }
+  zone = &at->second;
   return {};
 }
 
@@ -248,7 +256,13 @@ Result GpxWriter::writeCatches(std::string_view location) {
     if (area) description += "; position of area " + xmlText(area->area);
     const std::string name = xmlText(species) + (caught > 1 ? " x" + std::to_string(caught) : "");
     const bool timed = day && DTL.TIME > 0 && DTL.TIME <= kDay;
-    out_.write(waypoint(reading.position, timed ? isoTime(zone_, *day, DTL.TIME) : "", name, description, "Catch"));
+    std::string time;
+    if (timed) {
+      ZoneOffsets* zone = nullptr;
+      if (const Result read = zoneOf(place, zone); read.fault()) return read;
+      time = isoTime(*zone, *day, DTL.TIME);
+    }
+    out_.write(waypoint(reading.position, time, name, description, "Catch"));
     ++(area ? summary_.catchesAtArea : summary_.catchesOwn);
   }
   return catches.status();

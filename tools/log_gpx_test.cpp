@@ -206,6 +206,31 @@ TEST_F(LogGpxTest, OneLocationOnlyAndTheCatchTimeInTheSystemsZone) {
   EXPECT_TRUE(writeGpx(log, dir.path() / "no-such-folder" / "x.gpx", "", &summary));
 }
 
+// Each location's catches carry its own clock's offset (its time zone; the computer's for a
+// location without one), whatever the computer's zone; gpsbabel reads the instants back.
+TEST_F(LogGpxTest, EachLocationsTimesOnItsOwnClock) {
+  f.LOC.NAME = "Lake Erie";
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  f.LOC.TIME_ZONE = "America/New_York";
+  ASSERT_TRUE(f.LOC.put());
+  f.LOC.clear();
+  f.LOC.NAME = "Lake Taupo";
+  f.LOC.LORAN_DISPLAY = "L";
+  f.LOC.TIME_ZONE = "Pacific/Auckland";
+  ASSERT_TRUE(f.LOC.add());
+  addTrip("Lake Taupo", dayNumber(2024, 7, 4), "L");
+  addCatch("Lake Taupo", dayNumber(2024, 7, 4), timeValue(7, 0), "WAL", 1, "38 45S", "176 5E");
+  useZone("UTC0");
+  GpxSummary summary;
+  ASSERT_EQ(writeGpx(log, gpx, "", &summary), "");
+  const std::string text = contentsOf(gpx);
+  EXPECT_NE(text.find("<time>2024-07-04T07:30:00-04:00</time>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<time>2024-07-04T07:00:00+12:00</time>"), std::string::npos) << text;
+  const std::string read = run("TZ=UTC gpsbabel -i gpx -f '" + gpx.string() + "' -o unicsv -F - 2>&1");
+  EXPECT_NE(read.find("2024/07/04,11:30:00"), std::string::npos) << read;
+  EXPECT_NE(read.find("2024/07/03,19:00:00"), std::string::npos) << read;
+}
+
 // The file is put in place as every file of ours is (one routine): a link planted where the
 // old staging name was, or standing at the destination, is never written through; a FIFO or a
 // device at the destination is refused at once.

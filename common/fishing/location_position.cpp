@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/records/key_range.h"
+#include "common/values/cp437.h"
 
 namespace korv {
 namespace {
@@ -41,6 +42,14 @@ Result locationPosition(LocationFile& LOC, AreasFile& ARE, std::string_view loca
   }
   if (areas.status().fault()) return areas.status();
   position = meanPosition(placed);
+  return {};
+}
+
+Result locationClock(LocationFile& LOC, std::string_view location, std::optional<PlaceClock>& clock) {
+  const KeepRecord keepLocation(LOC);
+  const Result found = LOC.find(LOC.NAME_KEY, {{LOC.NAME.index(), location}});
+  if (found.fault()) return found;
+  clock = PlaceClock::of(found ? cp437::toUtf8(LOC.TIME_ZONE.clip()) : std::string());
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/fishing/coordinates.h"
+#include "common/fishing/place_clock.h"
 #include "common/records/layouts.h"
 
 namespace korv {
@@ -21,5 +22,10 @@ std::optional<Position> meanPosition(std::span<const Position> positions);
 // that kept either file from telling (never read as "no position"). The two files' buffers
 // and positions are left as they were.
 Result locationPosition(LocationFile& LOC, AreasFile& ARE, std::string_view location, std::optional<Position>& position);
+
+// The clock of `location` (its time zone; the computer's own when it has none) into `clock`:
+// nullopt for a zone name the system does not know (a file edited by hand). Done, or the
+// fault that kept the file from telling. The buffer and position are left as they were.
+Result locationClock(LocationFile& LOC, std::string_view location, std::optional<PlaceClock>& clock);
 
 }  // namespace korv

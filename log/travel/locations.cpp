@@ -2,13 +2,16 @@
 // A renamed location takes its trips, catches, remarks, patterns, accommodations and areas along.
 #include <memory>
 
+#include "common/fishing/place_clock.h"
 #include "common/fishing/text_links.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
+#include "common/values/cp437.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/tables/usage.h"
 #include "log/trips/propagation.h"
+#include "log/travel/zone_lookup.h"
 
 namespace korv::log {
 namespace {
@@ -246,7 +249,7 @@ void LOC_SETLORAN(LogProgram& program) {
   constexpr Attr kValues = colours(14, 1);
   RecordBuffer& r = LOC.record();
   using F = LocationFile::F;
-  enum Field { kRadio, kChannel, kLoranDisplay, kResetLoran, kResetLocation, kResetCoord1, kResetCoord2 };
+  enum Field { kRadio, kChannel, kLoranDisplay, kResetLoran, kResetLocation, kResetCoord1, kResetCoord2, kTimeZone };
   FormLayout layout{
       .window = {.rows = 16, .cols = 62, .inside = kInside, .frameAttr = colours(15, 4)},
       .texts = {{2, 54, "Page 2"},
@@ -258,6 +261,7 @@ void LOC_SETLORAN(LogProgram& program) {
                 {10, 3, "Reset Location :"},
                 {11, 18, ":"},
                 {12, 18, ":"},
+                {13, 3, "Time Zone      :"},
                 {14, 3, "<Ctl+"},
                 {14, 8, kEnterGlyph},
                 {14, 10, "> to Complete"},
@@ -294,13 +298,26 @@ void LOC_SETLORAN(LogProgram& program) {
                   .choicePlaces = {{9, 23}, {9, 26}}},
                  {.id = kResetLocation, .row = 10, .col = 20, .width = 30, .binding = bindRecordField(r, F::RESET_LOCATION)},
                  {.id = kResetCoord1, .row = 11, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD1)},
-                 {.id = kResetCoord2, .row = 12, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD2)}},
+                 {.id = kResetCoord2, .row = 12, .col = 20, .width = 10, .binding = bindRecordField(r, F::RESET_COORD2)},
+                 {.id = kTimeZone, .row = 13, .col = 20, .width = 30, .binding = bindRecordField(r, F::TIME_ZONE), .capacity = 40}},
       .fieldAttr = kValues,
       .editAttr = colours(0, 7),
       .helpTopic = "setloran",
   };
   layout.field(kLoranDisplay).check = [&](FormScreen&) {
     GLO.LORAN_DISPLAY = LOC.LORAN_DISPLAY.value();
+    return Check::Ok;
+  };
+  // The location's clock (solunar times, GPX times): blank for the computer's, else a zone
+  // the system knows, written as it names it; another name opens the zone look-up.
+  layout.field(kTimeZone).check = [&](FormScreen&) {
+    if (const std::optional<PlaceClock> clock = PlaceClock::of(cp437::toUtf8(LOC.TIME_ZONE.clip()))) {
+      LOC.TIME_ZONE = cp437::fromUtf8(clock->name());
+      return Check::Ok;
+    }
+    const std::optional<std::string> chosen = lookUpZone(program, LOC.TIME_ZONE.str());
+    if (!chosen) return Check::Stay;
+    LOC.TIME_ZONE = *chosen;
     return Check::Ok;
   };
   FormBehaviour behaviour{

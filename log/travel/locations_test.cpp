@@ -218,3 +218,49 @@ TEST_F(LocationsTest, ALocationTripsUseIsDeletedOnlyWhenItsNameIsTyped) {
 
 }  // namespace
 }  // namespace korv::log
+
+namespace korv::log {
+namespace {
+
+// Page 2 takes the location's time zone: a name the system knows is written as it names it;
+// another opens the zone look-up, from which one is picked (or, left, the cursor stays).
+TEST_F(LocationsTest, TheTimeZoneIsOneTheSystemKnows) {
+  addLocation("Erie");
+  f.LOC.NAME = "Erie";
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  const auto toTimeZone = [&] {
+    for (int i = 0; i < 7; ++i) console.press(key::Enter);  // radio .. second coordinate
+  };
+  toTimeZone();
+  console.type("america/detroit").press(key::CtrlEnter);
+  program.GLO.ACTION = Request::Change;
+  LOC_SETLORAN(program);
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  EXPECT_EQ(f.LOC.TIME_ZONE.clip(), "America/Detroit");
+
+  toTimeZone();
+  console.type("Pacific/Fij").press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("TIME ZONES")); });
+  console.press(key::Enter);  // the zone at the bar (the first at or after the name typed), and the page written
+  program.GLO.ACTION = Request::Change;
+  LOC_SETLORAN(program);
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  EXPECT_EQ(f.LOC.TIME_ZONE.clip(), "Pacific/Fiji");
+
+  toTimeZone();
+  console.type("Nowhere").press(key::Enter);
+  console.then([&] { EXPECT_TRUE(showing("TIME ZONES")); });
+  console.press(key::Esc);  // nothing picked: back on the field, the page not written
+  console.then([&] {
+    EXPECT_FALSE(showing("TIME ZONES"));
+    EXPECT_TRUE(showing("Nowhere"));
+  });
+  console.press(key::CtrlEsc);
+  program.GLO.ACTION = Request::Change;
+  LOC_SETLORAN(program);
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  EXPECT_EQ(f.LOC.TIME_ZONE.clip(), "Pacific/Fiji");
+}
+
+}  // namespace
+}  // namespace korv::log

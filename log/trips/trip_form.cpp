@@ -292,7 +292,13 @@ void TripForm::fillSolunarTimes(DayNumber day) {
     return;
   }
   if (!at) return;
-  const SolunarTimes times = solunarTimes(day, *at);
+  std::optional<PlaceClock> clock;  // the location's own
+  if (const Result read = locationClock(p_.files.LOC, HDR_.LOCATION.value(), clock); read.fault()) {
+    stopForFault(p_.rt, read);
+    return;
+  }
+  if (!clock) return;
+  const SolunarTimes times = solunarTimes(day, *at, *clock);
   for (const Slot& slot : kSlots) {
     if (typed(slot) || times.*slot.centre == 0) continue;
     FixedString<2> half;

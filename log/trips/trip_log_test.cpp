@@ -592,9 +592,13 @@ TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
 // Solunar times left blank are worked out from the date and the mean position of the
 // location's areas; a time typed stays, and a location without a position fills nothing.
 TEST_F(TripLogTest, BlankSolunarTimesAreFilledFromTheDateAndTheLocationsAreas) {
-  ::setenv("TZ", "CST6CDT,M3.2.0,M11.1.0", 1);
+  ::setenv("TZ", "UTC0", 1);  // the computer's clock; the lake has its own
   ::tzset();
   addLocation("Mille Lacs");
+  f.LOC.NAME = "Mille Lacs";
+  ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+  f.LOC.TIME_ZONE = "America/Chicago";
+  ASSERT_TRUE(f.LOC.put());
   addLocation("Erie", "T");
   for (const auto& [area, latitude, longitude] : {std::tuple{"Reef", "46 10N", "93 30W"}, {"Flats", "46.3", "-93.7"}}) {
     f.ARE.clear();
@@ -619,7 +623,7 @@ TEST_F(TripLogTest, BlankSolunarTimesAreFilledFromTheDateAndTheLocationsAreas) {
     TRIP_UPD_FRM(program);
   }
 
-  const SolunarTimes expected = solunarTimes(eclipse, {46.25, -93.6});
+  const SolunarTimes expected = solunarTimes(eclipse, {46.25, -93.6}, *PlaceClock::of("America/Chicago"));
   readTrip("Mille Lacs", eclipse);
   FixedString<2> half;
   EXPECT_EQ(f.HDR.MAJOR_HI.value(), twelveHourTime(expected.majorHigh, half));
