@@ -538,7 +538,8 @@ void TripSearchKorv(benchmark::State& state) {
   const auto dir = logOf(state.range(0));
   const char* text = kSearchTexts[state.range(1)];
   DataFiles files;
-  if (!files.HDR.open(dir) || !files.REM.open(dir) || !files.PAT.open(dir) || !files.DTL.open(dir)) return state.SkipWithError("open failed");
+  if (!files.HDR.open(dir) || !files.REM.open(dir) || !files.PAT.open(dir) || !files.DTL.open(dir))
+    return state.SkipWithError("open failed");
   int64_t trips = 0;
   for (auto _ : state) {
     FoundTripsFile found;

@@ -57,11 +57,16 @@ std::string characterData(std::string_view xml) {
     } else if (xml[i] == '&') {
       const size_t end = xml.find(';', i);
       const std::string_view entity = xml.substr(i + 1, end == std::string_view::npos ? 0 : end - i - 1);
-      if (entity == "amp") out += '&';
-      else if (entity == "lt") out += '<';
-      else if (entity == "gt") out += '>';
-      else if (entity == "quot") out += '"';
-      else if (entity == "apos") out += '\'';
+      if (entity == "amp")
+        out += '&';
+      else if (entity == "lt")
+        out += '<';
+      else if (entity == "gt")
+        out += '>';
+      else if (entity == "quot")
+        out += '"';
+      else if (entity == "apos")
+        out += '\'';
       else if (entity.size() > 1 && entity[0] == '#') {
         const bool hex = entity[1] == 'x' || entity[1] == 'X';
         appendUtf8(out, std::strtoul(std::string(entity.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10));
@@ -136,8 +141,8 @@ Problem readGpxWaypoints(std::string_view document, std::vector<GpxWaypoint>& wa
   waypoints.clear();
   for (size_t at = document.find("<wpt"); at != std::string_view::npos; at = document.find("<wpt", at + 4)) {
     const size_t after = at + 4;
-    if (after >= document.size() || (document[after] != '>' && !std::isspace(static_cast<unsigned char>(document[after])) &&
-                                     document[after] != '/')) {
+    if (after >= document.size() ||
+        (document[after] != '>' && !std::isspace(static_cast<unsigned char>(document[after])) && document[after] != '/')) {
       continue;
     }
     const size_t tagEnd = document.find('>', at);
@@ -152,7 +157,7 @@ Problem readGpxWaypoints(std::string_view document, std::vector<GpxWaypoint>& wa
     const std::optional<double> longitude = degrees(attribute(tag, "lon"), 180);
     if (!latitude || !longitude) {
       return Problem("waypoint " + std::to_string(waypoints.size() + 1) + (waypoint.name.empty() ? "" : " (" + waypoint.name + ")") +
-             " has no position that can be read");
+                     " has no position that can be read");
     }
     waypoint.latitude = *latitude;
     waypoint.longitude = *longitude;
@@ -192,8 +197,9 @@ Problem importGpxAreas(const fs::path& gpxFile, std::string_view location, const
   if (found.fault()) return Problem::of(found);
   if (!found) return Problem("no location named " + std::string(location) + " in LOCATION.DAT (add it in korv's Travel Log first)");
   if (LOC.LORAN_DISPLAY == "T") {
-    return Problem(std::string(location) + " shows LORAN time differences: its areas cannot hold latitude and longitude (set its display to "
-                                   "latitude/longitude first)");
+    return Problem(std::string(location) +
+                   " shows LORAN time differences: its areas cannot hold latitude and longitude (set its display to "
+                   "latitude/longitude first)");
   }
   const std::string place = LOC.NAME.str();
 

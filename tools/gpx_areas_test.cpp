@@ -50,7 +50,8 @@ struct GpxAreasTest : ::testing::Test {
     while (ARE.next()) {
       const PositionReading read = readPosition(ARE.COORD1, ARE.COORD2, "L");
       char position[64] = "";
-      if (read.kind == PositionReading::Read) std::snprintf(position, sizeof position, "%.5f %.5f", read.position.latitude, read.position.longitude);
+      if (read.kind == PositionReading::Read)
+        std::snprintf(position, sizeof position, "%.5f %.5f", read.position.latitude, read.position.longitude);
       out.push_back(cp437::toUtf8(std::string(ARE.AREA.clip()) + "|" + std::string(ARE.DETAIL.clip()) + "|" + position));
     }
     return out;
@@ -69,8 +70,9 @@ TEST_F(GpxAreasTest, WaypointsBecomeTheLocationsAreas) {
   ASSERT_EQ(importGpxAreas(gpx, "lake erie", log, summary), "");
   EXPECT_EQ(summary.added, 3);
   EXPECT_EQ(summary.alreadyOnFile, (std::vector<std::string>{"North Reef", "gull & island"}));
-  EXPECT_EQ(areas(), (std::vector<std::string>{"Baie des Dor\xC3\xA9|Weed line|46.12346 -179.65432", "Gull & Island|Gulls on the rocks|41.65000 -82.68330",
-                                               "NORTH REEF||", "West Bar|West Bar|-33.50000 151.25000"}));
+  EXPECT_EQ(areas(), (std::vector<std::string>{"Baie des Dor\xC3\xA9|Weed line|46.12346 -179.65432",
+                                               "Gull & Island|Gulls on the rocks|41.65000 -82.68330", "NORTH REEF||",
+                                               "West Bar|West Bar|-33.50000 151.25000"}));
 }
 
 // Nothing is written when the location cannot take the areas, or the file cannot be read.
@@ -78,7 +80,8 @@ TEST_F(GpxAreasTest, AllOrNothing) {
   GpxAreasSummary summary;
   EXPECT_NE(importGpxAreas(gpx, "Lake Huron", log, summary).message().find("no location named Lake Huron"), std::string::npos);
   EXPECT_NE(importGpxAreas(gpx, "Lake Ontario", log, summary).message().find("LORAN time differences"), std::string::npos);
-  std::ofstream(dir / "bad.gpx") << "<gpx><wpt lat=\"41.5\" lon=\"-82.5\"><name>A</name></wpt><wpt lat=\"x\" lon=\"1\"><name>B</name></wpt></gpx>";
+  std::ofstream(dir / "bad.gpx")
+      << "<gpx><wpt lat=\"41.5\" lon=\"-82.5\"><name>A</name></wpt><wpt lat=\"x\" lon=\"1\"><name>B</name></wpt></gpx>";
   EXPECT_EQ(importGpxAreas(dir / "bad.gpx", "Lake Erie", log, summary).message(),
             (dir / "bad.gpx").string() + ": waypoint 2 (B) has no position that can be read");
   EXPECT_NE(importGpxAreas(dir / "none.gpx", "Lake Erie", log, summary).message().find("No such file"), std::string::npos);
@@ -95,8 +98,8 @@ TEST(GpxWaypointsTest, CoordinatesFitTheirTenCharacters) {
     EXPECT_NEAR(*readCoordinate(coordinateText(c.degrees), Axis::Longitude), c.degrees, 1e-5);
   }
   std::vector<GpxWaypoint> points;
-  ASSERT_EQ(readGpxWaypoints("<wpt lon='1.5' lat='2.5'><name><![CDATA[A <b> & C]]></name><cmt>x &#233; y</cmt></wpt><wpt lat=\"3\" lon=\"4\"/>",
-                             points),
+  ASSERT_EQ(readGpxWaypoints(
+                "<wpt lon='1.5' lat='2.5'><name><![CDATA[A <b> & C]]></name><cmt>x &#233; y</cmt></wpt><wpt lat=\"3\" lon=\"4\"/>", points),
             "");
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].name, "A <b> & C");

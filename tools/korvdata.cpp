@@ -137,9 +137,11 @@ int gpxCommand(const std::filesystem::path& directory, const std::filesystem::pa
     if (left.total() == 0) return;
     std::printf("Left out %lld %s:", count(left.total()), what);
     const char* comma = "";
-    if (left.noPosition > 0) std::printf("%s %lld with no position%s", std::exchange(comma, ","), count(left.noPosition),
-                                         std::string_view(what) == "catch(es)" ? " of their own or their area's" : "");
-    if (left.timeDifferences > 0) std::printf("%s %lld with LORAN time differences", std::exchange(comma, ","), count(left.timeDifferences));
+    if (left.noPosition > 0)
+      std::printf("%s %lld with no position%s", std::exchange(comma, ","), count(left.noPosition),
+                  std::string_view(what) == "catch(es)" ? " of their own or their area's" : "");
+    if (left.timeDifferences > 0)
+      std::printf("%s %lld with LORAN time differences", std::exchange(comma, ","), count(left.timeDifferences));
     if (left.unreadable > 0) std::printf("%s %lld unreadable", std::exchange(comma, ","), count(left.unreadable));
     std::printf(".\n");
   };

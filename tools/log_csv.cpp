@@ -17,8 +17,8 @@
 #include "common/records/schema.h"
 #include "common/records/transaction.h"
 #include "common/values/cp437.h"
-#include "common/values/file_replacement.h"
 #include "common/values/dates.h"
+#include "common/values/file_replacement.h"
 #include "common/values/problem.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
@@ -406,8 +406,7 @@ std::string headerOf(const RecordFile& file) {
 }
 
 // Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
-Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252,
-                       const std::function<bool(int64_t)>& progress) {
+Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252, const std::function<bool(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);
   if (!in.isOpen()) return Problem(where + ": cannot be read (" + in.why() + ")");
@@ -550,9 +549,8 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
       if (error) break;
       int64_t added = 0;
       bool windows1252 = false;
-      error = importFile(*file, csvDirectory / csvName(*file), added, windows1252, [&](int64_t bytes) {
-        return !progress || progress(bytesBefore + bytes, totalBytes);
-      });
+      error = importFile(*file, csvDirectory / csvName(*file), added, windows1252,
+                         [&](int64_t bytes) { return !progress || progress(bytesBefore + bytes, totalBytes); });
       if (windows1252) counts.readAsWindows1252.push_back(csvName(*file));
       std::error_code sizeError;
       const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);

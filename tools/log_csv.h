@@ -26,7 +26,7 @@ struct ImportSummary {
   int files = 0;
   int64_t trips = 0;
   int64_t catches = 0;
-  int64_t largestFishCorrected = 0;  // trips whose largest fish their catches set anew
+  int64_t largestFishCorrected = 0;            // trips whose largest fish their catches set anew
   std::vector<std::string> readAsWindows1252;  // files that were not UTF-8, read as Windows-1252
 };
 

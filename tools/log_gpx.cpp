@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <optional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "common/fishing/coordinates.h"
@@ -14,11 +14,11 @@
 #include "common/fishing/place_clock.h"
 #include "common/fishing/species_description.h"
 #include "common/records/data_files.h"
-#include "common/records/key_range.h"
 #include "common/records/key_form.h"
+#include "common/records/key_range.h"
 #include "common/values/cp437.h"
-#include "common/values/file_replacement.h"
 #include "common/values/dates.h"
+#include "common/values/file_replacement.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
 

@@ -23,9 +23,9 @@ struct GpxLeftOut {
 };
 
 struct GpxSummary {
-  int64_t areas = 0;            // waypoints written for areas
-  int64_t catchesOwn = 0;       // catches written at their own position
-  int64_t catchesAtArea = 0;    // catches without a position of their own, written at their area's
+  int64_t areas = 0;          // waypoints written for areas
+  int64_t catchesOwn = 0;     // catches written at their own position
+  int64_t catchesAtArea = 0;  // catches without a position of their own, written at their area's
   GpxLeftOut areasLeftOut;
   GpxLeftOut catchesLeftOut;
   std::vector<std::string> firstUnreadable;  // the first few unreadable records, named

@@ -116,7 +116,7 @@ TEST_F(LogGpxTest, AGpxReaderFindsEveryPlacedWaypointWhereItWasTyped) {
   EXPECT_EQ(summary.catchesAtArea, 0);
   EXPECT_EQ(summary.areasLeftOut.timeDifferences, 1);  // the LORAN area and catch
   EXPECT_EQ(summary.catchesLeftOut.timeDifferences, 1);
-  EXPECT_EQ(summary.areasLeftOut.unreadable, 1);  // "41.6x"
+  EXPECT_EQ(summary.areasLeftOut.unreadable, 1);    // "41.6x"
   EXPECT_EQ(summary.catchesLeftOut.unreadable, 1);  // latitude 91
   EXPECT_EQ(summary.areasLeftOut.noPosition, 1);    // Unmarked
   EXPECT_EQ(summary.catchesLeftOut.noPosition, 1);  // the 9:00 perch, at no area

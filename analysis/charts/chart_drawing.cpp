@@ -95,7 +95,8 @@ void placeAxisFigures(std::string& line, double scale, ChartMeasure measure, con
     const int tickCol = columns.axisCol + tick * columns.barCells / kChartTicks;
     const int start = std::max(1, tickCol - static_cast<int>(text.size()) / 2);
     const int end = start + static_cast<int>(text.size()) - 1;
-    const bool touches = std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return start <= t.second + 1 && end >= t.first - 1; });
+    const bool touches =
+        std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return start <= t.second + 1 && end >= t.first - 1; });
     if (touches) continue;
     put(line, start, text);
     taken.emplace_back(start, end);

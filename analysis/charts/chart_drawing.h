@@ -16,9 +16,9 @@ struct ChartColumns {
   int labelCol;
   int labelWidth;
   int axisCol;
-  int barCells;     // the longest bar; a multiple of the four ticks
-  bool compact;     // the short figure ("28.5 (41)")
-  int lastCol;      // nothing is written past it (a figure too long for the room shows as ####)
+  int barCells;  // the longest bar; a multiple of the four ticks
+  bool compact;  // the short figure ("28.5 (41)")
+  int lastCol;   // nothing is written past it (a figure too long for the room shows as ####)
 };
 
 inline constexpr int kChartTicks = 4;

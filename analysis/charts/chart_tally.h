@@ -102,9 +102,9 @@ class ChartTally {
   int startMonth_;
   int endMonth_;
   int64_t fish_ = 0;
-  std::array<int64_t, 25> fishByHour_{};  // 1 to 24
+  std::array<int64_t, 25> fishByHour_{};       // 1 to 24
   std::map<DayNumber, uint32_t> hoursOfTrip_;  // bit h-1 set: a catch in hour h
-  std::array<int64_t, 13> fishByMonth_{};  // 1 to 12
+  std::array<int64_t, 13> fishByMonth_{};      // 1 to 12
   std::array<int64_t, 13> tripsByMonth_{};
   std::map<std::string, int64_t> fishByMoon_;
   std::map<std::string, int64_t> tripsByMoon_;

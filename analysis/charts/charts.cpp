@@ -8,8 +8,9 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "common/forms/file_faults.h"
-#include "common/records/key_range.h"
+#include "common/forms/paging.h"
 #include "common/forms/screen_text.h"
+#include "common/records/key_range.h"
 #include "common/report/print_line.h"
 #include "common/report/report.h"
 #include "common/report/report_delivery.h"
@@ -46,12 +47,12 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   }
   if (!noFault(program.rt, DTL, catches.status())) return false;
   const FieldValue tripLocation[] = {{HdrLogFile::F::LOCATION, GLO.LOCATION.str()}};
-  const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY,
-                            HdrLogFile::F::WATER_TEMP};
+  const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY, HdrLogFile::F::WATER_TEMP};
   KeyRange trips(HDR, HDR.LOCATION_KEY, tripLocation, ReadOptions{.fields = tripFields});
   while (trips.next()) {
     if (!monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) continue;
-    tally.addTrip({.day = HDR.DATE.day(), .month = HDR.MONTH, .moon = HDR.MOON.str(), .sky = HDR.SKY.str(), .waterTemp = HDR.WATER_TEMP.str()});
+    tally.addTrip(
+        {.day = HDR.DATE.day(), .month = HDR.MONTH, .moon = HDR.MOON.str(), .sky = HDR.SKY.str(), .waterTemp = HDR.WATER_TEMP.str()});
   }
   return noFault(program.rt, HDR, trips.status());
 }
@@ -126,8 +127,8 @@ void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& show
   window.show(row + 1, kIn + columns.labelCol, figures.substr(std::min(from, figures.size())));
 }
 
-void drawPage(Window& window, const AnalysisGlobals& GLO, const std::vector<Chart>& charts, const std::vector<ChartPage>& pages,
-              size_t at, ChartMeasure measure) {
+void drawPage(Window& window, const AnalysisGlobals& GLO, const std::vector<Chart>& charts, const std::vector<ChartPage>& pages, size_t at,
+              ChartMeasure measure) {
   window.blank(2, 2, 22, 78);
   const ChartPage& page = pages[at];
   const Chart& chart = charts[page.chart];
@@ -155,11 +156,9 @@ void drawPage(Window& window, const AnalysisGlobals& GLO, const std::vector<Char
 // the day printed and its number.
 Report chartReport(const AnalysisGlobals& GLO, DayNumber today, const std::vector<Chart>& charts, ChartMeasure measure) {
   Report report({.pageLength = 60, .header = [&GLO, today](int page) {
-                   return ReportSection{PrintLine()
-                                            .at(1, formatDate(today))
-                                            .at(1 + (80 - 11) / 2, "C H A R T S")
-                                            .at(73, "Page " + std::to_string(page)),
-                                        PrintLine().at(1, center(setLine(GLO), 80)), ""};
+                   return ReportSection{
+                       PrintLine().at(1, formatDate(today)).at(1 + (80 - 11) / 2, "C H A R T S").at(73, "Page " + std::to_string(page)),
+                       PrintLine().at(1, center(setLine(GLO), 80)), ""};
                  }});
   report.open();
   for (const Chart& chart : charts) {
@@ -206,14 +205,12 @@ void CHARTS(AnalysisProgram& program) {
     drawPage(window, program.GLO, charts, pages, at, measure);
     const KeyCode k = rt.getKey();
     if (k == key::Esc || k == key::CtrlEsc) break;
-    if (k == key::PgDn && at + 1 < pages.size()) {
-      ++at;
-    } else if (k == key::PgUp && at > 0) {
-      --at;
-    } else if (k == key::Home || k == key::CtrlPgUp) {
-      at = 0;
-    } else if (k == key::End || k == key::CtrlPgDn) {
-      at = pages.size() - 1;
+    if (const std::optional<PageMove> move = pageMoveOf(k)) {
+      if (const std::optional<size_t> page = pageAfter(*move, at, pages.size())) {
+        at = *page;
+      } else {
+        rt.screen().beep();
+      }
     } else if (k == 'T' || k == 't') {
       measure = measure == ChartMeasure::PerTrip ? ChartMeasure::Total : ChartMeasure::PerTrip;
     } else if (k == key::alt('P')) {

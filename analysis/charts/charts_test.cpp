@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 
 #include "analysis/analysis_test_fixture.h"
 #include "analysis/charts/chart_drawing.h"
@@ -135,7 +135,7 @@ TEST(ChartTally, EveryBarHasItsFishAndTheTripsBehindThem) {
   EXPECT_EQ(bars(charts[0]).back(), "1 PM=5/1");
   EXPECT_EQ(bars(charts[1]), (Bars{"November=6/1", "December=0/1", "January=5/1", "February=1/2"}));
   EXPECT_EQ(bars(charts[2]), (Bars{"New moon=0/2", "First quarter=6/1", "Full moon=5/1", "(not recorded)=1/1"}));
-  EXPECT_EQ(bars(charts[3]), (Bars{"30-34=0/1", "35-39=1/1", "40-44=6/1", "(not recorded)=5/2"}));  // the empty band shows
+  EXPECT_EQ(bars(charts[3]), (Bars{"30-34=0/1", "35-39=1/1", "40-44=6/1", "(not recorded)=5/2"}));    // the empty band shows
   EXPECT_EQ(bars(charts[4]), (Bars{"Overcast=6/1", "Clear=5/1", "Rain=0/1", "(not recorded)=1/2"}));  // best first
   EXPECT_EQ(charts[4].barsFor(ChartMeasure::Total).front().label, "Overcast");
   EXPECT_EQ(bars(charts[5]), (Bars{"2022=0/1", "2023=6/1", "2024=6/3"}));
@@ -281,7 +281,8 @@ TEST_F(ChartsScreenTest, ChartsAgreeWithTheSummaryAndPageAndPrint) {
     std::map<std::string, int64_t> tripsByMoon;  // every trip of the set's months, counted here
     f.HDR.set(f.HDR.LOCATION_KEY);
     while (f.HDR.next()) {
-      if (f.HDR.LOCATION.clip() == "Erie" && monthInRange(f.HDR.MONTH, set.start, set.end)) ++tripsByMoon[ChartTally::moonName(f.HDR.MOON.str())];
+      if (f.HDR.LOCATION.clip() == "Erie" && monthInRange(f.HDR.MONTH, set.start, set.end))
+        ++tripsByMoon[ChartTally::moonName(f.HDR.MOON.str())];
     }
 
     std::filesystem::remove(printed);
@@ -319,7 +320,8 @@ TEST_F(ChartsScreenTest, ChartsAgreeWithTheSummaryAndPageAndPrint) {
     for (const auto& [label, shown] : charts.at("* * * FISH PER TRIP BY MOON PHASE * * *")) {
       const int64_t trips = tripsByMoon[label];
       ASSERT_GT(trips, 0) << label;
-      EXPECT_NEAR(std::atof(shown.c_str()), static_cast<double>(summaryMoons[label]) / static_cast<double>(trips), 0.05) << label << " " << shown;
+      EXPECT_NEAR(std::atof(shown.c_str()), static_cast<double>(summaryMoons[label]) / static_cast<double>(trips), 0.05)
+          << label << " " << shown;
       EXPECT_NE(shown.find("/trip (" + std::to_string(trips) + " trip"), std::string::npos) << shown;
     }
     // Each sheet is headed by the day printed, the set and its number; the six charts share sheets.
@@ -332,9 +334,10 @@ TEST_F(ChartsScreenTest, ChartsAgreeWithTheSummaryAndPageAndPrint) {
       EXPECT_NE(line.find("Page "), std::string::npos) << line;
     }
     EXPECT_GE(sheets, 2);
-    EXPECT_LE(sheets, 4);  // two prints
+    EXPECT_LE(sheets, 4);                    // two prints
     for (const std::string& line : lines) {  // within the sheet's 80 columns
-      const auto characters = std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+      const auto characters =
+          std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
       EXPECT_LE(characters, 80) << line;
     }
   }

@@ -3,6 +3,7 @@
 // there and deletes its temporary file afterwards.
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
+#include "common/forms/paging.h"
 #include "common/forms/form_screen.h"
 #include "common/values/picture.h"
 #include "common/values/problem.h"
@@ -112,7 +113,11 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
     const KeyCode k = rt.getKey();
     std::string status;
     int16_t command = view::kShowCurrent;
-    switch (k) {
+    // The paging keys as every paged screen takes them; the viewer moves by lines besides.
+    if (const std::optional<PageMove> move = pageMoveOf(k)) {
+      constexpr int16_t kPaged[] = {view::kPageUp, view::kPageDown, view::kFirstLine, view::kLastPage};
+      command = kPaged[static_cast<int>(*move)];
+    } else switch (k) {
       case key::Esc: command = view::kEnd; break;
       case key::Up:
         if (block.currentLine == block.firstLine) continue;
@@ -122,12 +127,6 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
         if (block.currentLine >= block.lastTopLine) continue;
         command = view::kLineDown;
         break;
-      case key::PgUp: command = view::kPageUp; break;
-      case key::PgDn: command = view::kPageDown; break;
-      case key::Home:
-      case key::CtrlPgUp: command = view::kFirstLine; break;
-      case key::End:
-      case key::CtrlPgDn: command = view::kLastPage; break;
       case key::Left: command = view::kTenLeft; break;
       case key::Right: command = view::kTenRight; break;
       case key::CtrlLeft: command = view::kFullLeft; break;

@@ -582,12 +582,8 @@ void PATTERN_RPT(AnalysisProgram& program) {
     previousKind = PAT.PRODUCTIVE.str();
   }
   while (more) {
-    report.print({PrintLine()
-                      .at(1, PAT.LEVEL.str())
-                      .at(11, PAT.PATTERN.str())
-                      .at(62, PAT.SPECIES.str())
-                      .at(73, formatDate(PAT.DATE.day())),
-                  ""});
+    report.print(
+        {PrintLine().at(1, PAT.LEVEL.str()).at(11, PAT.PATTERN.str()).at(62, PAT.SPECIES.str()).at(73, formatDate(PAT.DATE.day())), ""});
     if (stopRequested(program)) break;
     more = readMember();
     if (more && (PAT.SEASON.str() != previousSeason || PAT.PRODUCTIVE.str() != previousKind)) groupHeading();

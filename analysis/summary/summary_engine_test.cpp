@@ -280,7 +280,7 @@ TEST(PrintLineTest, AFigureSpillsLeftOnlyIntoBlankColumns) {
     const char* before;  // what stands at column 1 first
     const char* figure;
     const char* line;
-  } cases[] = {{"", "123", "     123 x"},        {"", "12345", "   12345 x"},     {"", "12345678", "12345678 x"},
+  } cases[] = {{"", "123", "     123 x"},       {"", "12345", "   12345 x"},   {"", "12345678", "12345678 x"},
                {"", "123456789", "    #### x"}, {"ab", "12345", "ab 12345 x"}, {"abc", "12345", "abc #### x"}};
   for (const Case& c : cases) {
     EXPECT_EQ(PrintLine().at(1, c.before).figure(5, c.figure, 4).at(10, "x").str(), c.line) << c.figure;

@@ -33,7 +33,9 @@ bool confirmedByName(Runtime& rt, std::string_view warning, std::string_view nam
   window.show(asked, 4, "To delete it all the same, type its name:", colours(14, 4));
   const ScreenText hints[] = {keyHint(rows - 1, 14, kEnterGlyph, "= Delete"), keyHint(rows - 1, 40, "<Esc>", "= Keep it")};
   drawTexts(window, hints);
-  const EntryField field{.row = asked + 1, .col = 4, .width = static_cast<int>(std::min<size_t>(std::max<size_t>(name.size(), 30), 60)),
+  const EntryField field{.row = asked + 1,
+                         .col = 4,
+                         .width = static_cast<int>(std::min<size_t>(std::max<size_t>(name.size(), 30), 60)),
                          .attr = colours(14, 1)};
   rt.screen().beep();
   std::string typed;

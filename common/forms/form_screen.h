@@ -78,8 +78,8 @@ struct FormField {
   std::function<Check(FormScreen&)> check;     // when the field is left forward
   std::function<bool(FormScreen&)> reachable;  // the cursor stops here only when this says so
   std::optional<Attr> attr;
-  std::string prompt;   // Stop: shown at the stop while the cursor waits there
-  std::string refused;  // Entry: said on the message line when what was typed is no value for it
+  std::string prompt;    // Stop: shown at the stop while the cursor waits there
+  std::string refused;   // Entry: said on the message line when what was typed is no value for it
   std::string whenFull;  // Entry: said when a character is refused because the field is full
 };
 

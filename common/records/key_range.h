@@ -26,8 +26,8 @@
 namespace korv {
 
 struct ReadOptions {
-  std::span<const int> fields;                     // the fields read into the buffer
-  std::optional<RecordFile::NumberRange> within;   // the key part after the leading ones, in [low, high]
+  std::span<const int> fields;                    // the fields read into the buffer
+  std::optional<RecordFile::NumberRange> within;  // the key part after the leading ones, in [low, high]
 };
 
 class KeyRange {

@@ -188,25 +188,25 @@
 
 // Declares namespace korv::layouts::<space> with the layout, checks the record size, and
 // declares the record-file class.
-#define KORV_RECORD_FILE(ClassName, space, fileName, prefix, recordBytes, TABLE)                                     \
-  namespace layouts::space {                                                                                         \
-  inline constexpr FieldDesc fields[] = {TABLE(KORV_FIELD_DESC, KORV_IGNORE, KORV_IGNORE, KORV_IGNORE)};             \
-  inline constexpr KeyDesc keys[] = {TABLE(KORV_IGNORE, KORV_KEY_DESC, KORV_IGNORE, KORV_IGNORE)};                   \
-  inline constexpr MemoDesc memo{TABLE(KORV_IGNORE, KORV_IGNORE, KORV_MEMO_DESC, KORV_IGNORE)};                      \
-  inline constexpr WordsDesc words{TABLE(KORV_IGNORE, KORV_IGNORE, KORV_IGNORE, KORV_WORDS_DESC)};                   \
-  inline constexpr Layout layout{fileName, prefix, fields, keys, memo, words};                                       \
-  static_assert(layout.recordSize() == (recordBytes), "record size of " fileName);                                   \
-  }                                                                                                                  \
-  class ClassName final : public RecordFile {                                                                        \
-   public:                                                                                                           \
-    struct F {                                                                                                       \
-      enum : int { TABLE(KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE, KORV_IGNORE) };                                  \
-    };                                                                                                               \
-    struct K {                                                                                                       \
-      enum : int { TABLE(KORV_IGNORE, KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE) };                                  \
-    };                                                                                                               \
-    ClassName() : RecordFile(layouts::space::layout) {}                                                              \
-    TABLE(KORV_FIELD_MEMBER, KORV_KEY_MEMBER, KORV_MEMO_MEMBER, KORV_IGNORE)                                         \
+#define KORV_RECORD_FILE(ClassName, space, fileName, prefix, recordBytes, TABLE)                         \
+  namespace layouts::space {                                                                             \
+  inline constexpr FieldDesc fields[] = {TABLE(KORV_FIELD_DESC, KORV_IGNORE, KORV_IGNORE, KORV_IGNORE)}; \
+  inline constexpr KeyDesc keys[] = {TABLE(KORV_IGNORE, KORV_KEY_DESC, KORV_IGNORE, KORV_IGNORE)};       \
+  inline constexpr MemoDesc memo{TABLE(KORV_IGNORE, KORV_IGNORE, KORV_MEMO_DESC, KORV_IGNORE)};          \
+  inline constexpr WordsDesc words{TABLE(KORV_IGNORE, KORV_IGNORE, KORV_IGNORE, KORV_WORDS_DESC)};       \
+  inline constexpr Layout layout{fileName, prefix, fields, keys, memo, words};                           \
+  static_assert(layout.recordSize() == (recordBytes), "record size of " fileName);                       \
+  }                                                                                                      \
+  class ClassName final : public RecordFile {                                                            \
+   public:                                                                                               \
+    struct F {                                                                                           \
+      enum : int { TABLE(KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE, KORV_IGNORE) };                      \
+    };                                                                                                   \
+    struct K {                                                                                           \
+      enum : int { TABLE(KORV_IGNORE, KORV_ENUM_ENTRY, KORV_IGNORE, KORV_IGNORE) };                      \
+    };                                                                                                   \
+    ClassName() : RecordFile(layouts::space::layout) {}                                                  \
+    TABLE(KORV_FIELD_MEMBER, KORV_KEY_MEMBER, KORV_MEMO_MEMBER, KORV_IGNORE)                             \
   };
 
 namespace korv {

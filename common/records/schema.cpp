@@ -122,12 +122,14 @@ std::vector<std::pair<std::string, std::string>> wordsSchema(const Layout& layou
   const std::string column =
       quoteIdentifier(w.field == WordsDesc::kMemo ? layout.memo.name : layout.fields[static_cast<size_t>(w.field)].name);
   const std::string fresh = wordsOf(layout, "new");
-  const std::string added = "INSERT INTO " + words + "(rowid, WORDS) SELECT new.rowid, " + fresh + " WHERE trim(" + fresh + ", ' ' || char(10)) <> ''; ";
+  const std::string added =
+      "INSERT INTO " + words + "(rowid, WORDS) SELECT new.rowid, " + fresh + " WHERE trim(" + fresh + ", ' ' || char(10)) <> ''; ";
   const std::string removed = "DELETE FROM " + words + " WHERE rowid = old.rowid; ";
   return {
       {table, "CREATE VIRTUAL TABLE " + words + " USING fts5(WORDS, tokenize = 'unicode61 remove_diacritics 2')"},
       {table + ":ADD", "CREATE TRIGGER " + quoteIdentifier(table + ":ADD") + " AFTER INSERT ON " + records + " BEGIN " + added + "END"},
-      {table + ":DELETE", "CREATE TRIGGER " + quoteIdentifier(table + ":DELETE") + " AFTER DELETE ON " + records + " BEGIN " + removed + "END"},
+      {table + ":DELETE",
+       "CREATE TRIGGER " + quoteIdentifier(table + ":DELETE") + " AFTER DELETE ON " + records + " BEGIN " + removed + "END"},
       {table + ":CHANGE", "CREATE TRIGGER " + quoteIdentifier(table + ":CHANGE") + " AFTER UPDATE OF " + column + " ON " + records +
                               " BEGIN " + removed + added + "END"},
   };

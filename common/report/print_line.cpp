@@ -19,7 +19,8 @@ PrintLine& PrintLine::column(int col, std::string_view text, int width) {
 
 PrintLine& PrintLine::figure(int col, std::string_view text, int width) {
   const std::string_view digits = trim(text);
-  if (static_cast<int>(digits.size()) <= width) return at(col, std::string(static_cast<size_t>(width) - digits.size(), ' ') + std::string(digits));
+  if (static_cast<int>(digits.size()) <= width)
+    return at(col, std::string(static_cast<size_t>(width) - digits.size(), ' ') + std::string(digits));
   const int start = col + width - static_cast<int>(digits.size());  // 1-based, before the shift
   const auto blank = [this](int c) {
     const int at = c - 1 + shift_;

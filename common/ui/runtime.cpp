@@ -95,8 +95,9 @@ void Runtime::notify(std::string_view message) {
   const int width = std::clamp(static_cast<int>(longest) + 6, 30, kWidest);
   const int rows = static_cast<int>(lines.size()) + 4;
   const bool cursor = screen_.cursorVisible();
-  Window box(screen_, {.rows = rows, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4),
-                       .shadow = true});
+  Window box(
+      screen_,
+      {.rows = rows, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4), .shadow = true});
   for (size_t i = 0; i < lines.size(); ++i) box.show(2 + static_cast<int>(i), 2, center(lines[i], width - 2));
   box.show(rows - 1, 2, center("Press any key", width - 2), colours(14, 4));
   screen_.showCursor(false);

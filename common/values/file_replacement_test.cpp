@@ -27,7 +27,7 @@ TEST(FileReplacementTest, TheNewFileTakesThePlaceOfWhatStoodThereOrIsRefused) {
   struct Case {
     std::filesystem::path destination;
     bool replaced;
-  } cases[] = {{path("new.gpx"), true},  {path("old.gpx"), true},   {path("link.gpx"), true},
+  } cases[] = {{path("new.gpx"), true},   {path("old.gpx"), true},  {path("link.gpx"), true},
                {path("fifo.gpx"), false}, {path("dir.gpx"), false}, {"/dev/null", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination.string());
@@ -64,20 +64,20 @@ TEST(FileReplacementTest, FilesReplacedTogetherAreAllNewOrAllAsBefore) {
   std::ofstream(dir / "A.csv") << "old A";
   std::ofstream(dir / "C.csv") << "old C";
   {
-  FileReplacements set;
-  for (const char* name : {"A.csv", "B.csv", "C.csv"}) {
-    Problem why;
-    std::optional<FileReplacement> file = FileReplacement::begin(dir / name, why);
-    ASSERT_TRUE(file) << why.message();
-    file->write(std::string("new ") + name);
-    set.add(std::move(*file));
-  }
-  // C becomes a directory before its turn: it cannot be replaced.
-  std::filesystem::remove(dir / "C.csv");
-  std::filesystem::create_directory(dir / "C.csv");
-  EXPECT_NE(set.commitAll().message().find("C.csv is a directory"), std::string::npos);
-  EXPECT_EQ(contentsOf(dir / "A.csv"), "old A");
-  EXPECT_FALSE(std::filesystem::exists(dir / "B.csv"));
+    FileReplacements set;
+    for (const char* name : {"A.csv", "B.csv", "C.csv"}) {
+      Problem why;
+      std::optional<FileReplacement> file = FileReplacement::begin(dir / name, why);
+      ASSERT_TRUE(file) << why.message();
+      file->write(std::string("new ") + name);
+      set.add(std::move(*file));
+    }
+    // C becomes a directory before its turn: it cannot be replaced.
+    std::filesystem::remove(dir / "C.csv");
+    std::filesystem::create_directory(dir / "C.csv");
+    EXPECT_NE(set.commitAll().message().find("C.csv is a directory"), std::string::npos);
+    EXPECT_EQ(contentsOf(dir / "A.csv"), "old A");
+    EXPECT_FALSE(std::filesystem::exists(dir / "B.csv"));
   }  // the set gone, its staging files with it
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();

@@ -3,11 +3,11 @@
 // A record operation's own outcome is a Result, and Problem::of says it the same way.
 #pragma once
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <cstring>
 
 #include "common/values/result.h"
 

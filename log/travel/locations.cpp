@@ -10,8 +10,8 @@
 #include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/tables/usage.h"
-#include "log/trips/propagation.h"
 #include "log/travel/zone_lookup.h"
+#include "log/trips/propagation.h"
 
 namespace korv::log {
 namespace {

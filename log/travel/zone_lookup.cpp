@@ -66,9 +66,8 @@ std::optional<std::string> lookUpZone(LogProgram& program, const std::string& ty
   zones.clear();
   zones.NAME = typed;
   ListBehaviour behaviour{.keys = {ignored({key::Ins, key::Del})}};
-  const bool picked = lookUp(program.GLO, [&] {
-    ListScreen(rt, program.GLO, zones, zones.NAME_KEY, zoneListLayout(), std::move(behaviour)).run();
-  });
+  const bool picked =
+      lookUp(program.GLO, [&] { ListScreen(rt, program.GLO, zones, zones.NAME_KEY, zoneListLayout(), std::move(behaviour)).run(); });
   if (!picked) return std::nullopt;
   return std::string(zones.NAME.clip());
 }

@@ -61,7 +61,7 @@ std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
   if (plain.size() > width) {
     const auto [foundStart, foundEnd] = words.found.empty() ? std::pair<size_t, size_t>{0, 0} : words.found.front();
     const size_t room = width > foundEnd - foundStart ? width - (foundEnd - foundStart) : 0;
-    start = foundStart - std::min(foundStart, room / 3);  // a third of the room before the words, the rest after
+    start = foundStart - std::min(foundStart, room / 3);                       // a third of the room before the words, the rest after
     if (plain.size() - start < width - 3) start = plain.size() - (width - 3);  // the words end sooner: more before them
     if (start > 0) {
       const size_t blank = plain.find(' ', start);

@@ -37,8 +37,8 @@ struct TripSearchTest : LogProgramTest {
     // "boats" ends the first line, "shoulder" starts the next; and a doré at dusk
     const std::string full = "Trolled the weed edge past the point behind boats";
     ASSERT_EQ(full.size(), 49u);
-    addTrip("Lake of the Woods", dayNumber(1997, 9, 20), "", full + " " + "shoulder to shoulder" + std::string(30, ' ') +
-                                                               "Dor\x82 at cr\x82puscule");
+    addTrip("Lake of the Woods", dayNumber(1997, 9, 20), "",
+            full + " " + "shoulder to shoulder" + std::string(30, ' ') + "Dor\x82 at cr\x82puscule");
     // a pattern and a catch's detail
     addTrip("Erie", dayNumber(1998, 5, 1), "", "");
     f.PAT.clear();
@@ -110,8 +110,11 @@ TEST_F(TripSearchTest, FindsTripsByTheirWordsNewestFirst) {
   const std::string woods = "09/20/97 Lake of the Woods: ";
   const Case cases[] = {
       {"walleye",
-       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers", "01/11/94 Erie: Slow morning then a walleye bite"}},
-      {"walley", {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers", "01/11/94 Erie: Slow morning then a walleye bite"}},
+       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers",
+        "01/11/94 Erie: Slow morning then a walleye bite"}},
+      {"walley",
+       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers",
+        "01/11/94 Erie: Slow morning then a walleye bite"}},
       {"FIRST ICE", {"01/11/94 Erie: First ice"}},  // the comment, when the remarks do not hold it
       {"boats shoulder", {woods + "...point behind boats shoulder to shoulder Dor\x82 at..."}},
       {"dore", {woods + "...behind boats shoulder to shoulder Dor\x82 at cr\x82puscule"}},
@@ -120,7 +123,7 @@ TEST_F(TripSearchTest, FindsTripsByTheirWordsNewestFirst) {
       {"caf\x82", {"05/05/93 Green Bay: Caf\x82 on the dock, Cr\x8Ame br\x96l\x82"}},
       {"creme", {"05/05/93 Green Bay: Caf\x82 on the dock, Cr\x8Ame br\x96l\x82"}},
       {"drop-off", {"05/01/98 Erie: Jigging the drop-off at first light"}},  // a pattern
-      {"the hump", {"05/01/98 Erie: North side of the hump"}},                 // a catch's detail
+      {"the hump", {"05/01/98 Erie: North side of the hump"}},               // a catch's detail
       {"100%", {"05/05/93 Green Bay: 100% done_"}},
       {"pike", {}},
       {"%%", {}},

@@ -231,8 +231,10 @@ void showFailure(Runtime& rt, int status, const std::vector<std::string>& errorT
   constexpr Attr kFailure = colours(15, 4);
   const int rows = 5 + static_cast<int>(errorTail.size()) + (errorTail.empty() ? 0 : 1);
   Window box(rt.screen(), {.rows = rows, .cols = 78, .inside = kFailure, .frame = FrameStyle::Double, .frameAttr = kFailure});
-  box.show(2, 2, center(status < 0 ? "Backup program did not end normally" : "Backup program ended with status " + std::to_string(status), 76));
-  for (size_t i = 0; i < errorTail.size(); ++i) box.show(4 + static_cast<int>(i), 3, fit(cp437::fromUtf8(errorTail[i]), 74), colours(14, 4));
+  box.show(2, 2,
+           center(status < 0 ? "Backup program did not end normally" : "Backup program ended with status " + std::to_string(status), 76));
+  for (size_t i = 0; i < errorTail.size(); ++i)
+    box.show(4 + static_cast<int>(i), 3, fit(cp437::fromUtf8(errorTail[i]), 74), colours(14, 4));
   box.show(rows - 1, 2, center("Press any key", 76), colours(14, 4));
   const bool cursor = rt.screen().cursorVisible();
   rt.screen().showCursor(false);
