@@ -1,4 +1,5 @@
 #include "common/fishing/solunar.h"
+#include "common/fishing/sun_times.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,78 @@ TEST_F(SolunarTest, EveryEventWithinAMinuteOfAnIndependentEphemeris) {
     }
   }
   EXPECT_GE(compared, 196);
+}
+
+// Sunrise and sunset at the same places and dates, on each place's clock, against the same
+// ephemeris (scripts/solunar-reference --sun: the sun's upper limb at the horizon with the
+// standard refraction of 34'), all within a minute.
+TEST_F(SolunarTest, SunriseAndSunsetWithinAMinuteOfAnIndependentEphemeris) {
+  struct Place {
+    const char* name;
+    double latitude, longitude;
+    const char* zone;
+    CivilDate date;
+    int minutes[2];  // sunrise, sunset
+  };
+  const Place table[] = {
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {1995, 6, 2}, {360, 1260}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2022, 11, 8}, {432, 1038}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2024, 1, 15}, {476, 1046}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2024, 4, 8}, {422, 1205}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2024, 7, 4}, {364, 1269}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2025, 3, 30}, {438, 1195}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2025, 10, 26}, {477, 1114}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2026, 2, 14}, {448, 1084}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2026, 8, 21}, {407, 1222}},
+      {"Lake Erie", 41.51, -82.94, "America/New_York", {2026, 12, 18}, {473, 1024}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {1995, 6, 2}, {223, 1309}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2022, 11, 8}, {444, 938}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2024, 1, 15}, {511, 923}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2024, 4, 8}, {352, 1188}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2024, 7, 4}, {221, 1323}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2025, 3, 30}, {380, 1166}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2025, 10, 26}, {413, 970}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2026, 2, 14}, {446, 998}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2026, 8, 21}, {319, 1221}},
+      {"Stockholm archipelago", 59.33, 18.07, "Europe/Stockholm", {2026, 12, 18}, {521, 887}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {1995, 6, 2}, {445, 1022}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2022, 11, 8}, {360, 1199}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2024, 1, 15}, {367, 1242}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2024, 4, 8}, {397, 1078}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2024, 7, 4}, {454, 1026}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2025, 3, 30}, {448, 1152}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2025, 10, 26}, {375, 1185}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2026, 2, 14}, {402, 1217}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2026, 8, 21}, {415, 1064}},
+      {"Lake Taupo", -38.78, 176.08, "Pacific/Auckland", {2026, 12, 18}, {346, 1239}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {1995, 6, 2}, {403, 1132}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2022, 11, 8}, {390, 1117}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2024, 1, 15}, {416, 1142}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2024, 4, 8}, {408, 1135}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2024, 7, 4}, {410, 1138}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2025, 3, 30}, {411, 1137}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2025, 10, 26}, {391, 1117}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2026, 2, 14}, {421, 1147}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2026, 8, 21}, {409, 1136}},
+      {"Lake Victoria", 0.31, 32.58, "Africa/Kampala", {2026, 12, 18}, {403, 1129}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {1995, 6, 2}, {382, 1053}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2022, 11, 8}, {319, 1088}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2024, 1, 15}, {338, 1120}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2024, 4, 8}, {367, 1076}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2024, 7, 4}, {390, 1059}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2025, 3, 30}, {365, 1083}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2025, 10, 26}, {325, 1083}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 2, 14}, {354, 1113}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 8, 21}, {375, 1072}},
+      {"Fiji, Taveuni", -16.80, -179.95, "Pacific/Fiji", {2026, 12, 18}, {322, 1110}},
+  };
+  zone("UTC0");
+  for (const Place& p : table) {
+    SCOPED_TRACE(::testing::Message() << p.name << " " << p.date.year << "-" << p.date.month << "-" << p.date.day);
+    const SunTimes sun = sunTimes(dayNumber(p.date.year, p.date.month, p.date.day), {p.latitude, p.longitude}, *PlaceClock::of(p.zone));
+    EXPECT_NEAR(minutes(sun.rise), p.minutes[0], 1) << formatTime(sun.rise);
+    EXPECT_NEAR(minutes(sun.set), p.minutes[1], 1) << formatTime(sun.set);
+  }
 }
 
 // A zone is named as the database has it, letter case aside; an unknown one is no clock.

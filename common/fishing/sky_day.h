@@ -1,0 +1,51 @@
+// A body's day in the sky of a place, the way the solunar times and the sun's times find their
+// events: the body is looked at every step through the local day (each look serves every
+// event), and an event is found to the second by halving the step it happens in.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "common/fishing/coordinates.h"
+
+namespace korv {
+
+// Where a body stands for a place at an instant.
+struct SkyPlace {
+  double hourAngle;     // degrees, -180 to 180, 0 on the meridian
+  double aboveHorizon;  // degrees above the altitude at which it rises and sets
+};
+
+double julianDay(double instant);  // of an instant in seconds since 1970
+double wrap180(double degrees);
+// A body at right ascension and declination `ra`/`dec` (degrees, of the date's equinox) seen
+// from `at` when the sidereal time at Greenwich is `siderealDegrees`, against the altitude
+// `standard` at which it rises and sets.
+SkyPlace skyPlace(double siderealDegrees, const Position& at, double ra, double dec, double standard);
+
+class SkyDay {
+ public:
+  using Look = std::function<SkyPlace(double instant)>;
+  // What an event's search watches: a value that goes from below zero to zero or above at it.
+  using Watched = double (*)(const SkyPlace&);
+  static double pastUpperMeridian(const SkyPlace& body) { return body.hourAngle; }
+  // The hour angle rising through 180, not its jump back from +180 to -180 (half a day away).
+  static double pastLowerMeridian(const SkyPlace& body) { return wrap180(body.hourAngle - 180); }
+  static double risen(const SkyPlace& body) { return body.aboveHorizon; }
+  static double set(const SkyPlace& body) { return -body.aboveHorizon; }
+
+  // The body from `from` to `to` (seconds since 1970), looked at every `step` seconds.
+  SkyDay(double from, double to, double step, Look look);
+
+  // The first instant of the day where `watched` goes from below zero to zero or above, to
+  // the second; nullopt for none. A value changes sign at most once within a step.
+  std::optional<double> first(Watched watched) const;
+
+ private:
+  double from_, to_, step_;
+  Look look_;
+  std::vector<SkyPlace> looks_;
+};
+
+}  // namespace korv
