@@ -55,6 +55,8 @@ void PRINT_OPTION(AnalysisProgram& program);
 
 // Charts of the analysis set, on the screen and printed
 void CHARTS(AnalysisProgram& program);
+// The outlook of the set's location (and of every location): the next 14 days, rated
+void OUTLOOK(AnalysisProgram& program);
 
 // The trip behind a row
 void HDR_DTL_FRM(AnalysisProgram& program);

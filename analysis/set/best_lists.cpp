@@ -124,6 +124,7 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
                                   shape.report(program);
                                 }),
                {{key::alt('G')}, [&program](ListScreen&) { CHARTS(program); }},
+               {{key::alt('O')}, [&program](ListScreen&) { OUTLOOK(program); }},
                ignored({key::Enter, key::CtrlEnter, key::Ins, key::Del})},  // the lists only show
       .accepts = accepting<DtlLogFile>([&GLO](DtlLogFile& d) { return catchInSet(GLO, d); }),
       // One species: the others are passed over unread (accepts checks the months).
