@@ -301,8 +301,9 @@ void Writer::writeTrip(const Place& place, DayNumber day) {
   HDR.LORAN_DISPLAY = place.loranDisplay;
   HDR.PH = uniformReal(6.8, 8.4);
 
-  const int catches =
-      std::max(0, static_cast<int>(std::round(std::normal_distribution<double>(catchesPerTrip_, catchesPerTrip_ / 2)(rng_))));
+  double mean = catchesPerTrip_;
+  if (options_.conditionEffects) mean *= (HDR.MOON == "NM" ? 1.6 : 1.0) * (month == 6 ? 1.4 : 1.0);
+  const int catches = std::max(0, static_cast<int>(std::round(std::normal_distribution<double>(mean, mean / 2)(rng_))));
   // The largest fish as the catch screens keep it: the biggest, the first of equals in time.
   struct Fish {
     TimeValue time;

@@ -22,6 +22,9 @@ struct GeneratorOptions {
   int lastYear = 2026;
   DayNumber today = dayNumber(2026, 12, 16);             // no trip is generated after this day
   std::function<void(int64_t catchesWritten)> progress;  // now and then, when given
+  // Conditions with a real effect, for checking that the outlook finds one that is there:
+  // trips under a new moon bring 1.6 times the catches, trips in June 1.4 times (both: 2.24).
+  bool conditionEffects = false;
 };
 
 // Fills open data files; empty text on success, else the failing file and error.
