@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "analysis/analysis_program.h"
 #include "analysis/procedures.h"
@@ -21,17 +22,24 @@
 namespace korv::analysis {
 namespace {
 
-// No terminal: nothing is shown; a look at the keyboard finds nothing, a wait for a key gets Esc.
+// No terminal: nothing is shown; a look at the keyboard finds nothing, a wait for a key gets
+// the next of the keys given, then Esc.
 class QuietConsole final : public Console {
  public:
   void render(const Screen&) override {}
   std::optional<KeyCode> readKey(int timeoutHundredths) override {
     if (timeoutHundredths == 0) return std::nullopt;
+    if (next_ < keys_.size()) return keys_[next_++];
     return key::Esc;
   }
+  void type(std::vector<KeyCode> keys) { keys_ = std::move(keys), next_ = 0; }
   void suspend() override {}
   void resume() override {}
   void shutdown() override {}
+
+ private:
+  std::vector<KeyCode> keys_;
+  size_t next_ = 0;
 };
 
 struct Analysis {
@@ -279,6 +287,51 @@ void RareSpeciesPageSqlite(benchmark::State& state) {
   sqlite3_close_v2(db);
 }
 
+// --- The outlook: of the busiest location, and across every location ("A").
+
+void OutlookKorv(benchmark::State& state, std::vector<KeyCode> keys) {
+  const auto [location, catches] = busiestLocation();
+  Analysis a(bigLog());
+  a.program.GLO.LOCATION = location;
+  a.program.GLO.FISH = "ALL";
+  for (auto _ : state) {
+    a.console.type(keys);
+    OUTLOOK(a.program);  // reads the history, rates 14 days, draws, and the keys end it
+  }
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// The plain SQL the outlook's figures reproduce: every trip to the location with its fish
+// (none for a trip without catches), counted by month and moon phase; the month and moon
+// rates are sums of these cells. Over every location, the same by location.
+constexpr const char* kOutlookOneSql =
+    "SELECT h.MONTH, h.MOON, COUNT(*), SUM(COALESCE(c.fish, 0)) FROM h.HDR h "
+    "LEFT JOIN (SELECT DATE, SUM(-CAUGHT) AS fish FROM DTL WHERE LOCATION_KEYFORM = ?1 GROUP BY DATE) c ON c.DATE = h.DATE "
+    "WHERE h.LOCATION_KEYFORM = ?1 GROUP BY h.MONTH, h.MOON";
+constexpr const char* kOutlookAllSql =
+    "SELECT h.LOCATION_KEYFORM, h.MONTH, h.MOON, COUNT(*), SUM(COALESCE(c.fish, 0)) FROM h.HDR h "
+    "LEFT JOIN (SELECT LOCATION_KEYFORM AS location, DATE, SUM(-CAUGHT) AS fish FROM DTL GROUP BY 1, 2) c "
+    "ON c.location = h.LOCATION_KEYFORM AND c.DATE = h.DATE GROUP BY 1, 2, 3";
+
+void OutlookSqlite(benchmark::State& state, const char* sql) {
+  const auto [location, catches] = busiestLocation();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((bigLog() / "DTLLOG.DAT").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
+  const std::string attach = "ATTACH '" + (bigLog() / "HDRLOG.DAT").string() + "' AS h";
+  if (sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
+  const std::string key = keyForm(location);
+  for (auto _ : state) {
+    if (sqlite3_bind_parameter_count(stmt) > 0) sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 2));
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
 // Summary<catches in the log>; the busiest location holds about an eighth of them.
 BENCHMARK(SummaryKorv)->Name("Summary10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary10K/korvan-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -298,6 +351,10 @@ BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(
 BENCHMARK(ViewerGrep)->Name("ViewerSearchNearEnd1M/grep")->Unit(benchmark::kMillisecond);
 BENCHMARK(RareSpeciesPageKorv)->Name("RareSpeciesFirstPage1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(RareSpeciesPageSqlite)->Name("RareSpeciesFirstPage1M/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OutlookKorv, one, {})->Name("Outlook1M/korv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OutlookSqlite, one, kOutlookOneSql)->Name("Outlook1M/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OutlookKorv, all, {'A'})->Name("OutlookAllLocations1M/korv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OutlookSqlite, all, kOutlookAllSql)->Name("OutlookAllLocations1M/sqlite")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korv::analysis

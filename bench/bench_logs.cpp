@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/records/data_files.h"
+#include "common/records/schema.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {
@@ -14,10 +15,11 @@ std::filesystem::path benchRoot() {
 }
 
 std::filesystem::path logOf(int64_t catches) {
-  const std::filesystem::path dir = benchRoot() / ("log-" + std::to_string(catches));
+  // Named for the files' layout too: a log made before a layout change is made again.
+  const std::filesystem::path dir = benchRoot() / ("log-" + std::to_string(catches) + "-v" + std::to_string(schema::kSchemaVersion));
   if (std::filesystem::exists(dir / "complete")) return dir;
   std::filesystem::remove_all(dir);
-  if (!createDataFiles(dir).empty()) std::abort();
+  if (createDataFiles(dir)) std::abort();
   {
     DataFiles files;
     for (RecordFile* file : files.all()) {

@@ -399,7 +399,7 @@ std::vector<std::string> catchImages(int64_t catches) {
 std::filesystem::path emptyLog() {
   const auto dir = benchRoot() / "empty-work";
   std::filesystem::remove_all(dir);
-  if (!createDataFiles(dir).empty()) std::abort();
+  if (createDataFiles(dir)) std::abort();
   return dir;
 }
 

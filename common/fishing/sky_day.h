@@ -24,6 +24,32 @@ double wrap180(double degrees);
 // `standard` at which it rises and sets.
 SkyPlace skyPlace(double siderealDegrees, const Position& at, double ra, double dec, double standard);
 
+// Where a body stands against the stars of the date's equinox, and the altitude at which it
+// rises and sets.
+struct BodyPlace {
+  double ra;  // degrees
+  double dec;
+  double standard;
+};
+
+// A body's course from `from` to `to` (seconds since 1970): its place worked out by the full
+// theory every `spacing` seconds (and two beyond each end) and taken between them by the cubic
+// through the four nearest. A place bends so little within hours that the cubic through the
+// moon's hourly places stays within 0.0002" of the theory (the sun's, three-hourly, within
+// 0.03"), for a sixth of the theory's work over a day's looks.
+class BodyCourse {
+ public:
+  BodyCourse(double from, double to, double spacing, const std::function<BodyPlace(double instant)>& place);
+  BodyPlace at(double instant) const;
+
+ private:
+  double from_, spacing_;
+  std::vector<BodyPlace> places_;  // right ascension unwound: each within 180° of the one before
+};
+
+// A body at `place` seen from `at` at an instant (the apparent sidereal time of the instant).
+SkyPlace skyPlaceAt(double instant, const Position& at, const BodyPlace& place);
+
 class SkyDay {
  public:
   using Look = std::function<SkyPlace(double instant)>;

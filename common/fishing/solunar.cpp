@@ -4,7 +4,6 @@
 
 #include <libnova/lunar.h>
 #include <libnova/precession.h>
-#include <libnova/sidereal_time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +19,12 @@ constexpr double kEarthRadiusKm = 6378.14;
 constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: 0.0005° of the full theory at a fiftieth of its cost
 constexpr double kStep = 600;              // seconds between looks: the moon's hour angle turns 2.4° in them
 
-// Where the moon stands for the place at an instant (the library's lunar theory and sidereal
-// time): its hour angle, and its altitude above the altitude at which its upper limb touches
-// the horizon (refraction and its parallax: 0.7275 of the parallax less 34').
-SkyPlace moonAt(double instant, const Position& at) {
+constexpr double kCourseSpacing = 3600;  // seconds between the theory's places of the moon
+
+// Where the moon stands against the stars at an instant (the library's lunar theory), with the
+// altitude at which its upper limb touches the horizon (refraction and its parallax: 0.7275 of
+// the parallax less 34').
+BodyPlace moonPlace(double instant) {
   const double julian = julianDay(instant);
   // The lunar theory gives the moon against the equinox of J2000; the sidereal time is of the
   // date's equinox, which has moved on since (about 80 s of hour angle by 2025): precessed
@@ -33,7 +34,7 @@ SkyPlace moonAt(double instant, const Position& at) {
   ln_equ_posn equatorial{};
   ln_get_equ_prec2(&j2000, JD2000, julian, &equatorial);
   const double parallax = std::asin(kEarthRadiusKm / ln_get_lunar_earth_dist(julian)) / kRadiansPerDegree;
-  return skyPlace(ln_get_apparent_sidereal_time(julian) * 15, at, equatorial.ra, equatorial.dec, 0.7275 * parallax - 34.0 / 60);
+  return {equatorial.ra, equatorial.dec, 0.7275 * parallax - 34.0 / 60};
 }
 
 }  // namespace
@@ -41,7 +42,9 @@ SkyPlace moonAt(double instant, const Position& at) {
 TimeValue localMinute(double instant) { return PlaceClock().minuteOf(instant); }
 
 SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock) {
-  const SkyDay moon(clock.midnight(day), clock.midnight(day + 1), kStep, [&at](double instant) { return moonAt(instant, at); });
+  const double from = clock.midnight(day), to = clock.midnight(day + 1);
+  const BodyCourse course(from, to, kCourseSpacing, moonPlace);
+  const SkyDay moon(from, to, kStep, [&](double instant) { return skyPlaceAt(instant, at, course.at(instant)); });
   const auto timeOf = [&clock](const std::optional<double>& instant) { return instant ? clock.minuteOf(*instant) : 0; };
   return {.majorHigh = timeOf(moon.first(SkyDay::pastUpperMeridian)),
           .minorHigh = timeOf(moon.first(SkyDay::risen)),
