@@ -72,8 +72,8 @@ void check(int64_t catches, uint32_t seed, bool effects) {
     }
     korv::KeyRange details(f.DTL, f.DTL.TIME_KEY, {});
     while (details.next()) {
-      auto& trips = byLocation[std::string(f.DTL.LOCATION.clip())];
-      if (auto t = trips.find(f.DTL.DATE.value()); t != trips.end()) t->second.fish += f.DTL.CAUGHT.fish();
+      auto& ofLocation = byLocation[std::string(f.DTL.LOCATION.clip())];
+      if (auto t = ofLocation.find(f.DTL.DATE.value()); t != ofLocation.end()) t->second.fish += f.DTL.CAUGHT.fish();
     }
   }
   std::vector<double> rated, caught;
