@@ -1,6 +1,7 @@
 // The analysis program's screens, windows and reports, each a procedure on the program run.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ void NO_RECORDS(AnalysisProgram& program);
 std::string NO_INFO(AnalysisProgram& program);
 
 // The analysis set
-void SELECT_LOC(AnalysisProgram& program);
+// The location to analyse: Done when one was picked (it is then GLO:LOCATION).
+Answer SELECT_LOC(AnalysisProgram& program);
 void SET_PARAM(AnalysisProgram& program);
 void SET_RANGE(AnalysisProgram& program);
 void SET_SEASON(AnalysisProgram& program);
@@ -51,7 +53,10 @@ void METH_RPT(AnalysisProgram& program);
 void BAIT_RPT(AnalysisProgram& program);
 void AREA_RPT(AnalysisProgram& program);
 void PATTERN_RPT(AnalysisProgram& program);
-void PRINT_OPTION(AnalysisProgram& program);
+// How a best-of list prints: its mode letter is GLO:PRINT_MODE's.
+enum class PrintMode : char { DisplayAndSummary = 'P', DetailAndSummary = 'D', SummaryOnly = 'S' };
+// The print options; nullopt when left without a choice.
+std::optional<PrintMode> PRINT_OPTION(AnalysisProgram& program);
 
 // Charts of the analysis set, on the screen and printed
 void CHARTS(AnalysisProgram& program);

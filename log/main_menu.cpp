@@ -47,10 +47,10 @@ MenuLayout utilityLayout(LogProgram& program) {
 MenuLayout fileMaintenanceLayout(LogProgram& program) {
   return {
       .window = {.row = 6, .col = 23, .rows = 12, .cols = 16, .inside = kInside, .frameAttr = kFrame},
-      .items = {{3, 4, " Fish ", [&program] { FIND_FISH(program); }},
-                {5, 4, " Bait ", [&program] { BAIT_TABLE(program); }},
-                {7, 4, " Tackle ", [&program] { TACKLE_TABLE(program); }},
-                {9, 4, " Methods ", [&program] { METHOD_TABLE(program); }}},
+      .items = {{3, 4, " Fish ", [&program] { return FIND_FISH(program, Request::None); }},
+                {5, 4, " Bait ", [&program] { return BAIT_TABLE(program, Request::None); }},
+                {7, 4, " Tackle ", [&program] { return TACKLE_TABLE(program, Request::None); }},
+                {9, 4, " Methods ", [&program] { return METHOD_TABLE(program, Request::None); }}},
       .itemAttr = kInside,
       .helpTopic = "filsubmn",
   };

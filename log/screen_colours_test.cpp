@@ -39,12 +39,7 @@ TEST_F(ScreenColoursTest, TextsStandInTheirLayoutsColours) {
   const Case cases[] = {
       {"the remarks, typed black on light grey", [&] { TRIP_REM_FRM(program); }, "Slow morning", 0, colours(0, 7)},
       {"the blank forms' numbers", [&] { HOW_MANY_FRM(program); }, "create 1", 7, colours(0, 7)},
-      {"a radio not chosen, yellow",
-       [&] {
-         program.GLO.ACTION = Request::Change;
-         LOC_SETLORAN(program);
-       },
-       "VHF", 0, colours(14, 1)},
+      {"a radio not chosen, yellow", [&] { static_cast<void>(LOC_SETLORAN(program, Request::Change)); }, "VHF", 0, colours(14, 1)},
       {"the blank-item warning, as written", [&] { goesBackToBlankItem(program); }, "be inacurrate.", 0, colours(14, 4)},
   };
   for (const Case& c : cases) {

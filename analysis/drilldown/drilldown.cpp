@@ -40,7 +40,6 @@ bool waitToClose(AnalysisProgram& program, Window& window, int row, int col, boo
     const EditResult r =
         waitAtStop(program.rt, window, row, col, remarks ? std::span<const KeyCode>(kRemarks) : std::span<const KeyCode>());
     if (r.end == EditEnd::Alerted) {
-      RequestScope keep(program.GLO);
       REMARK_DISP(program);
       continue;
     }
@@ -61,7 +60,6 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
   Runtime& rt = program.rt;
   const bool cursor = rt.screen().cursorVisible();
   HelpTopic help(rt, "hdrdtlfm");
-  program.GLO.ACTION = Request::None;
   if (!readTrip(program)) return;
   KeepRecord keepFish(f.FIS);
   KeepRecord keepArea(f.ARE);
@@ -148,7 +146,7 @@ void HDR_FORM(AnalysisProgram& program) {
   // Enter lists the trip's catches over the header; the header stays for another look.
   while (waitToClose(program, w, 22, 3, false)) {
     const std::vector<Cell> values = rt.screen().save({1, 1, 24, 80});
-    runWithRequest(program.GLO, Request::Change, [&program] { DTL_DISP_TBL(program); });
+    DTL_DISP_TBL(program);
     rt.screen().restore({1, 1, 24, 80}, values);
   }
   rt.screen().showCursor(cursor);
@@ -220,12 +218,12 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
                                 [&program] {
                                   program.GLO.LOCATION = program.files.DTL.LOCATION.value();
                                   program.GLO.TRIP_DATE = program.files.DTL.DATE;
-                                  runWithRequest(program.GLO, Request::Change, [&program] { DETAIL_FRM(program); });
+                                  DETAIL_FRM(program);
                                 })},
       .whenEmpty = [] {},  // a trip without catches: the list closes at once
       .afterDraw = showConditions,
   };
-  ListScreen(program.rt, GLO, f.DTL, f.DTL.TIME_KEY, layout, std::move(behaviour)).run();
+  ListScreen(program.rt, f.DTL, f.DTL.TIME_KEY, Request::None, layout, std::move(behaviour)).browse();
 }
 
 void DETAIL_FRM(AnalysisProgram& program) {
@@ -252,7 +250,7 @@ void DETAIL_FRM(AnalysisProgram& program) {
       {16, 49, "= Return"}};
   // clang-format on
   drawTexts(w, texts);
-  if (waitToClose(program, w, 16, 24, true)) program.GLO.ACTION = Request::None;
+  waitToClose(program, w, 16, 24, true);
   rt.screen().showCursor(cursor);
 }
 
@@ -269,7 +267,6 @@ void REMARK_DISP(AnalysisProgram& program) {
     REM_ERROR(program);
     return;
   }
-  program.GLO.ACTION = Request::None;
   Window w(rt.screen(), {.row = 1, .col = 16, .rows = 24, .cols = 55, .inside = colours(0, 3), .frameAttr = colours(14, 3)});
   rt.screen().showCursor(false);
   for (int n = 1; n <= 20; ++n) w.show(1 + n, 3, std::string(REM.REMARKS.line(n, 50)));

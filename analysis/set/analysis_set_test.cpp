@@ -285,7 +285,6 @@ TEST_F(BestListsTest, ParameterWindowShowsTheSetAndOpensItsWindows) {
   console.then([&] { EXPECT_TRUE(showing("SUMMER")); });
   console.press(key::Enter);  // starts the analysis: back to the menu
   SET_PARAM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(program.GLO.SEASON_TEXT.clip(), "SUMMER");
   EXPECT_EQ(program.GLO.START_MONTH, 6);
 }
@@ -306,7 +305,6 @@ TEST_F(BestListsTest, PatternListShowsTheSetsPatternsNewestFirst) {
   addPattern(dayNumber(1995, 7, 4), "Crawlers on the flats", "P", "SUMMER");
   addPattern(dayNumber(1995, 7, 4), "Fast trolling", "U", "SUMMER");
   program.GLO.PATTERN_KIND = "Productive";
-  program.GLO.ACTION = Request::Change;
   console.then([&] {
     EXPECT_TRUE(showing("PATTERNS for Erie"));
     EXPECT_TRUE(showing("Productive Patterns for ALL Fish"));
@@ -316,7 +314,6 @@ TEST_F(BestListsTest, PatternListShowsTheSetsPatternsNewestFirst) {
   });
   console.press(key::Esc);
   BST_PTRN_TBL(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::Change);  // the kind menu comes back
 }
 
 }  // namespace

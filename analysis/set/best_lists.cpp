@@ -119,7 +119,9 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
                actOnHighlighted({key::alt('P')},
                                 [&] {
                                   GLO.TRIP_DATE = DTL.DATE;
-                                  if (!runWithRequest(GLO, GLO.ACTION, [&] { PRINT_OPTION(program); })) return;
+                                  const std::optional<PrintMode> mode = PRINT_OPTION(program);
+                                  if (!mode) return;
+                                  GLO.PRINT_MODE = std::string(1, static_cast<char>(*mode));
                                   GLO.OUTPUT = "P";
                                   shape.report(program);
                                 }),
@@ -131,7 +133,7 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
       .sieve = GLO.FISH == "ALL" ? std::vector<FieldValue>{} : std::vector<FieldValue>{{DtlLogFile::F::SPECIES, GLO.FISH.str()}},
       .whenEmpty = [&program] { NO_INFO(program); },
   };
-  ListScreen(program.rt, GLO, DTL, shape.key, layout, std::move(behaviour)).run();
+  ListScreen(program.rt, DTL, shape.key, Request::None, layout, std::move(behaviour)).browse();
 }
 
 std::vector<ScreenText> titled(const char* title, int titleCol, int locationCol, const AnalysisGlobals& GLO) {
@@ -268,7 +270,7 @@ void BST_PTRN_TBL(AnalysisProgram& program) {
       .accepts = accepting<PatternsFile>([&GLO](PatternsFile& p) { return patternInSet(GLO, p); }),
       .whenEmpty = [&program] { NO_INFO(program); },
   };
-  ListScreen(program.rt, GLO, PAT, PAT.LOCATION_KEY, layout, std::move(behaviour)).run();
+  ListScreen(program.rt, PAT, PAT.LOCATION_KEY, Request::None, layout, std::move(behaviour)).browse();
 }
 
 }  // namespace korv::analysis

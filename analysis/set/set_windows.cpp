@@ -18,10 +18,9 @@ bool swallowEditingKeys(KeyCode k) { return k == key::Ins || k == key::Del || k 
 
 }  // namespace
 
-void SELECT_LOC(AnalysisProgram& program) {
+Answer SELECT_LOC(AnalysisProgram& program) {
   auto& LOC = program.files.LOC;
   auto& GLO = program.GLO;
-  GLO.ACTION = Request::LookUp;
   if (LOC.records() == 0) {
     program.rt.screen().beep();
     NO_RECORDS(program);
@@ -50,21 +49,12 @@ void SELECT_LOC(AnalysisProgram& program) {
       .locatorAttr = colours(14, 1),
       .helpTopic = "selctloc",
   };
-  ListScreen(program.rt, GLO, LOC, LOC.NAME_KEY, layout, {.onKey = [](ListScreen&, KeyCode k) { return swallowEditingKeys(k); }}).run();
-  if (GLO.ACTION == Request::None) GLO.LOCATION = LOC.NAME.value();
+  const Answer answer = ListScreen(program.rt, LOC, LOC.NAME_KEY, Request::LookUp, layout,
+                                   {.onKey = [](ListScreen&, KeyCode k) { return swallowEditingKeys(k); }})
+                            .run();
+  if (answer == Answer::Done) GLO.LOCATION = LOC.NAME.value();
+  return answer;
 }
-
-namespace {
-
-// A parameter window opened from the parameters form, the form's request kept around it.
-std::function<void(FormScreen&)> withRequestKept(AnalysisProgram& program, void (*window)(AnalysisProgram&)) {
-  return [&program, window](FormScreen&) {
-    RequestScope keep(program.GLO);
-    window(program);
-  };
-}
-
-}  // namespace
 
 void SET_PARAM(AnalysisProgram& program) {
   auto& GLO = program.GLO;
@@ -91,10 +81,10 @@ void SET_PARAM(AnalysisProgram& program) {
       .helpTopic = "setparam",
   };
   FormBehaviour behaviour{
-      .keys = {{{key::F(7)}, withRequestKept(program, SELECT_LOC)},
-               {{key::F(8)}, withRequestKept(program, SET_SEASON)},
-               {{key::F(9)}, withRequestKept(program, SET_FISH)},
-               {{key::F(10)}, withRequestKept(program, SET_RANGE)}},
+      .keys = {{{key::F(7)}, [&program](FormScreen&) { static_cast<void>(SELECT_LOC(program)); }},  // left: the location stays
+               {{key::F(8)}, [&program](FormScreen&) { SET_SEASON(program); }},
+               {{key::F(9)}, [&program](FormScreen&) { SET_FISH(program); }},
+               {{key::F(10)}, [&program](FormScreen&) { SET_RANGE(program); }}},
       .beforeEachField =
           [&GLO, values](FormScreen& form) {
             Window& w = form.window();
@@ -104,8 +94,7 @@ void SET_PARAM(AnalysisProgram& program) {
             w.show(10, 39, GLO.MONTH_TEXT.str(), values);
           },
   };
-  GLO.ACTION = Request::Add;
-  FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
+  static_cast<void>(FormScreen(program.rt, GLO, Request::Add, layout, std::move(behaviour)).run());  // the menu shows the set either way
 }
 
 // The month text of a set: "ALL", "JUN-AUG", or one month twice ("JUN-JUN") for a start alone.
@@ -169,7 +158,6 @@ void SET_RANGE(AnalysisProgram& program) {
       }
       GLO.MONTH_TEXT = startName + "-" + (endName.empty() ? startName : endName);
       GLO.SEASON_TEXT = "Date Range";
-      GLO.ACTION = Request::None;
       return;
     }
     int chosen = indexOf(step == kStartMonth ? startName : (endName.empty() ? startName : endName));
@@ -237,7 +225,6 @@ void SET_SEASON(AnalysisProgram& program) {
   GLO.MONTH_TEXT = season.text;
   GLO.START_MONTH = season.start;
   GLO.END_MONTH = season.end;
-  GLO.ACTION = Request::None;
 }
 
 void SET_FISH(AnalysisProgram& program) {
@@ -267,15 +254,10 @@ void SET_FISH(AnalysisProgram& program) {
       .helpTopic = "setfish",
   };
   FIS.clear();
-  const bool picked = lookUp(GLO, [&] {
-    ListScreen(program.rt, GLO, FIS, FIS.ABBREV_KEY, layout,
-               {.onKey = [](ListScreen&, KeyCode k) { return swallowEditingKeys(k); }, .whenEmpty = [] {}})
-        .run();
-  });
-  if (picked) {
-    GLO.FISH = FIS.ABBREV.value();
-    GLO.ACTION = Request::None;
-  }
+  const Answer answer = ListScreen(program.rt, FIS, FIS.ABBREV_KEY, Request::LookUp, layout,
+                                   {.onKey = [](ListScreen&, KeyCode k) { return swallowEditingKeys(k); }, .whenEmpty = [] {}})
+                            .run();
+  if (answer == Answer::Done) GLO.FISH = FIS.ABBREV.value();
 }
 
 void SET_PATTERN(AnalysisProgram& program) {
@@ -294,9 +276,7 @@ void SET_PATTERN(AnalysisProgram& program) {
     if (pressed != key::None) return;
     if (choice < 1) continue;
     GLO.PATTERN_KIND = std::string(trim(layout.items[static_cast<size_t>(choice - 1)].text));
-    GLO.ACTION = Request::Change;
-    BST_PTRN_TBL(program);
-    if (GLO.ACTION == Request::None) return;  // the list asked for no other choice
+    BST_PTRN_TBL(program);  // then another choice
   }
 }
 

@@ -81,9 +81,7 @@ void MAIN(AnalysisProgram& program) {
   GLO.START_MONTH = 0;
   GLO.END_MONTH = 0;
   // The analysis cannot run without a location.
-  GLO.ACTION = Request::LookUp;
-  SELECT_LOC(program);
-  if (GLO.ACTION != Request::None) CHAIN_BACK(program);
+  if (SELECT_LOC(program) == Answer::Left) CHAIN_BACK(program);
 
   for (;;) menu.run(false);  // Quit hands over to the log program
 }
@@ -108,11 +106,7 @@ void NO_RECORDS(AnalysisProgram& program) {
   drawTexts(window, texts);
   for (;;) {
     const EditResult r = waitAtStop(rt, window, 10, 36, {});
-    if (r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) {
-      program.GLO.ACTION = Request::None;
-      return;
-    }
-    if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) return;
+    if (r.end == EditEnd::Next || r.end == EditEnd::AcceptAll || r.end == EditEnd::Previous || r.end == EditEnd::Cancel) return;
   }
 }
 

@@ -3,8 +3,8 @@
 // there and deletes its temporary file afterwards.
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
-#include "common/forms/paging.h"
 #include "common/forms/form_screen.h"
+#include "common/forms/paging.h"
 #include "common/values/picture.h"
 #include "common/values/problem.h"
 #include "common/values/text.h"
@@ -35,8 +35,7 @@ bool GET_SEARCH(AnalysisProgram& program, FixedString<50>& text, int16_t& caseSe
                   .choicePlaces = {{5, 21}, {5, 24}}}},
       .helpTopic = "GET_SEAR",
   };
-  const bool confirmed = runWithRequest(program.GLO, Request::Add, [&] { FormScreen(program.rt, program.GLO, layout, {}).run(); });
-  if (!confirmed) {
+  if (FormScreen(program.rt, program.GLO, Request::Add, layout, {}).run() == Answer::Left) {
     text = "";
     caseSensitive = 0;
     return false;
@@ -62,9 +61,7 @@ bool GET_JUMP(AnalysisProgram& program, int32_t& line) {
                   .allowed = "-"}},
       .helpTopic = "GET_JUMP",
   };
-  if (!runWithRequest(program.GLO, Request::Add, [&] { FormScreen(program.rt, program.GLO, layout, {}).run(); })) {
-    return false;
-  }
+  if (FormScreen(program.rt, program.GLO, Request::Add, layout, {}).run() == Answer::Left) return false;
   line = static_cast<int32_t>(typed);
   return true;
 }
@@ -117,47 +114,48 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
     if (const std::optional<PageMove> move = pageMoveOf(k)) {
       constexpr int16_t kPaged[] = {view::kPageUp, view::kPageDown, view::kFirstLine, view::kLastPage};
       command = kPaged[static_cast<int>(*move)];
-    } else switch (k) {
-      case key::Esc: command = view::kEnd; break;
-      case key::Up:
-        if (block.currentLine == block.firstLine) continue;
-        command = view::kLineUp;
-        break;
-      case key::Down:
-        if (block.currentLine >= block.lastTopLine) continue;
-        command = view::kLineDown;
-        break;
-      case key::Left: command = view::kTenLeft; break;
-      case key::Right: command = view::kTenRight; break;
-      case key::CtrlLeft: command = view::kFullLeft; break;
-      case key::CtrlRight: command = view::kFullRight; break;
-      case key::ctrl('S'): {
-        searchText = blockText(block.searchText);
-        int16_t caseSensitive = block.caseSensitive;
-        if (!GET_SEARCH(program, searchText, caseSensitive)) continue;
-        setBlockText(block.searchText, searchText.clip());
-        block.caseSensitive = caseSensitive;
-        command = view::kSearch;
-        status = "Searching File";
-        break;
+    } else
+      switch (k) {
+        case key::Esc: command = view::kEnd; break;
+        case key::Up:
+          if (block.currentLine == block.firstLine) continue;
+          command = view::kLineUp;
+          break;
+        case key::Down:
+          if (block.currentLine >= block.lastTopLine) continue;
+          command = view::kLineDown;
+          break;
+        case key::Left: command = view::kTenLeft; break;
+        case key::Right: command = view::kTenRight; break;
+        case key::CtrlLeft: command = view::kFullLeft; break;
+        case key::CtrlRight: command = view::kFullRight; break;
+        case key::ctrl('S'): {
+          searchText = blockText(block.searchText);
+          int16_t caseSensitive = block.caseSensitive;
+          if (!GET_SEARCH(program, searchText, caseSensitive)) continue;
+          setBlockText(block.searchText, searchText.clip());
+          block.caseSensitive = caseSensitive;
+          command = view::kSearch;
+          status = "Searching File";
+          break;
+        }
+        case key::ctrl('N'):
+          command = view::kSearchNext;
+          status = "Searching Forward";
+          break;
+        case key::ctrl('P'):
+          command = view::kSearchPrevious;
+          status = "Searching Backward";
+          break;
+        case key::ctrl('J'): {
+          int32_t line = block.currentLine;
+          if (!GET_JUMP(program, line)) continue;
+          block.currentLine = std::max<int32_t>(line, 1);  // the viewer keeps it within the file
+          command = view::kShowCurrent;
+          break;
+        }
+        default: screen.beep(); continue;
       }
-      case key::ctrl('N'):
-        command = view::kSearchNext;
-        status = "Searching Forward";
-        break;
-      case key::ctrl('P'):
-        command = view::kSearchPrevious;
-        status = "Searching Backward";
-        break;
-      case key::ctrl('J'): {
-        int32_t line = block.currentLine;
-        if (!GET_JUMP(program, line)) continue;
-        block.currentLine = std::max<int32_t>(line, 1);  // the viewer keeps it within the file
-        command = view::kShowCurrent;
-        break;
-      }
-      default: screen.beep(); continue;
-    }
     showStatus(page, status);
     rt.display();
     block.command = command;

@@ -594,27 +594,20 @@ void PATTERN_RPT(AnalysisProgram& program) {
   printReport(program.rt, program.printer, report, "pattern-report");
 }
 
-void PRINT_OPTION(AnalysisProgram& program) {
-  auto& GLO = program.GLO;
-  GLO.PRINT_MODE = "";
-  GLO.ACTION = Request::Add;  // 1: nothing chosen
-  // The mode is the first letter of the item chosen.
-  auto mode = [&GLO](const char* letter) {
-    return [&GLO, letter] {
-      GLO.PRINT_MODE = letter;
-      GLO.ACTION = Request::None;
-    };
-  };
+std::optional<PrintMode> PRINT_OPTION(AnalysisProgram& program) {
   const MenuLayout layout{
       .window = {.row = 7, .col = 28, .rows = 14, .cols = 28, .inside = colours(14, 1), .frameAttr = colours(14, 1)},
       .texts = {{3, 8, "PRINT OPTIONS"}, {12, 8, "<Esc>= "}, {12, 15, "Cancel"}},
-      .items = {{6, 3, "Print Display & Summary", mode("P"), true},
-                {8, 7, "Detail & Summary", mode("D"), true},
-                {10, 9, "Summary Only", mode("S"), true}},
+      .items = {{6, 3, "Print Display & Summary", nullptr, true},
+                {8, 7, "Detail & Summary", nullptr, true},
+                {10, 9, "Summary Only", nullptr, true}},
       .itemAttr = colours(14, 1),
       .helpTopic = "prtopt",
   };
-  Menu(program.rt, layout).run(true);
+  static constexpr PrintMode kModes[] = {PrintMode::DisplayAndSummary, PrintMode::DetailAndSummary, PrintMode::SummaryOnly};
+  const std::optional<int> chosen = Menu(program.rt, layout).run(true);
+  if (!chosen) return std::nullopt;
+  return kModes[*chosen - 1];
 }
 
 }  // namespace korv::analysis

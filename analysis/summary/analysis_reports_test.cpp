@@ -343,18 +343,13 @@ TEST_F(AnalysisReportTest, PatternGroupsFollowSeasonAndProductivity) {
 
 TEST_F(AnalysisReportTest, PrintOptionChosenOrCancelled) {
   console.press(key::Down).press(key::Enter);
-  PRINT_OPTION(program);
-  EXPECT_EQ(program.GLO.PRINT_MODE, "D");
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(PRINT_OPTION(program), PrintMode::DetailAndSummary);
 
   console.press(key::Esc);
-  PRINT_OPTION(program);
-  EXPECT_EQ(program.GLO.PRINT_MODE, "");
-  EXPECT_EQ(program.GLO.ACTION, Request::Add);
+  EXPECT_EQ(PRINT_OPTION(program), std::nullopt);
 
   console.press(key::Down).press(key::Down).press(key::CtrlEnter);
-  PRINT_OPTION(program);
-  EXPECT_EQ(program.GLO.PRINT_MODE, "S");
+  EXPECT_EQ(PRINT_OPTION(program), PrintMode::SummaryOnly);
 }
 
 }  // namespace

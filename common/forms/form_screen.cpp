@@ -89,8 +89,8 @@ const FormField& FormLayout::field(int id) const {
   return fields[static_cast<size_t>(index)];
 }
 
-FormScreen::FormScreen(Runtime& rt, SharedGlobals& GLO, const FormLayout& layout, FormBehaviour behaviour)
-    : rt_(rt), GLO_(GLO), layout_(layout), behaviour_(std::move(behaviour)) {
+FormScreen::FormScreen(Runtime& rt, SharedGlobals& GLO, Request request, const FormLayout& layout, FormBehaviour behaviour)
+    : rt_(rt), GLO_(GLO), request_(request), layout_(layout), behaviour_(std::move(behaviour)) {
   assert(!layout_.fields.empty() && "a form has fields");
   assert((behaviour_.file != nullptr || (!behaviour_.uniqueKey && !behaviour_.writeAfterField)) &&
          "a form that writes or tests keys has a file");
@@ -243,12 +243,12 @@ bool FormScreen::advanceFrom(int index) {
   if (checkField(index) == Check::Stay) return false;
   if (cancelled_) return false;
   if (behaviour_.writeAfterField && place(*behaviour_.writeAfterField) == index &&
-      (GLO_.ACTION == Request::Add || GLO_.ACTION == Request::Change)) {
-    const Request request = GLO_.ACTION;
+      (request_ == Request::Add || request_ == Request::Change)) {
+    const Request request = request_;
     if (!write()) return false;
     // What the message line said would happen has happened.
     GLO_.MESSAGE = request == Request::Add ? "Record ADDED" : "Record CHANGED";
-    if (request == Request::Add) GLO_.ACTION = Request::None;  // a rewrite keeps its request
+    if (request == Request::Add) request_ = Request::None;  // a rewrite keeps its request
   }
   if (cancelled_) return false;
   const int after = nextReachable(index + 1, 1);
@@ -268,7 +268,7 @@ bool FormScreen::finishFields() {
     stayOpenAt_.reset();
     return false;
   }
-  GLO_.ACTION = Request::None;
+  request_ = Request::None;
   closed_ = true;
   return true;
 }
@@ -291,11 +291,11 @@ bool FormScreen::passOverAllFields() {
   return closed_;
 }
 
-// Adds, rewrites or deletes by GLO:ACTION, with the changes that belong to it, in one
+// Adds, rewrites or deletes by the request, with the changes that belong to it, in one
 // transaction. A duplicate key puts the record layer's text on the message line and the
 // cursor on the key field; any other failure stops the program (nothing is written).
 bool FormScreen::write() {
-  const Request request = GLO_.ACTION;
+  const Request request = request_;
   if (request != Request::Add && request != Request::Change && request != Request::Delete) return true;  // nothing asked
   if (behaviour_.file == nullptr) return true;  // a window of variables writes no record
   RecordFile& file = *behaviour_.file;
@@ -358,7 +358,7 @@ void FormScreen::confirmDelete() {
     if (r.end == EditEnd::Previous || r.end == EditEnd::Cancel) {
       cancel();
     } else if ((r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) && write()) {
-      GLO_.ACTION = Request::None;
+      request_ = Request::None;
       closed_ = true;
     }
   }
@@ -369,7 +369,7 @@ void FormScreen::editFields() {
   while (!closed_ && !cancelled_) {
     draw();
     const EditResult r = edit(current_);
-    if (behaviour_.file != nullptr) SETMEMMSG(GLO_);  // a form that writes no record has no such message
+    if (behaviour_.file != nullptr) SETMEMMSG(GLO_, request_);  // a form that writes no record has no such message
     switch (r.end) {
       case EditEnd::Cancel: cancel(); break;
       case EditEnd::Previous: {
@@ -401,22 +401,25 @@ void FormScreen::editFields() {
   }
 }
 
-void FormScreen::run() {
+Answer FormScreen::run() {
   const bool cursor = rt_.screen().cursorVisible();
+  const FixedString<30> message = GLO_.MESSAGE;
   HelpTopic help(rt_, layout_.helpTopic);
   window_.emplace(rt_.screen(), layout_.window);
   drawTexts(*window_, layout_.texts);
   for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
   if (behaviour_.onOpen) behaviour_.onOpen(*this);
-  if (behaviour_.file != nullptr) SETMEMMSG(GLO_);
+  if (behaviour_.file != nullptr) SETMEMMSG(GLO_, request_);
   if (!cancelled_) {
-    if (GLO_.ACTION == Request::Delete) {
+    if (request_ == Request::Delete) {
       confirmDelete();
     } else {
       editFields();
     }
   }
   rt_.screen().showCursor(cursor);
+  GLO_.MESSAGE = message;
+  return request_ == Request::None ? Answer::Done : Answer::Left;
 }
 
 }  // namespace korv

@@ -1,13 +1,10 @@
 // The common protocol of every form: one record (or a few variables) edited field by
-// field under the GLO:MESSAGE line, with the request code in GLO:ACTION (Add, Change,
-// Delete). Enter/Tab go on, Esc goes back (and on the first field cancels), Ctrl+Esc
-// cancels anywhere, Ctrl+Enter takes the whole form: every field is checked again in
-// screen order and the form goes on to the write. A delete waits at a confirmation stop
-// (Enter deletes, Esc cancels); other stops take only Enter and Ctrl+Enter. The key field
-// is tested for a duplicate when it is left. The record is written after the last field
-// (or when a declared field is left); then GLO:ACTION is None and the form closes, unless a
-// hook keeps it open. A cancelled form leaves GLO:ACTION as it was. A form is declared by
-// its layout and the hooks its own behaviour adds; fields that hooks or the behaviour
+// field under the GLO:MESSAGE line, opened with a request (Add, Change, Delete). Enter/Tab go on, Esc goes back (and on the first field
+// cancels), Ctrl+Esc cancels anywhere, Ctrl+Enter takes the whole form: every field is checked again in screen order and the form goes on
+// to the write. A delete waits at a confirmation stop (Enter deletes, Esc cancels); other stops take only Enter and Ctrl+Enter. The key
+// field is tested for a duplicate when it is left. The record is written after the last field (or when a declared field is left); then the
+// form has nothing more to do and closes, answering Done, unless a hook keeps it open. A form left first answers Left. The message line is
+// put back as the form found it. A form is declared by its layout and the hooks its own behaviour adds; fields that hooks or the behaviour
 // refer to are named by an id (a screen's own enum), never by their place in the list.
 #pragma once
 
@@ -113,7 +110,7 @@ struct FormKey {
 
 struct FormBehaviour {
   RecordFile* file = nullptr;  // the record written after the last field
-  // Write the record when this field is left (with GLO:ACTION Add or Change) instead of
+  // Write the record when this field is left (when adding or changing) instead of
   // after the last field; the form then goes on to the fields after it.
   std::optional<int> writeAfterField;
   // Files that the write changes together with the record (in alsoWrite): one transaction
@@ -149,14 +146,19 @@ struct FormBehaviour {
 
 class FormScreen {
  public:
-  FormScreen(Runtime& rt, SharedGlobals& GLO, const FormLayout& layout, FormBehaviour behaviour);
+  FormScreen(Runtime& rt, SharedGlobals& GLO, Request request, const FormLayout& layout, FormBehaviour behaviour);
 
-  void run();
+  Answer run();
 
   // For the hooks.
   Runtime& rt() { return rt_; }
   Window& window() { return *window_; }
   SharedGlobals& GLO() { return GLO_; }
+  // What the form is to do from here: None once its record is written (a form that writes
+  // early goes on with nothing more to write); a hook may ask for more (a trip on file is
+  // rewritten when its header is passed again).
+  Request request() const { return request_; }
+  void setRequest(Request request) { request_ = request; }
   int currentField() const;  // the id of the field the cursor is on
   void draw();
   // Waits at a stop field until Enter or Ctrl+Enter; other keys beep.
@@ -167,7 +169,7 @@ class FormScreen {
   void cancel() { cancelled_ = true; }
   // After a write, the form stays open with the cursor on this field instead of closing.
   void stayOpenAt(int id);
-  // Goes on to the write step now, as after the last field (by GLO:ACTION), and closes.
+  // Goes on to the write step now, as after the last field (by the request), and closes.
   void finish() { finishFields(); }
 
  private:
@@ -190,6 +192,7 @@ class FormScreen {
 
   Runtime& rt_;
   SharedGlobals& GLO_;
+  Request request_;
   const FormLayout& layout_;
   FormBehaviour behaviour_;
   std::optional<Window> window_;

@@ -35,12 +35,12 @@ struct FormScreenTest : ::testing::Test {
                        {.row = 4, .col = 2, .width = 20, .binding = bindRecordField(FIS.record(), FishFile::F::DESCRIPTION)},
                        {.row = 5, .col = 2, .width = 10, .binding = bindText(note)}}};
   }
-  void runForm(FormLayout form, FormBehaviour behaviour = {}) {
+  Answer runForm(Request request, FormLayout form, FormBehaviour behaviour = {}) {
     if (!behaviour.file) {
       behaviour.file = &FIS;
       behaviour.uniqueKey = FIS.ABBREV_KEY;
     }
-    FormScreen(rt, GLO, form, std::move(behaviour)).run();
+    return FormScreen(rt, GLO, request, form, std::move(behaviour)).run();
   }
   std::string message() { return std::string(trim(rt.screen().text(2, 2, 30))); }
 
@@ -54,11 +54,11 @@ struct FormScreenTest : ::testing::Test {
 };
 
 TEST_F(FormScreenTest, AddsAfterTheLastFieldAndShowsTheRequestOnTheMessageLine) {
-  GLO.ACTION = Request::Add;
+  GLO.MESSAGE = "the caller's";
   console.then([&] { EXPECT_EQ(message(), "Record will be ADDED"); });
   console.type("PIKE").press(key::Enter).type("Northern Pike").press(key::Tab).type("note").press(key::Enter);
-  runForm(layout());
-  EXPECT_EQ(GLO.ACTION, Request::None);
+  EXPECT_EQ(runForm(Request::Add, layout()), Answer::Done);
+  EXPECT_EQ(GLO.MESSAGE.clip(), "the caller's");  // the message line as the form found it
   EXPECT_EQ(note.clip(), "note");
   FIS.ABBREV = "pike";
   ASSERT_TRUE(FIS.get(FIS.ABBREV_KEY));
@@ -66,7 +66,6 @@ TEST_F(FormScreenTest, AddsAfterTheLastFieldAndShowsTheRequestOnTheMessageLine) 
 }
 
 TEST_F(FormScreenTest, DuplicateInAnotherLetterCaseIsRefusedOnLeavingTheKeyField) {
-  GLO.ACTION = Request::Add;
   console.type("wal").press(key::Enter);
   console.then([&] {
     EXPECT_EQ(message(), "CREATES DUPLICATE ENTRY");
@@ -74,18 +73,16 @@ TEST_F(FormScreenTest, DuplicateInAnotherLetterCaseIsRefusedOnLeavingTheKeyField
     EXPECT_EQ(rt.screen().cursorRow(), 3);  // still on the abbreviation
   });
   console.type("SAUG").press(key::Enter).press(key::CtrlEnter);
-  runForm(layout());
+  EXPECT_EQ(runForm(Request::Add, layout()), Answer::Done);
   EXPECT_EQ(FIS.records(), 2);
 }
 
 TEST_F(FormScreenTest, EscOnTheFirstFieldAndCtrlEscAnywhereWriteNothing) {
   for (KeyCode cancel : {key::Esc, key::CtrlEsc}) {
-    GLO.ACTION = Request::Add;
     console.type("PIKE").press(key::Enter).type("Pike");
     if (cancel == key::Esc) console.press(key::Esc);  // back to the first field, then out
     console.press(cancel);
-    runForm(layout());
-    EXPECT_EQ(GLO.ACTION, Request::Add);
+    EXPECT_EQ(runForm(Request::Add, layout()), Answer::Left);
     EXPECT_EQ(FIS.records(), 1);
   }
   EXPECT_FALSE(console.exhausted());
@@ -105,7 +102,6 @@ TEST_F(FormScreenTest, CtrlEnterChecksEveryFieldInScreenOrderThenWrites) {
       return Check::Ok;
     };
   }
-  GLO.ACTION = Request::Add;
   console.type("PERCH").press(key::CtrlEnter);
   console.then([&] {
     EXPECT_EQ(checked, (std::vector<int>{0, 1, 2}));
@@ -113,48 +109,42 @@ TEST_F(FormScreenTest, CtrlEnterChecksEveryFieldInScreenOrderThenWrites) {
     EXPECT_EQ(FIS.records(), 1);
   });
   console.press(key::CtrlEnter);
-  runForm(form);
+  EXPECT_EQ(runForm(Request::Add, form), Answer::Done);
   EXPECT_EQ(checked, (std::vector<int>{0, 1, 2, 0, 1, 2}));
   EXPECT_EQ(FIS.records(), 2);
-  EXPECT_EQ(GLO.ACTION, Request::None);
 }
 
 TEST_F(FormScreenTest, DeleteWaitsAtTheStopForEnter) {
   FIS.ABBREV = "WAL";
   ASSERT_TRUE(FIS.get(FIS.ABBREV_KEY));
-  GLO.ACTION = Request::Delete;
   console.then([&] { EXPECT_EQ(message(), "Press ENTER to DELETE"); }).press('x').press(key::Esc);
-  runForm(layout());
+  EXPECT_EQ(runForm(Request::Delete, layout()), Answer::Left);
   EXPECT_EQ(rt.screen().beeps(), 1);
-  EXPECT_EQ(GLO.ACTION, Request::Delete);
   EXPECT_EQ(FIS.records(), 1);
 
   console.press(key::Enter);
-  runForm(layout());
-  EXPECT_EQ(GLO.ACTION, Request::None);
+  EXPECT_EQ(runForm(Request::Delete, layout()), Answer::Done);
   EXPECT_EQ(FIS.records(), 0);
 }
 
 TEST_F(FormScreenTest, WithoutARequestNothingIsWritten) {
   FIS.ABBREV = "WAL";
   ASSERT_TRUE(FIS.get(FIS.ABBREV_KEY));
-  GLO.ACTION = Request::None;  // e.g. a hook finished the request already
   console.press(key::CtrlEnter);
-  runForm(layout());
+  EXPECT_EQ(runForm(Request::None, layout()), Answer::Done);  // e.g. a hook finished the request already
   EXPECT_EQ(FIS.records(), 1);
   FIS.ABBREV = "WAL";
   EXPECT_TRUE(FIS.get(FIS.ABBREV_KEY));
 }
 
 TEST_F(FormScreenTest, DuplicateFoundByTheWriteGoesToTheMessageLineAndTheKeyField) {
-  GLO.ACTION = Request::Add;
   console.type("Wal").press(key::CtrlEnter);
   console.then([&] {
     EXPECT_EQ(message(), "CREATES DUPLICATE KEY");
     EXPECT_EQ(rt.screen().cursorRow(), 3);
   });
   console.press(key::CtrlEsc);
-  runForm(layout(), {.file = &FIS});  // no duplicate test when leaving the field: the write finds it
+  EXPECT_EQ(runForm(Request::Add, layout(), {.file = &FIS}), Answer::Left);  // no duplicate test when leaving the field: the write finds it
   EXPECT_EQ(FIS.records(), 1);
 }
 
@@ -172,11 +162,10 @@ TEST_F(FormScreenTest, NumbersAreReadThroughTheirPictureAndRefusedWhenNotValid) 
            .col = 2,
            .width = 12,
            .binding = bindRecordField(HOT.record(), HotelsFile::F::PHONE, Picture::pattern("###-###-####"))}}};
-  GLO.ACTION = Request::Add;
   console.type("12x").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 3); });  // not a number: stays
   console.press(key::Backspace).press(key::Enter).type("555 123 4567").press(key::Enter);
-  FormScreen(rt, GLO, form, {.file = &HOT}).run();
+  EXPECT_EQ(FormScreen(rt, GLO, Request::Add, form, {.file = &HOT}).run(), Answer::Done);
   EXPECT_EQ(rt.screen().beeps(), 1);
   ASSERT_EQ(HOT.records(), 1);
   EXPECT_EQ(HOT.BEST_RATE.scaled(), 1200);
@@ -202,9 +191,8 @@ TEST_F(FormScreenTest, ChoiceFieldsKeepTheFirstLettersOfTheItem) {
                               .width = 9,
                               .binding = bindRecordField(PAT.record(), PatternsFile::F::LEVEL),
                               .choices = {"Primary", "Secondary", "Other"}}}};
-  GLO.ACTION = Request::Add;
   console.press('u').press(key::Enter).press(key::Right).press(key::Right).press(key::Right).press('s').press(key::Enter);
-  FormScreen(rt, GLO, form, {.file = &PAT}).run();
+  EXPECT_EQ(FormScreen(rt, GLO, Request::Add, form, {.file = &PAT}).run(), Answer::Done);
   ASSERT_EQ(PAT.records(), 1);
   EXPECT_EQ(PAT.PRODUCTIVE.str(), "U");
   EXPECT_EQ(PAT.LEVEL.str(), "Secondary");

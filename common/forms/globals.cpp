@@ -2,8 +2,8 @@
 
 namespace korv {
 
-void SETMEMMSG(SharedGlobals& GLO) {
-  switch (GLO.ACTION) {
+void SETMEMMSG(SharedGlobals& GLO, Request request) {
+  switch (request) {
     case Request::Add: GLO.MESSAGE = "Record will be ADDED"; break;
     case Request::Change: GLO.MESSAGE = "Record will be CHANGED"; break;
     case Request::Delete: GLO.MESSAGE = "Press ENTER to DELETE"; break;

@@ -12,8 +12,8 @@ constexpr int kLocatorWaitHundredths = 50;
 
 }  // namespace
 
-ListScreen::ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout, ListBehaviour behaviour)
-    : rt_(rt), GLO_(GLO), file_(file), key_(key), layout_(layout), behaviour_(std::move(behaviour)) {}
+ListScreen::ListScreen(Runtime& rt, RecordFile& file, KeyRef key, Request request, const ListLayout& layout, ListBehaviour behaviour)
+    : rt_(rt), file_(file), key_(key), layout_(layout), behaviour_(std::move(behaviour)), request_(request) {}
 
 bool ListScreen::inScope() const {
   return behaviour_.scopeParts == 0 || RecordFile::samePrefix(scope_, file_.bookmark(key_), behaviour_.scopeParts);
@@ -157,14 +157,13 @@ bool ListScreen::readHighlighted() {
 bool ListScreen::faulted() {
   if (!fault_.fault()) return false;
   stopForFault(rt_, file_, fault_);
-  closeWith(opened_);
+  closeWith(Answer::Left);
   return true;
 }
 
 void ListScreen::openForm(Request request) {
-  GLO_.ACTION = request;
-  if (behaviour_.form) behaviour_.form();
-  if (GLO_.ACTION != Request::None) {
+  const Answer answer = behaviour_.form ? behaviour_.form(request) : Answer::Left;
+  if (answer == Answer::Left) {
     // Cancelled. A form may have written before it was left (a first page saved, a record
     // renamed through a look-up), so the page is read again as the file has it now.
     showPageAgain();
@@ -262,14 +261,12 @@ void ListScreen::draw() {
 
 void ListScreen::changeHighlighted() {
   actOnHighlighted([this] {
-    GLO_.ACTION = Request::Change;
-    if (behaviour_.form) behaviour_.form();
+    if (behaviour_.form) static_cast<void>(behaviour_.form(Request::Change));  // the page is shown again either way
   });
-  GLO_.ACTION = opened_;
 }
 
 void ListScreen::openFirstPage() {
-  if (opened_ != Request::LookUp) return fillFirstPage();
+  if (request_ != Request::LookUp) return fillFirstPage();
   // A look-up opens on the caller's record, or where the buffer's key values would stand.
   if (file_.holdsRecord() && inScope()) return fillFrom(file_.bookmark(key_));
   file_.setAt(key_);
@@ -320,8 +317,8 @@ void ListScreen::handleKey(KeyCode k) {
     case key::Enter:
     case key::CtrlEnter:
       if (!readHighlighted()) break;
-      if (opened_ == Request::LookUp) {
-        closeWith(Request::None);  // chosen: the record stays in the buffer
+      if (request_ == Request::LookUp) {
+        closeWith(Answer::Done);  // chosen: the record stays in the buffer
       } else {
         openForm(Request::Change);
       }
@@ -330,28 +327,26 @@ void ListScreen::handleKey(KeyCode k) {
       if (readHighlighted()) openForm(Request::Delete);
       break;
     case key::Esc:
-    case key::CtrlEsc: closeWith(opened_); break;
+    case key::CtrlEsc: closeWith(Answer::Left); break;
     default: break;
   }
 }
 
-void ListScreen::run() {
+Answer ListScreen::run() {
   HelpTopic help(rt_, layout_.helpTopic);
-  opened_ = GLO_.ACTION;
-  // However the list is left, the cursor is as it found it and GLO:ACTION gives the answer.
+  // However the list is left, the cursor is as it found it.
   struct Leave {
     ListScreen& list;
     bool cursor;
     ~Leave() {
       list.file_.endScan();
-      list.GLO_.ACTION = list.closeWith_.value_or(list.opened_);
       list.rt_.screen().showCursor(cursor);
     }
   } leave{*this, rt_.screen().cursorVisible()};
   window_.emplace(rt_.screen(), layout_.window);
   drawTexts(*window_, layout_.texts);
   for (int row : layout_.rules) drawRule(*window_, row, layout_.ruleAttr);
-  if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return;
+  if (behaviour_.onOpen && !behaviour_.onOpen(*this)) return Answer::Left;
   scope_ = file_.bookmark(key_);
   scopeImage_ = std::string(file_.record().bytes());
   openFirstPage();
@@ -370,11 +365,9 @@ void ListScreen::run() {
       if (faulted() || page_.empty()) break;
     }
     draw();
-    GLO_.ACTION = opened_;  // whatever the last request left, each key starts from the list's own
-    const KeyCode k = rt_.getKey();
-    GLO_.ACTION = opened_;
-    handleKey(k);
+    handleKey(rt_.getKey());
   }
+  return closeWith_.value_or(Answer::Left);
 }
 
 }  // namespace korv

@@ -1,6 +1,6 @@
 // The common behaviour of every list: one page of one data file in the order of one key,
 // a selection bar, scrolling and paging, an optional "Find:" locator, look-up mode, and
-// Ins/Enter/Del opening the list's form with the request code in GLO:ACTION. A list is
+// Ins/Enter/Del opening the list's form to add, change or delete. A list is
 // declared by its layout and the few hooks its own behaviour adds.
 //
 // The page keeps, per row, the shown columns and a bookmark of the record; no more than
@@ -84,8 +84,8 @@ ListKey actOnHighlighted(std::vector<KeyCode> keys, std::function<void()> act);
 ListKey ignored(std::vector<KeyCode> keys);
 
 struct ListBehaviour {
-  // The form that Ins, Enter and Del open, with GLO:ACTION Add, Change or Delete; it sets None when done.
-  std::function<void()> form;
+  // The form that Ins, Enter and Del open, to add, change or delete; Done when it did.
+  std::function<Answer(Request)> form;
   // Leading key parts the list is limited to (taken from the buffer when it opens).
   int scopeParts = 0;
   // Leading key parts of the buffer its first page starts at, when more than the scope (the
@@ -117,18 +117,21 @@ struct ListBehaviour {
 
 class ListScreen {
  public:
-  ListScreen(Runtime& rt, SharedGlobals& GLO, RecordFile& file, KeyRef key, const ListLayout& layout, ListBehaviour behaviour);
+  // Opened with Request::LookUp to pick a record, with None to browse.
+  ListScreen(Runtime& rt, RecordFile& file, KeyRef key, Request request, const ListLayout& layout, ListBehaviour behaviour);
 
-  // Shows the list until the user leaves it; for a look-up, GLO:ACTION is None when a record
-  // was chosen (it is then in the buffer) and still LookUp otherwise.
-  void run();
+  // Shows the list until the user leaves it; a look-up answers Done when a record was
+  // picked (it is then in the buffer).
+  Answer run();
+  // A list opened to browse (Request::None): its answer says nothing to its caller.
+  void browse() { static_cast<void>(run()); }
 
   // For the hooks.
   Runtime& rt() { return rt_; }
   Window& window() { return *window_; }
   RecordFile& file() { return file_; }
   KeyRef key() const { return key_; }
-  Request openedAction() const { return opened_; }
+  Request request() const { return request_; }
   bool readHighlighted();  // the highlighted record into the buffer; false when it is gone
   bool isEmpty() const { return page_.empty(); }
   int barRow() const { return bar_; }
@@ -136,9 +139,9 @@ class ListScreen {
   void moveBar(int row) { bar_ = std::clamp(row, 0, std::max(0, rowsShown() - 1)); }
   void showPageAgain();            // the current page re-read from the file, the bar on the same row
   void showFromBuffer();           // the page from the record in the buffer, the bar on it
-  void openForm(Request request);  // GLO:ACTION := request, the form, then the page as the request left it
-  // Leaves the list with this request code in GLO:ACTION.
-  void closeWith(Request request) { closeWith_ = request; }
+  void openForm(Request request);  // the form, then the page as its answer left it
+  // Leaves the list with this answer.
+  void closeWith(Answer answer) { closeWith_ = answer; }
   // Reads the highlighted record, runs `act` on it, then shows the page again (F2 keys).
   void actOnHighlighted(const std::function<void()>& act);
   // The highlighted record through the list's form in change mode, the page shown again,
@@ -168,7 +171,6 @@ class ListScreen {
   void draw();
 
   Runtime& rt_;
-  SharedGlobals& GLO_;
   RecordFile& file_;
   KeyRef key_;
   const ListLayout& layout_;
@@ -176,11 +178,11 @@ class ListScreen {
   std::optional<Window> window_;
   Bookmark scope_;
   std::string scopeImage_;  // the record the list was opened with: a new record starts in its scope
-  Request opened_ = Request::None;
+  Request request_;
   std::vector<Row> page_;
   int bar_ = 0;
   std::string locator_;
-  std::optional<Request> closeWith_;
+  std::optional<Answer> closeWith_;
   Result fault_;
 };
 

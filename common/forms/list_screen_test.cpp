@@ -67,8 +67,12 @@ struct ListScreenTest : ::testing::Test {
   }
 
   void runList(ListBehaviour behaviour = {}) {
-    if (!behaviour.form) behaviour.form = [this] { form(); };
-    ListScreen(rt, GLO, MET, MET.METHOD_KEY, testLayout(), std::move(behaviour)).run();
+    if (!behaviour.form) behaviour.form = [this](Request request) { return form(request); };
+    ListScreen(rt, MET, MET.METHOD_KEY, Request::None, testLayout(), std::move(behaviour)).browse();
+  }
+  Answer lookUp() {
+    return ListScreen(rt, MET, MET.METHOD_KEY, Request::LookUp, testLayout(), {.form = [this](Request request) { return form(request); }})
+        .run();
   }
 
   testing::TempDir dir;
@@ -76,8 +80,7 @@ struct ListScreenTest : ::testing::Test {
   ManualClock clock;
   ScriptedConsole console{clock};
   Runtime rt{console, clock};
-  SharedGlobals GLO;
-  std::function<void()> form = [] {};  // the list's form: by default cancelled at once
+  std::function<Answer(Request)> form = [](Request) { return Answer::Left; };  // the list's form: by default left at once
   std::vector<Request> formActions;
 };
 
@@ -105,7 +108,6 @@ TEST_F(ListScreenTest, ScrollsAndPagesAndStaysAtTheEnds) {
   console.press(key::Up).press(key::Up).press(key::Up).press(key::Up);
   expectPage("*F,G,H,I");
   console.press(key::Esc);
-  GLO.ACTION = Request::None;
   runList();
   EXPECT_TRUE(console.scriptDone());
   EXPECT_FALSE(console.exhausted());
@@ -149,40 +151,40 @@ TEST_F(ListScreenTest, LookUpOpensOnTheBuffersRecordAndEnterChoosesIt) {
   add({"Alpha", "Bass", "Carp", "Perch", "Pike", "Walleye"});
   MET.METHOD = "Perch";
   ASSERT_TRUE(MET.get(MET.METHOD_KEY));
-  GLO.ACTION = Request::LookUp;
   expectPage("Carp,*Perch,Pike,Walleye");
   console.press(key::Down).press(key::Enter);
-  runList();
-  EXPECT_EQ(GLO.ACTION, Request::None);
+  EXPECT_EQ(lookUp(), Answer::Done);
   EXPECT_EQ(MET.METHOD.clip(), "Pike");
 
   // A buffer that holds no record read from the file: the first key not less than it.
   MET.clear();
   MET.METHOD = "bz";
-  GLO.ACTION = Request::LookUp;
   expectPage("*Carp,Perch,Pike,Walleye");
   console.press(key::Esc);
-  runList();
-  EXPECT_EQ(GLO.ACTION, Request::LookUp);  // nothing chosen
+  EXPECT_EQ(lookUp(), Answer::Left);  // nothing chosen
+
+  // Ctrl+Esc leaves a look-up as Esc does.
+  console.press(key::Down).press(key::CtrlEsc);
+  EXPECT_EQ(lookUp(), Answer::Left);
 }
 
 TEST_F(ListScreenTest, InsEnterAndDelOpenTheFormWithTheirRequest) {
   add({"Alpha", "Bass", "Carp", "Perch", "Pike", "Walleye"});
-  form = [&] {
-    formActions.push_back(GLO.ACTION);
-    if (GLO.ACTION == Request::Add) {
+  form = [&](Request request) {
+    formActions.push_back(request);
+    if (request == Request::Add) {
       EXPECT_EQ(MET.METHOD.clip(), "");
       MET.METHOD = "Zander";
-      ASSERT_TRUE(MET.add());
+      EXPECT_TRUE(MET.add());
     }
-    if (GLO.ACTION == Request::Change) {
+    if (request == Request::Change) {
       MET.METHOD = "Bream";
-      ASSERT_TRUE(MET.put());
+      EXPECT_TRUE(MET.put());
     }
-    if (GLO.ACTION == Request::Delete) {
-      ASSERT_TRUE(MET.erase());
+    if (request == Request::Delete) {
+      EXPECT_TRUE(MET.erase());
     }
-    GLO.ACTION = Request::None;
+    return Answer::Done;
   };
   console.press(key::Ins);
   expectPage("Perch,Pike,Walleye,*Zander");  // refilled from the new record
@@ -191,15 +193,16 @@ TEST_F(ListScreenTest, InsEnterAndDelOpenTheFormWithTheirRequest) {
   console.press(key::Down).press(key::Del);
   expectPage("Bream,*Pike,Walleye,Zander");  // the page again, the bar on its row
   console.press(key::Esc);
-  GLO.ACTION = static_cast<Request>(7);
   runList();
   EXPECT_EQ(formActions, (std::vector<Request>{Request::Add, Request::Change, Request::Delete}));
-  EXPECT_EQ(GLO.ACTION, static_cast<Request>(7));  // the list leaves the request as it was opened with
 }
 
 TEST_F(ListScreenTest, DeleteCancelledAtTheStopChangesNothing) {
   add({"Alpha", "Bass", "Carp"});
-  form = [&] { formActions.push_back(GLO.ACTION); };  // the form left with Esc
+  form = [&](Request request) {  // the form left with Esc
+    formActions.push_back(request);
+    return Answer::Left;
+  };
   console.press(key::Down).press(key::Del);
   expectPage("Alpha,*Bass,Carp");
   console.press(key::Esc);
@@ -209,15 +212,18 @@ TEST_F(ListScreenTest, DeleteCancelledAtTheStopChangesNothing) {
 }
 
 TEST_F(ListScreenTest, EmptyListGoesStraightToAddingAndClosesWhenThatIsCancelled) {
-  form = [&] { formActions.push_back(GLO.ACTION); };
+  form = [&](Request request) {
+    formActions.push_back(request);
+    return Answer::Left;
+  };
   runList();
   EXPECT_EQ(formActions, std::vector<Request>{Request::Add});
   EXPECT_FALSE(console.exhausted());  // the list closed without asking for a key
 
-  form = [&] {
+  form = [&](Request) {
     MET.METHOD = "Trolling";
-    ASSERT_TRUE(MET.add());
-    GLO.ACTION = Request::None;
+    EXPECT_TRUE(MET.add());
+    return Answer::Done;
   };
   expectPage("*Trolling");
   console.press(key::Esc);
@@ -244,11 +250,11 @@ TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
                                  .barAttr = kBar};
   COL.clear();
   COL.BAIT = "jig";
-  form = [&] {
+  form = [&](Request) {
     EXPECT_EQ(COL.BAIT.clip(), "jig");  // a new colour gets the list's bait
     COL.COLOR = "White";
-    ASSERT_TRUE(COL.add());
-    GLO.ACTION = Request::None;
+    EXPECT_TRUE(COL.add());
+    return Answer::Done;
   };
   expectPage("*Chartreuse,Pink");
   console.press(key::PgDn).press(key::Down).press(key::Down).press(key::CtrlPgDn);
@@ -256,7 +262,7 @@ TEST_F(ListScreenTest, LimitedToTheLeadingKeyPartsOfTheBuffer) {
   console.press(key::Ins);
   expectPage("Chartreuse,Pink,*White");
   console.press(key::Esc);
-  ListScreen(rt, GLO, COL, COL.BAIT_KEY, layout, {.form = form, .scopeParts = 1}).run();
+  ListScreen(rt, COL, COL.BAIT_KEY, Request::None, layout, {.form = form, .scopeParts = 1}).browse();
   EXPECT_FALSE(console.exhausted());
 }
 
@@ -274,41 +280,20 @@ TEST_F(ListScreenTest, ReadFaultStopsWithItsTextInsteadOfAnEmptyList) {
   korv::testing::damagePage(dir / "METHODS.DAT", 3);  // the root page of the method key
   ASSERT_TRUE(MET.open(dir.path()));
   bool formOpened = false;
-  form = [&] { formOpened = true; };
+  form = [&](Request) {
+    formOpened = true;
+    return Answer::Left;
+  };
   console.then([&] {
     bool shown = false;
     for (int r = 1; r <= kScreenRows; ++r) shown |= rt.screen().rowText(r).find("methods: INVALID DATA FILE") != std::string::npos;
     EXPECT_TRUE(shown);
   });
   console.press(key::Enter);  // go on: the list gives up
-  GLO.ACTION = Request::None;
   runList();
   EXPECT_FALSE(formOpened);
   EXPECT_TRUE(console.scriptDone());
   EXPECT_FALSE(console.exhausted());
-  EXPECT_EQ(GLO.ACTION, Request::None);
-}
-
-// However a nested screen is left, the caller's request code comes back.
-TEST_F(ListScreenTest, RequestScopeRestoresTheCodeWhenANestedScreenIsCancelled) {
-  add({"Casting", "Jigging"});
-  GLO.ACTION = Request::Change;  // a form that opens a look-up
-  console.press(key::CtrlEsc);
-  EXPECT_FALSE(lookUp(GLO, [&] { runList(); }));
-  EXPECT_EQ(GLO.ACTION, Request::Change);
-
-  console.press(key::Down).press(key::Enter);
-  EXPECT_TRUE(lookUp(GLO, [&] { runList(); }));
-  EXPECT_EQ(GLO.ACTION, Request::Change);
-  EXPECT_EQ(MET.METHOD.clip(), "Jigging");
-
-  {
-    RequestScope keep(GLO);
-    GLO.ACTION = Request::Delete;
-    GLO.MESSAGE = "Press ENTER to DELETE";
-  }
-  EXPECT_EQ(GLO.ACTION, Request::Change);
-  EXPECT_EQ(GLO.MESSAGE.clip(), "");
 }
 
 }  // namespace

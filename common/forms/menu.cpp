@@ -68,7 +68,7 @@ int Menu::choose(std::span<const KeyCode> alerted, KeyCode& pressed) {
   }
 }
 
-void Menu::run(bool escapable) {
+std::optional<int> Menu::run(bool escapable) {
   std::vector<KeyCode> alerted;
   if (escapable) alerted = {key::CtrlEsc, key::CtrlEnter, key::Esc};
   for (const MenuKey& k : layout_.keys) alerted.push_back(k.key);
@@ -81,12 +81,12 @@ void Menu::run(bool escapable) {
       own->act();
       continue;
     }
-    if (pressed == key::Esc || pressed == key::CtrlEsc) return;
+    if (pressed == key::Esc || pressed == key::CtrlEsc) return std::nullopt;
     if (pressed == key::CtrlEnter) choice = highlighted();
     if (choice < 1) continue;
     const MenuItem& item = layout_.items[static_cast<size_t>(choice - 1)];
     if (item.act) item.act();
-    if (item.leaves) return;
+    if (item.leaves) return choice;
   }
 }
 

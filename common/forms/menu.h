@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,8 +57,9 @@ class Menu {
 
   // Lets the user choose items and runs each one's act (and the acts of the layout's keys),
   // until an item that leaves is chosen or Esc or Ctrl+Esc is pressed (when `escapable`, as
-  // the pull-downs are); there Ctrl+Enter chooses the highlighted item as Enter does.
-  void run(bool escapable);
+  // the pull-downs are); there Ctrl+Enter chooses the highlighted item as Enter does. The
+  // 1-based number of the item that left it; nullopt when left with Esc or Ctrl+Esc.
+  std::optional<int> run(bool escapable);
 
  private:
   void draw();

@@ -122,8 +122,7 @@ bool HOW_MANY_FRM(LogProgram& program) {
           {{.row = 10, .col = 18, .width = 3, .binding = bindNumber(count, Picture::number(3)), .digitsOnly = true, .attr = kNumbers}},
       .helpTopic = "howmany",
   };
-  const bool confirmed = runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, {}).run(); });
-  if (!confirmed) return false;
+  if (FormScreen(program.rt, GLO, Request::Add, layout, {}).run() == Answer::Left) return false;
   GLO.COUNT = static_cast<int32_t>(count);
   return true;
 }

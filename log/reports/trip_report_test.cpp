@@ -195,10 +195,9 @@ TEST_F(TripReportTest, AltPOnTheTripFormPrintsThroughThePrinterSetting) {
   f.HDR.LOCATION = "Erie";
   f.HDR.DATE = -kJun02;
   ASSERT_TRUE(f.HDR.get(f.HDR.LOCATION_KEY));
-  program.GLO.ACTION = Request::Change;
   for (int field = 0; field < 25; ++field) console.press(key::Enter);  // to the confirmation stop
   console.press(key::alt('P')).press(key::Enter, 10);
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   std::ifstream in(printed, std::ios::binary);
   std::ostringstream job;
   job << in.rdbuf();

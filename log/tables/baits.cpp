@@ -73,19 +73,22 @@ Result moveColours(DataFiles& files, const std::string& oldType, const std::stri
 
 enum BaitField { kType, kDescription, kTypeChanged };
 
+// The colours of the bait in the buffer, to look at and keep (F2).
+void browseColours(LogProgram& program) { static_cast<void>(COLOR_TABLE(program, Request::None)); }
+
 }  // namespace
 
-void BAIT_TABLE(LogProgram& program) {
+Answer BAIT_TABLE(LogProgram& program, Request request) {
   ListBehaviour behaviour{
-      .form = [&program] { BAIT_FRM(program); },
-      .keys = {{{key::F(2)}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { COLOR_TABLE(program); }); }}},
+      .form = [&program](Request r) { return BAIT_FRM(program, r); },
+      .keys = {{{key::F(2)}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { browseColours(program); }); }}},
   };
-  ListScreen(program.rt, program.GLO, program.files.BAI, program.files.BAI.TYPE_KEY, baitListLayout(), std::move(behaviour)).run();
+  return ListScreen(program.rt, program.files.BAI, program.files.BAI.TYPE_KEY, request, baitListLayout(), std::move(behaviour)).run();
 }
 
-void BAIT_FRM(LogProgram& program) {
+Answer BAIT_FRM(LogProgram& program, Request request) {
   BaitFile& BAI = program.files.BAI;
-  const bool changing = program.GLO.ACTION == Request::Change;
+  const bool changing = request == Request::Change;
   const std::string oldType = BAI.TYPE.str();
   bool typeChanged = false;
   int64_t coloursKept = 0;
@@ -119,11 +122,7 @@ void BAIT_FRM(LogProgram& program) {
   FormBehaviour behaviour{
       .file = &BAI,
       .writesWith = filesCarrying(program.files, Named::BaitType),
-      .keys = {{{key::F(2)},
-                [&program](FormScreen&) {
-                  RequestScope keep(program.GLO);
-                  COLOR_TABLE(program);
-                }}},
+      .keys = {{{key::F(2)}, [&program](FormScreen&) { browseColours(program); }}},
       .alsoWrite = [&](FormScreen&) { return typeChanged ? moveColours(program.files, oldType, BAI.TYPE.str(), coloursKept) : Result(); },
       .afterWrite =
           [&](FormScreen& form) {
@@ -136,18 +135,18 @@ void BAIT_FRM(LogProgram& program) {
           },
       .inUse = [&] { return usedBy(program, Named::BaitType, {BAI.TYPE.str()}, "bait"); },
   };
-  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, program.GLO, request, layout, std::move(behaviour)).run();
 }
 
-void COLOR_TABLE(LogProgram& program) {
+Answer COLOR_TABLE(LogProgram& program, Request request) {
   auto& f = program.files;
   if (f.BAI.TYPE.empty()) {
     program.rt.screen().beep();
-    return;
+    return Answer::Left;
   }
   const std::string type = f.BAI.TYPE.str();
   ListBehaviour behaviour{
-      .form = [&program] { COLOR_FORM(program); },
+      .form = [&program](Request r) { return COLOR_FORM(program, r); },
       .scopeParts = 1,
       .onOpen =
           [&f, type](ListScreen& list) {
@@ -156,10 +155,10 @@ void COLOR_TABLE(LogProgram& program) {
             return true;
           },
   };
-  ListScreen(program.rt, program.GLO, f.COL, f.COL.BAIT_KEY, colourListLayout(), std::move(behaviour)).run();
+  return ListScreen(program.rt, f.COL, f.COL.BAIT_KEY, request, colourListLayout(), std::move(behaviour)).run();
 }
 
-void COLOR_FORM(LogProgram& program) {
+Answer COLOR_FORM(LogProgram& program, Request request) {
   enum Field { kColor };
   auto& f = program.files;
   constexpr Attr kInside = colours(3, 0);
@@ -184,7 +183,7 @@ void COLOR_FORM(LogProgram& program) {
             return usedBy(program, Named::BaitColour, {f.COL.BAIT.str(), f.COL.COLOR.str()}, "colour");
           },
   };
-  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, program.GLO, request, layout, std::move(behaviour)).run();
 }
 
 }  // namespace korv::log

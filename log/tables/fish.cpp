@@ -73,17 +73,17 @@ Result renameSpecies(LogProgram& program, const std::string& oldAbbrev, const st
 
 }  // namespace
 
-void FIND_FISH(LogProgram& program) {
+Answer FIND_FISH(LogProgram& program, Request request) {
   ListBehaviour behaviour{
-      .form = [&program] { UPD_FISH_FRM(program); },
+      .form = [&program](Request r) { return UPD_FISH_FRM(program, r); },
       .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }}},
   };
-  ListScreen(program.rt, program.GLO, program.files.FIS, program.files.FIS.ABBREV_KEY, fishListLayout(), std::move(behaviour)).run();
+  return ListScreen(program.rt, program.files.FIS, program.files.FIS.ABBREV_KEY, request, fishListLayout(), std::move(behaviour)).run();
 }
 
-void UPD_FISH_FRM(LogProgram& program) {
+Answer UPD_FISH_FRM(LogProgram& program, Request request) {
   FishFile& FIS = program.files.FIS;
-  const bool changing = program.GLO.ACTION == Request::Change;
+  const bool changing = request == Request::Change;
   const std::string oldAbbrev = FIS.ABBREV.str();
   bool renamed = false;
   FormLayout layout = fishFormLayout(FIS);
@@ -105,7 +105,7 @@ void UPD_FISH_FRM(LogProgram& program) {
       .alsoWrite = [&](FormScreen&) { return renamed ? renameSpecies(program, oldAbbrev, FIS.ABBREV.str()) : Result(); },
       .inUse = [&] { return usedBy(program, Named::Species, {FIS.ABBREV.str()}, "species"); },
   };
-  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, program.GLO, request, layout, std::move(behaviour)).run();
 }
 
 }  // namespace korv::log

@@ -63,23 +63,26 @@ const ListLayout& tackleListLayout() {
 enum OneField { kDescription };
 
 // A one-field form whose field is the unique key.
-void runOneFieldForm(LogProgram& program, RecordFile& file, KeyRef key, const FormLayout& layout, std::function<std::string()> inUse) {
-  FormScreen(program.rt, program.GLO, layout, {.file = &file, .uniqueKey = key, .keyField = kDescription, .inUse = std::move(inUse)}).run();
+Answer runOneFieldForm(LogProgram& program, Request request, RecordFile& file, KeyRef key, const FormLayout& layout,
+                       std::function<std::string()> inUse) {
+  return FormScreen(program.rt, program.GLO, request, layout,
+                    {.file = &file, .uniqueKey = key, .keyField = kDescription, .inUse = std::move(inUse)})
+      .run();
 }
 
 }  // namespace
 
-void METHOD_TABLE(LogProgram& program) {
-  ListScreen(program.rt, program.GLO, program.files.MET, program.files.MET.METHOD_KEY, methodListLayout(),
-             {.form = [&program] { METHOD_FRM(program); }})
+Answer METHOD_TABLE(LogProgram& program, Request request) {
+  return ListScreen(program.rt, program.files.MET, program.files.MET.METHOD_KEY, request, methodListLayout(),
+                    {.form = [&program](Request r) { return METHOD_FRM(program, r); }})
       .run();
 }
 
-void METHOD_FRM(LogProgram& program) {
+Answer METHOD_FRM(LogProgram& program, Request request) {
   constexpr Attr kInside = colours(11, 0);
   auto& MET = program.files.MET;
-  runOneFieldForm(
-      program, MET, MET.METHOD_KEY,
+  return runOneFieldForm(
+      program, request, MET, MET.METHOD_KEY,
       {.window = {.rows = 9, .cols = 37, .inside = kInside, .frameAttr = kInside},
        .texts = {{2, 14, "METHOD FORM"}, {5, 4, "Method:"}, {7, 11, "Ctl+Esc = Cancel"}},
        .messageRow = 3,
@@ -90,17 +93,17 @@ void METHOD_FRM(LogProgram& program) {
       [&program, &MET] { return usedBy(program, Named::Method, {MET.METHOD.str()}, "method"); });
 }
 
-void TACKLE_TABLE(LogProgram& program) {
-  ListScreen(program.rt, program.GLO, program.files.TAC, program.files.TAC.DESCRIPTION_KEY, tackleListLayout(),
-             {.form = [&program] { TACKLE_FORM(program); }})
+Answer TACKLE_TABLE(LogProgram& program, Request request) {
+  return ListScreen(program.rt, program.files.TAC, program.files.TAC.DESCRIPTION_KEY, request, tackleListLayout(),
+                    {.form = [&program](Request r) { return TACKLE_FORM(program, r); }})
       .run();
 }
 
-void TACKLE_FORM(LogProgram& program) {
+Answer TACKLE_FORM(LogProgram& program, Request request) {
   constexpr Attr kInside = colours(15, 1);
   auto& TAC = program.files.TAC;
-  runOneFieldForm(
-      program, TAC, TAC.DESCRIPTION_KEY,
+  return runOneFieldForm(
+      program, request, TAC, TAC.DESCRIPTION_KEY,
       {.window = {.rows = 9, .cols = 50, .inside = kInside, .frameAttr = kInside},
        .texts = {{2, 23, "TACKLE"}, {5, 3, "Description:"}, {7, 18, "Ctl+Esc = Cancel"}},
        .messageRow = 3,

@@ -34,11 +34,9 @@ TEST_F(ReferenceTablesTest, RenamedSpeciesIsRewrittenInEveryTripRecordThatHeldIt
 
   f.FIS.ABBREV = "WAL";
   ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
-  program.GLO.ACTION = Request::Change;
   console.type("SAUG").press(key::Enter).type("Sauger").press(key::Enter);
-  UPD_FISH_FRM(program);
+  EXPECT_EQ(UPD_FISH_FRM(program, Request::Change), Answer::Done);
 
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_TRUE(console.rendered("FISH NAME CHANGED!"));
   EXPECT_EQ(f.DTL.LOCATION.clip(), "a detail being edited");  // the buffer is left as it was
   EXPECT_EQ(column(f.HDR, f.HDR.BIGGEST_SPECIES), (std::vector<std::string>{"SAUG", "WALL", "PIKE"}));
@@ -59,36 +57,36 @@ TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
   add(f.PAT, [](auto& r) { r.SPECIES = "WAL"; });
   struct Case {
     const char* name;
-    std::function<void()> open;
+    std::function<Answer(Request)> open;
     const char* says;  // "" when nothing uses it
   };
   const Case cases[] = {
       {"a species",
-       [&] {
+       [&](Request request) {
          f.FIS.ABBREV = "WAL";
-         ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
-         UPD_FISH_FRM(program);
+         EXPECT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+         return UPD_FISH_FRM(program, request);
        },
        "2 catches and 1 pattern use this species: they keep its name"},
       {"a method",
-       [&] {
+       [&](Request request) {
          f.MET.METHOD = "Trolling";
-         ASSERT_TRUE(f.MET.get(f.MET.METHOD_KEY));
-         METHOD_FRM(program);
+         EXPECT_TRUE(f.MET.get(f.MET.METHOD_KEY));
+         return METHOD_FRM(program, request);
        },
        "2 catches use this method: they keep its name"},
       {"a method one catch uses",
-       [&] {
+       [&](Request request) {
          f.MET.METHOD = "Jigging";
-         ASSERT_TRUE(f.MET.get(f.MET.METHOD_KEY));
-         METHOD_FRM(program);
+         EXPECT_TRUE(f.MET.get(f.MET.METHOD_KEY));
+         return METHOD_FRM(program, request);
        },
        "1 catch uses this method: it keeps its name"},
       {"a species nothing uses",
-       [&] {
+       [&](Request request) {
          f.FIS.ABBREV = "PIKE";
-         ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
-         UPD_FISH_FRM(program);
+         EXPECT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
+         return UPD_FISH_FRM(program, request);
        },
        ""},
   };
@@ -98,9 +96,7 @@ TEST_F(ReferenceTablesTest, DeletingAnEntryInUseSaysHowManyRecordsUseIt) {
       console.then([&] { EXPECT_TRUE(showing(c.says)); }).press(key::Enter);  // the notice
     }
     console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press(key::Enter);
-    program.GLO.ACTION = Request::Delete;
-    c.open();
-    EXPECT_EQ(program.GLO.ACTION, Request::None);
+    EXPECT_EQ(c.open(Request::Delete), Answer::Done);
   }
   EXPECT_EQ(f.FIS.records(), 0);
   EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), (std::vector<std::string>{"WAL", "wal", "PER"}));  // the catches keep it
@@ -111,10 +107,8 @@ TEST_F(ReferenceTablesTest, ChangingOnlyTheDescriptionStartsNoScan) {
   add(f.DTL, [](auto& r) { r.SPECIES = "PIKE"; });
   f.FIS.ABBREV = "pike";
   ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("Northern Pike").press(key::Enter);
-  UPD_FISH_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(UPD_FISH_FRM(program, Request::Change), Answer::Done);
   EXPECT_FALSE(console.rendered("FISH NAME CHANGED!"));
   ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
   EXPECT_EQ(f.FIS.DESCRIPTION.clip(), "Northern Pike");
@@ -124,12 +118,9 @@ TEST_F(ReferenceTablesTest, FishListF2ChangesTheDescriptionAndKeepsTheLookUpOpen
   for (const char* abbrev : {"BASS", "PIKE", "WAL"}) add(f.FIS, [&](auto& r) { r.ABBREV = abbrev; });
   f.FIS.ABBREV = "PIKE";
   ASSERT_TRUE(f.FIS.get(f.FIS.ABBREV_KEY));
-  program.GLO.ACTION = Request::LookUp;
   console.press(key::F(2)).press(key::Enter).type("Northern Pike").press(key::Enter);
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::LookUp); });
   console.type("zz").press(key::Enter);  // typing does not search this list: the bar stays on PIKE
-  FIND_FISH(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(FIND_FISH(program, Request::LookUp), Answer::Done);
   EXPECT_EQ(f.FIS.ABBREV.clip(), "PIKE");
   EXPECT_EQ(f.FIS.DESCRIPTION.clip(), "Northern Pike");
 }
@@ -145,14 +136,12 @@ TEST_F(ReferenceTablesTest, ChangedBaitTypeTakesItsColoursAlongWithoutDoublingAn
 
   f.BAI.set(f.BAI.TYPE_KEY);
   ASSERT_TRUE(f.BAI.next());
-  program.GLO.ACTION = Request::Change;
   console.type("Jig Head").press(key::Enter).press(key::Enter);
   console.then([&] { EXPECT_TRUE(console.rendered("1 color stays with the old type")); }).press(key::Enter);
   console.then([&] { EXPECT_TRUE(console.rendered("(TYPE CHANGED! Colors Updated- Press")); });
   console.press('x').press(key::Enter);
-  BAIT_FRM(program);
+  EXPECT_EQ(BAIT_FRM(program, Request::Change), Answer::Done);
 
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(rt.screen().beeps(), 1);  // the stray key at the stop
   std::vector<std::string> chart;
   f.COL.set(f.COL.BAIT_KEY);
@@ -162,7 +151,7 @@ TEST_F(ReferenceTablesTest, ChangedBaitTypeTakesItsColoursAlongWithoutDoublingAn
 
 TEST_F(ReferenceTablesTest, ColourChartOfABlankBaitTypeOnlyBeeps) {
   f.BAI.clear();
-  COLOR_TABLE(program);
+  EXPECT_EQ(COLOR_TABLE(program, Request::None), Answer::Left);
   EXPECT_EQ(rt.screen().beeps(), 1);
   EXPECT_EQ(console.renders(), 0);
   EXPECT_FALSE(console.exhausted());
@@ -177,7 +166,7 @@ TEST_F(ReferenceTablesTest, ColourAddedInTheChartBelongsToTheBaitInTheBuffer) {
   console.then([&] { EXPECT_TRUE(console.rendered("CREATES DUPLICATE ENTRY")); });
   console.press(key::Backspace).press(key::Backspace).press(key::Backspace).press(key::Backspace);
   console.type("Silver").press(key::Enter).press(key::Esc);
-  COLOR_TABLE(program);
+  EXPECT_EQ(COLOR_TABLE(program, Request::None), Answer::Left);
   std::vector<std::string> chart;
   f.COL.set(f.COL.BAIT_KEY);
   while (f.COL.next()) chart.push_back(std::string(f.COL.BAIT.clip()) + "/" + std::string(f.COL.COLOR.clip()));
@@ -189,11 +178,10 @@ TEST_F(ReferenceTablesTest, ColourAddedInTheChartBelongsToTheBaitInTheBuffer) {
 // without handing it to every trip that has no largest fish.
 TEST_F(ReferenceTablesTest, BlankAbbreviationIsRefusedAndNeverRewrittenIntoTrips) {
   f.FIS.clear();
-  program.GLO.ACTION = Request::Add;
   console.press(key::Enter);
   console.then([&] { EXPECT_TRUE(showing("AN ABBREVIATION IS REQUIRED")); });
   console.press(key::CtrlEsc);
-  UPD_FISH_FRM(program);
+  EXPECT_EQ(UPD_FISH_FRM(program, Request::Add), Answer::Left);
   EXPECT_EQ(f.FIS.records(), 0);
 
   add(f.FIS, [](auto& r) { r.DESCRIPTION = "Unnamed"; });
@@ -201,10 +189,8 @@ TEST_F(ReferenceTablesTest, BlankAbbreviationIsRefusedAndNeverRewrittenIntoTrips
   add(f.DTL, [](auto&) {});
   f.FIS.set(f.FIS.ABBREV_KEY);
   ASSERT_TRUE(f.FIS.next());
-  program.GLO.ACTION = Request::Change;
   console.type("ZZ").press(key::CtrlEnter);
-  UPD_FISH_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(UPD_FISH_FRM(program, Request::Change), Answer::Done);
   EXPECT_EQ(column(f.FIS, f.FIS.ABBREV), std::vector<std::string>{"ZZ"});
   EXPECT_EQ(column(f.HDR, f.HDR.BIGGEST_SPECIES), (std::vector<std::string>{"", "", "WAL"}));
   EXPECT_EQ(column(f.DTL, f.DTL.SPECIES), std::vector<std::string>{""});

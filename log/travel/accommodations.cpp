@@ -50,7 +50,7 @@ void ACCOM_TBL(LogProgram& program) {
   auto& f = program.files;
   const std::string location = f.LOC.NAME.str();
   ListBehaviour behaviour{
-      .form = [&program] { ACC_UPD_FRM(program); },
+      .form = [&program](Request request) { return ACC_UPD_FRM(program, request); },
       .scopeParts = 1,
       .onOpen =
           [&f, &program, location](ListScreen& list) {
@@ -60,10 +60,10 @@ void ACCOM_TBL(LogProgram& program) {
           },
       .keys = {{{key::alt('P')}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { LOC_RPT(program); }); }}},
   };
-  ListScreen(program.rt, program.GLO, f.HOT, f.HOT.LOCATION_KEY, accommodationListLayout(), std::move(behaviour)).run();
+  ListScreen(program.rt, f.HOT, f.HOT.LOCATION_KEY, Request::None, accommodationListLayout(), std::move(behaviour)).browse();
 }
 
-void ACC_UPD_FRM(LogProgram& program) {
+Answer ACC_UPD_FRM(LogProgram& program, Request request) {
   auto& HOT = program.files.HOT;
   auto& LOC = program.files.LOC;
   constexpr Attr kInside = colours(7, 1);
@@ -114,7 +114,7 @@ void ACC_UPD_FRM(LogProgram& program) {
       .onOpen = [&](FormScreen&) { HOT.LOCATION = LOC.NAME.value(); },
       .beforeEachField = [&program](FormScreen& form) { form.window().show(5, 25, center(program.GLO.LOCATION.clip(), 30)); },
   };
-  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, program.GLO, request, layout, std::move(behaviour)).run();
 }
 
 }  // namespace korv::log

@@ -81,7 +81,6 @@ TEST_F(AccommodationsTest, AnEmptyListOpensTheFormAndACancelLeavesIt) {
 TEST_F(AccommodationsTest, RatesTakeUpTo999Point99) {
   choose("Erie");
   auto rateForm = [&](const char* typed) {
-    program.GLO.ACTION = Request::Add;
     f.HOT.clear();
     console.type("Dear Inn");
     for (int i = 0; i < 7; ++i) console.press(key::Enter);
@@ -93,12 +92,12 @@ TEST_F(AccommodationsTest, RatesTakeUpTo999Point99) {
     EXPECT_GE(rt.screen().beeps(), 1);
   });
   console.press(key::CtrlEsc);
-  ACC_UPD_FRM(program);
+  EXPECT_EQ(ACC_UPD_FRM(program, Request::Add), Answer::Left);
   EXPECT_EQ(f.HOT.records(), 0);
 
   rateForm("999.99");
   console.press(key::CtrlEnter);
-  ACC_UPD_FRM(program);
+  EXPECT_EQ(ACC_UPD_FRM(program, Request::Add), Answer::Done);
   ASSERT_EQ(stays(), std::vector<std::string>{"Erie/Dear Inn"});
   EXPECT_DOUBLE_EQ(f.HOT.BEST_RATE, 999.99);
 }

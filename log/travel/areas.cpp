@@ -38,17 +38,17 @@ const ListLayout& areaListLayout() {
 }  // namespace
 
 // The areas of the location the trip detail in the buffer belongs to.
-void AREA_TABLE(LogProgram& program) {
+Answer AREA_TABLE(LogProgram& program, Request request) {
   auto& f = program.files;
   const std::string location = f.DTL.LOCATION.str();
   // Opened to look up an area typed on a catch that is not on file: an area added here starts
   // with the name typed.
-  const std::string typed = program.GLO.ACTION == Request::LookUp ? f.DTL.AREA.str() : std::string();
+  const std::string typed = request == Request::LookUp ? f.DTL.AREA.str() : std::string();
   ListBehaviour behaviour{
       .form =
-          [&program, &f, typed] {
-            if (program.GLO.ACTION == Request::Add && f.ARE.AREA.empty()) f.ARE.AREA = typed;
-            AREA_FORM(program);
+          [&program, &f, typed](Request r) {
+            if (r == Request::Add && f.ARE.AREA.empty()) f.ARE.AREA = typed;
+            return AREA_FORM(program, r);
           },
       .scopeParts = 1,
       .onOpen =
@@ -59,10 +59,10 @@ void AREA_TABLE(LogProgram& program) {
           },
       .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }}},
   };
-  ListScreen(program.rt, program.GLO, f.ARE, f.ARE.LOCATION_KEY, areaListLayout(), std::move(behaviour)).run();
+  return ListScreen(program.rt, f.ARE, f.ARE.LOCATION_KEY, request, areaListLayout(), std::move(behaviour)).run();
 }
 
-void AREA_FORM(LogProgram& program) {
+Answer AREA_FORM(LogProgram& program, Request request) {
   auto& ARE = program.files.ARE;
   constexpr Attr kInside = colours(1, 3);
   RecordBuffer& r = ARE.record();
@@ -102,7 +102,7 @@ void AREA_FORM(LogProgram& program) {
             return usedBy(program, Named::Area, {ARE.LOCATION.str(), ARE.AREA.str()}, "area");
           },
   };
-  FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, program.GLO, request, layout, std::move(behaviour)).run();
 }
 
 }  // namespace korv::log

@@ -91,7 +91,7 @@ const ListLayout& lookUpLayout() {
 void LOC_TABLE(LogProgram& program) {
   auto& LOC = program.files.LOC;
   ListBehaviour behaviour{
-      .form = [&program] { LOC_UPD_FRM(program); },
+      .form = [&program](Request request) { return LOC_UPD_FRM(program, request); },
       .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }},
                {{key::alt('P')}, [&program](ListScreen& list) { list.actOnHighlighted([&program] { LOC_RPT(program); }); }},
                {{key::Enter, key::CtrlEnter},
@@ -102,20 +102,20 @@ void LOC_TABLE(LogProgram& program) {
                 }},
                {{key::Del}, [&program](ListScreen&) { program.rt.screen().beep(); }}},  // locations are not deleted here
   };
-  ListScreen(program.rt, program.GLO, LOC, LOC.NAME_KEY, travelLogLayout(), std::move(behaviour)).run();
+  ListScreen(program.rt, LOC, LOC.NAME_KEY, Request::None, travelLogLayout(), std::move(behaviour)).browse();
 }
 
-void FIND_LOC(LogProgram& program) {
+Answer FIND_LOC(LogProgram& program, Request request) {
   auto& LOC = program.files.LOC;
   ListBehaviour behaviour{
-      .form = [&program] { LOC_UPD_FRM(program); },
+      .form = [&program](Request r) { return LOC_UPD_FRM(program, r); },
       .keys = {{{key::F(2)}, [](ListScreen& list) { list.changeHighlighted(); }},
                // The trip form takes this as no location chosen.
                {{key::CtrlEnter},
                 [&program, &LOC](ListScreen& list) {
                   if (!list.readHighlighted()) return;
                   program.GLO.LOCATION = LOC.NAME.value();
-                  list.closeWith(Request::Change);
+                  list.closeWith(Answer::Left);
                 }}},
       // Ins and Del go on to the common list (a form to add or delete) with no location named.
       .onKey =
@@ -124,18 +124,14 @@ void FIND_LOC(LogProgram& program) {
             return false;
           },
   };
-  ListScreen(program.rt, program.GLO, LOC, LOC.NAME_KEY, lookUpLayout(), std::move(behaviour)).run();
+  return ListScreen(program.rt, LOC, LOC.NAME_KEY, request, lookUpLayout(), std::move(behaviour)).run();
 }
 
-void LOC_UPD_FRM(LogProgram& program) {
+Answer LOC_UPD_FRM(LogProgram& program, Request request) {
   auto& f = program.files;
   auto& LOC = f.LOC;
   auto& GLO = program.GLO;
-  // Opened with no request (from a look-up's F2): the location in hand is changed.
-  if (GLO.ACTION != Request::Add && GLO.ACTION != Request::Change && GLO.ACTION != Request::Delete) {
-    GLO.ACTION = Request::Change;
-  }
-  const bool changing = GLO.ACTION == Request::Change;
+  const bool changing = request == Request::Change;
   std::string oldName = LOC.NAME.str();
   bool renamed = false;
   std::unique_ptr<FIX_DETAIL> propagation;
@@ -210,8 +206,8 @@ void LOC_UPD_FRM(LogProgram& program) {
       .keyField = kName,
       // The new name reaches every record of the old one in the same transaction as the
       // location itself: a rename is never half done.
-      .alsoWrite = [&](FormScreen&) -> Result {
-        if (GLO.ACTION != Request::Change || !renamed) return {};
+      .alsoWrite = [&](FormScreen& form) -> Result {
+        if (form.request() != Request::Change || !renamed) return {};
         propagation = std::make_unique<FIX_DETAIL>(program);
         Result result = propagation->renameLocation(oldName, LOC.NAME.value());
         if (!result) propagation.reset();
@@ -225,10 +221,10 @@ void LOC_UPD_FRM(LogProgram& program) {
               renamed = false;
               oldName = LOC.NAME.str();
             }
-            if (GLO.ACTION == Request::Delete) return;
-            if (runWithRequest(GLO, Request::Change, [&program] { LOC_SETLORAN(program); })) return;
+            if (form.request() == Request::Delete) return;
+            if (LOC_SETLORAN(program, Request::Change) == Answer::Done) return;
             // Page 2 cancelled: the record exists, so page 1 again rewrites it.
-            GLO.ACTION = Request::Change;
+            form.setRequest(Request::Change);
             form.stayOpenAt(kPageTwoStop);
           },
       .inUse = [&] { return usedBy(program, Named::Location, {LOC.NAME.str()}, "location"); },
@@ -239,10 +235,10 @@ void LOC_UPD_FRM(LogProgram& program) {
                                                  "instead: its trips go with it.",
                                                  [&] { return std::string(LOC.NAME.clip()); }},
   };
-  FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, GLO, request, layout, std::move(behaviour)).run();
 }
 
-void LOC_SETLORAN(LogProgram& program) {
+Answer LOC_SETLORAN(LogProgram& program, Request request) {
   auto& LOC = program.files.LOC;
   auto& GLO = program.GLO;
   constexpr Attr kInside = colours(7, 1);
@@ -322,11 +318,7 @@ void LOC_SETLORAN(LogProgram& program) {
   };
   FormBehaviour behaviour{
       .file = &LOC,
-      .keys = {{{key::alt('P')},
-                [&](FormScreen&) {
-                  RequestScope keep(GLO);
-                  LOC_RPT(program);
-                }}},
+      .keys = {{{key::alt('P')}, [&](FormScreen&) { LOC_RPT(program); }}},
       .onOpen =
           [&](FormScreen&) {
             if (LOC.RESET_LORAN.empty()) LOC.RESET_LORAN = "N";
@@ -348,7 +340,7 @@ void LOC_SETLORAN(LogProgram& program) {
             form.window().show(12, 9, latLong ? "Longitude" : "     TD 2");
           },
   };
-  FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, GLO, request, layout, std::move(behaviour)).run();
 }
 
 }  // namespace korv::log

@@ -30,7 +30,6 @@ TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
   addLocation("Erie");
   f.LOC.NAME = "Erie";
   ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
-  program.GLO.ACTION = Request::Change;
   console.press(key::CtrlEnter);  // page 1 unchanged: on to page 2
   console.then([&] {
     EXPECT_TRUE(showing("EMERGENCY RADIO and LORAN INFORMATION"));
@@ -42,8 +41,7 @@ TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
     EXPECT_EQ(program.GLO.LORAN_DISPLAY.clip(), "T");
   });
   console.press(key::CtrlEnter);
-  LOC_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(LOC_UPD_FRM(program, Request::Change), Answer::Done);
   ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
   EXPECT_EQ(f.LOC.RADIO.str(), "C");
   EXPECT_EQ(f.LOC.CHANNEL.value(), 9);
@@ -52,29 +50,24 @@ TEST_F(LocationsTest, SecondPageFillsBlankSettingsAndRelabelsTheReadings) {
 }
 
 TEST_F(LocationsTest, CancelledSecondPageKeepsTheFirstOpenAndItRewrites) {
-  program.GLO.ACTION = Request::Add;
   f.LOC.clear();
   console.type("Kentucky Lake").press(key::CtrlEnter);  // added; page 2 opens
   console.press(key::CtrlEsc);                          // page 2 cancelled: back to page 1's stop
   console.then([&] {
     EXPECT_TRUE(showing("LOCATION  INFORMATION"));
-    EXPECT_EQ(program.GLO.ACTION, Request::Change);
     EXPECT_EQ(f.LOC.records(), 1);
   });
   console.press('x');  // the stop takes only Enter
   console.press(key::Enter).press(key::CtrlEnter);
-  LOC_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(LOC_UPD_FRM(program, Request::Add), Answer::Done);
   EXPECT_EQ(rt.screen().beeps(), 1);
   EXPECT_EQ(f.LOC.records(), 1);
 }
 
 TEST_F(LocationsTest, LookUpCtrlEnterNamesTheLocationWithoutChoosingIt) {
   addLocation("Erie");
-  program.GLO.ACTION = Request::LookUp;
   console.press(key::CtrlEnter);
-  FIND_LOC(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::Change);
+  EXPECT_EQ(FIND_LOC(program, Request::LookUp), Answer::Left);
   EXPECT_EQ(program.GLO.LOCATION.clip(), "Erie");
 }
 
@@ -97,7 +90,7 @@ TEST_F(LocationsTest, AreasOfOneLocationLabelledByItsLoranDisplay) {
   console.type("North Reef").press(key::CtrlEnter);
   console.press(key::Ins).type("Reef").press(key::CtrlEnter);  // a name may repeat
   console.press(key::Esc);
-  AREA_TABLE(program);
+  EXPECT_EQ(AREA_TABLE(program, Request::None), Answer::Left);
   std::vector<std::string> areas;
   f.ARE.set(f.ARE.LOCATION_KEY);
   while (f.ARE.next()) areas.push_back(std::string(f.ARE.LOCATION.clip()) + "/" + std::string(f.ARE.AREA.clip()));
@@ -120,36 +113,33 @@ TEST_F(LocationsTest, PhoneTakesTheDigitsAsTyped) {
     SCOPED_TRACE(c.typed);
     f.LOC.clear();
     const int beepsBefore = rt.screen().beeps();
-    program.GLO.ACTION = Request::Add;
     console.type(std::string("Lake ") + std::to_string(f.LOC.records())).press(key::Enter);
     for (int i = 0; i < 6; ++i) console.press(key::Enter);
     console.type(c.typed);
     console.then([&] { EXPECT_EQ(rt.screen().text(10, 18, 12), Picture::pattern("###-###-####").format(c.stored)); });
     console.press(key::CtrlEnter).press(key::CtrlEnter);  // page 1, then page 2
-    LOC_UPD_FRM(program);
+    EXPECT_EQ(LOC_UPD_FRM(program, Request::Add), Answer::Done);
     EXPECT_EQ(rt.screen().beeps() - beepsBefore, c.beeps);
     EXPECT_DOUBLE_EQ(f.LOC.PHONE, c.stored);
   }
   // A part of a number is not taken for another number: the field keeps the cursor.
   f.LOC.clear();
-  program.GLO.ACTION = Request::Add;
   console.type("Short Lake").press(key::Enter);
   for (int i = 0; i < 6; ++i) console.press(key::Enter);
   console.type("5551234").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 10); });
   console.press(key::CtrlEsc);
-  LOC_UPD_FRM(program);
+  EXPECT_EQ(LOC_UPD_FRM(program, Request::Add), Answer::Left);
   EXPECT_EQ(f.LOC.records(), 3);
 }
 
 // A location must have a name: the trips, areas and accommodations hold it.
 TEST_F(LocationsTest, BlankNameIsRefused) {
   f.LOC.clear();
-  program.GLO.ACTION = Request::Add;
   console.press(key::Enter);
   console.then([&] { EXPECT_TRUE(showing("A LOCATION NAME IS REQUIRED")); });
   console.press(key::CtrlEsc);
-  LOC_UPD_FRM(program);
+  EXPECT_EQ(LOC_UPD_FRM(program, Request::Add), Answer::Left);
   EXPECT_EQ(f.LOC.records(), 0);
 }
 
@@ -188,9 +178,8 @@ TEST_F(LocationsTest, ALocationTripsUseIsDeletedOnlyWhenItsNameIsTyped) {
   }
   const auto deleteLocation = [&](const char* name) {
     f.LOC.NAME = name;
-    ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
-    program.GLO.ACTION = Request::Delete;
-    LOC_UPD_FRM(program);
+    EXPECT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
+    return LOC_UPD_FRM(program, Request::Delete);
   };
   console.then([&] {
     EXPECT_TRUE(showing("2 trips use this location"));
@@ -200,18 +189,16 @@ TEST_F(LocationsTest, ALocationTripsUseIsDeletedOnlyWhenItsNameIsTyped) {
   console.type("Eri").press(key::Enter);  // not its name
   console.then([&] { EXPECT_TRUE(showing("To delete it all the same, type its name:")); });
   console.press(key::Esc);
-  deleteLocation("Erie");
-  EXPECT_EQ(program.GLO.ACTION, Request::Delete);  // left without completing
+  EXPECT_EQ(deleteLocation("Erie"), Answer::Left);  // left without completing
   EXPECT_EQ(f.LOC.records(), 2);
 
   console.type("eRiE").press(key::Enter);  // its name, letter case aside
   console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press(key::Enter);
-  deleteLocation("Erie");
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(deleteLocation("Erie"), Answer::Done);
   EXPECT_EQ(f.LOC.records(), 1);
 
   console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press(key::Enter);  // nothing uses it: no question
-  deleteLocation("Huron");
+  EXPECT_EQ(deleteLocation("Huron"), Answer::Done);
   EXPECT_EQ(f.LOC.records(), 0);
   EXPECT_FALSE(console.exhausted());
 }
@@ -233,8 +220,7 @@ TEST_F(LocationsTest, TheTimeZoneIsOneTheSystemKnows) {
   };
   toTimeZone();
   console.type("america/detroit").press(key::CtrlEnter);
-  program.GLO.ACTION = Request::Change;
-  LOC_SETLORAN(program);
+  EXPECT_EQ(LOC_SETLORAN(program, Request::Change), Answer::Done);
   ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
   EXPECT_EQ(f.LOC.TIME_ZONE.clip(), "America/Detroit");
 
@@ -242,8 +228,7 @@ TEST_F(LocationsTest, TheTimeZoneIsOneTheSystemKnows) {
   console.type("Pacific/Fij").press(key::Enter);
   console.then([&] { EXPECT_TRUE(showing("TIME ZONES")); });
   console.press(key::Enter);  // the zone at the bar (the first at or after the name typed), and the page written
-  program.GLO.ACTION = Request::Change;
-  LOC_SETLORAN(program);
+  EXPECT_EQ(LOC_SETLORAN(program, Request::Change), Answer::Done);
   ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
   EXPECT_EQ(f.LOC.TIME_ZONE.clip(), "Pacific/Fiji");
 
@@ -256,8 +241,7 @@ TEST_F(LocationsTest, TheTimeZoneIsOneTheSystemKnows) {
     EXPECT_TRUE(showing("Nowhere"));
   });
   console.press(key::CtrlEsc);
-  program.GLO.ACTION = Request::Change;
-  LOC_SETLORAN(program);
+  EXPECT_EQ(LOC_SETLORAN(program, Request::Change), Answer::Left);
   ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
   EXPECT_EQ(f.LOC.TIME_ZONE.clip(), "Pacific/Fiji");
 }

@@ -66,9 +66,9 @@ std::optional<std::string> lookUpZone(LogProgram& program, const std::string& ty
   zones.clear();
   zones.NAME = typed;
   ListBehaviour behaviour{.keys = {ignored({key::Ins, key::Del})}};
-  const bool picked =
-      lookUp(program.GLO, [&] { ListScreen(rt, program.GLO, zones, zones.NAME_KEY, zoneListLayout(), std::move(behaviour)).run(); });
-  if (!picked) return std::nullopt;
+  if (ListScreen(rt, zones, zones.NAME_KEY, Request::LookUp, zoneListLayout(), std::move(behaviour)).run() == Answer::Left) {
+    return std::nullopt;
+  }
   return std::string(zones.NAME.clip());
 }
 

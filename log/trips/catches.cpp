@@ -95,10 +95,10 @@ FormField number(int id, int row, int col, int width, FieldBinding binding) {
 // One visit of the catch form.
 class CatchForm {
  public:
-  CatchForm(LogProgram& program, bool offer)
-      : p_(program), DTL_(program.files.DTL), HDR_(program.files.HDR), GLO_(program.GLO), offer_(offer) {}
+  CatchForm(LogProgram& program, Request request, bool offer)
+      : p_(program), DTL_(program.files.DTL), HDR_(program.files.HDR), GLO_(program.GLO), request_(request), offer_(offer) {}
 
-  void run();
+  Answer run();
 
  private:
   FormLayout layout();
@@ -107,13 +107,13 @@ class CatchForm {
   Check leaveTime();
   Check leaveArea();
   void readArea();
-  Check leaveReference(RecordFile& file, KeyRef key, std::initializer_list<FieldValue> keyValues, const std::function<void()>& lookUpList,
-                       StringField& field, const StringField& onFile);
+  Check leaveReference(RecordFile& file, KeyRef key, std::initializer_list<FieldValue> keyValues,
+                       const std::function<Answer(Request)>& list, StringField& field, const StringField& onFile);
   Check leaveCaught();
   Check leaveAvgSize();
   Check leaveBiggest();
   Check leaveDepth();
-  bool offering() const { return offer_ && GLO_.ACTION == Request::Add; }
+  bool offering() const { return offer_ && request_ == Request::Add; }
   void duplicateConditions(FormScreen& form);
   Result keepLargestFish();
   void remember();
@@ -122,6 +122,7 @@ class CatchForm {
   DtlLogFile& DTL_;
   HdrLogFile& HDR_;
   LogGlobals& GLO_;
+  const Request request_;  // the form writes once, at its end: the request holds throughout
   bool offer_;
   std::string areaDescription_;
   std::string speciesDescription_;
@@ -192,7 +193,8 @@ FormLayout CatchForm::layout() {
   l.field(kArea).check = [this](FormScreen&) { return leaveArea(); };
   l.field(kSpecies).check = [this, &f](FormScreen&) {
     const Check check = leaveReference(
-        f.FIS, f.FIS.ABBREV_KEY, {{FishFile::F::ABBREV, DTL_.SPECIES.str()}}, [this] { FIND_FISH(p_); }, DTL_.SPECIES, f.FIS.ABBREV);
+        f.FIS, f.FIS.ABBREV_KEY, {{FishFile::F::ABBREV, DTL_.SPECIES.str()}}, [this](Request r) { return FIND_FISH(p_, r); }, DTL_.SPECIES,
+        f.FIS.ABBREV);
     if (check == Check::Ok) speciesDescription_ = f.FIS.DESCRIPTION.str();
     return check;
   };
@@ -201,17 +203,19 @@ FormLayout CatchForm::layout() {
   l.field(kBiggest).check = [this](FormScreen&) { return leaveBiggest(); };
   l.field(kMethod).check = [this, &f](FormScreen&) {
     return leaveReference(
-        f.MET, f.MET.METHOD_KEY, {{MethodsFile::F::METHOD, DTL_.METHOD.str()}}, [this] { METHOD_TABLE(p_); }, DTL_.METHOD, f.MET.METHOD);
+        f.MET, f.MET.METHOD_KEY, {{MethodsFile::F::METHOD, DTL_.METHOD.str()}}, [this](Request r) { return METHOD_TABLE(p_, r); },
+        DTL_.METHOD, f.MET.METHOD);
   };
   l.field(kTackle).check = [this, &f](FormScreen&) {
     return leaveReference(
-        f.TAC, f.TAC.DESCRIPTION_KEY, {{TackleFile::F::DESCRIPTION, DTL_.TACKLE.str()}}, [this] { TACKLE_TABLE(p_); }, DTL_.TACKLE,
-        f.TAC.DESCRIPTION);
+        f.TAC, f.TAC.DESCRIPTION_KEY, {{TackleFile::F::DESCRIPTION, DTL_.TACKLE.str()}}, [this](Request r) { return TACKLE_TABLE(p_, r); },
+        DTL_.TACKLE, f.TAC.DESCRIPTION);
   };
   l.field(kDepth).check = [this](FormScreen&) { return leaveDepth(); };
   l.field(kBait).check = [this, &f](FormScreen&) {
     const Check check = leaveReference(
-        f.BAI, f.BAI.TYPE_KEY, {{BaitFile::F::TYPE, DTL_.BAIT.str()}}, [this] { BAIT_TABLE(p_); }, DTL_.BAIT, f.BAI.TYPE);
+        f.BAI, f.BAI.TYPE_KEY, {{BaitFile::F::TYPE, DTL_.BAIT.str()}}, [this](Request r) { return BAIT_TABLE(p_, r); }, DTL_.BAIT,
+        f.BAI.TYPE);
     if (check == Check::Ok) f.COL.BAIT = DTL_.BAIT.value();
     return check;
   };
@@ -219,9 +223,9 @@ FormLayout CatchForm::layout() {
     // The colours are those of the bait confirmed on the form.
     return leaveReference(
         f.COL, f.COL.BAIT_KEY, {{ColorsFile::F::BAIT, DTL_.BAIT.str()}, {ColorsFile::F::COLOR, DTL_.BAIT_COLOR.str()}},
-        [this, &f] {
+        [this, &f](Request r) {
           f.BAI.TYPE = DTL_.BAIT.value();
-          COLOR_TABLE(p_);
+          return COLOR_TABLE(p_, r);
         },
         DTL_.BAIT_COLOR, f.COL.COLOR);
   };
@@ -234,7 +238,7 @@ void CatchForm::open() {
   GLO_.TIME = 0;
   DTL_.MONTH = monthOf(HDR_.DATE.day());
   f.ARE.LOCATION = HDR_.LOCATION.value();  // areas are looked up within the trip's location
-  if (GLO_.ACTION == Request::Add) {
+  if (request_ == Request::Add) {
     DTL_.DATE.setDay(HDR_.DATE.day());
     DTL_.LOCATION = HDR_.LOCATION.value();
     GLO_.COUNT = 0;
@@ -250,7 +254,7 @@ void CatchForm::open() {
     return;
   }
   GLO_.COUNT = DTL_.CAUGHT.fish();
-  CVRT_TIME(p_);  // shows the stored time on the 12-hour clock
+  CVRT_TIME(p_, request_);  // shows the stored time on the 12-hour clock
   convertedTime_ = GLO_.TIME;
   readArea();
   speciesDescription_ = speciesDescription(p_, DTL_.SPECIES.value());
@@ -294,8 +298,7 @@ Check CatchForm::leaveTime() {
     return Check::Stay;
   }
   if (GLO_.TIME == convertedTime_) return Check::Ok;  // unchanged since it was shown or converted
-  RequestScope keep(GLO_);
-  if (!CVRT_TIME(p_)) return Check::Stay;
+  if (!CVRT_TIME(p_, request_)) return Check::Stay;
   convertedTime_ = GLO_.TIME;
   return Check::Ok;
 }
@@ -306,7 +309,7 @@ Check CatchForm::leaveTime() {
 Check CatchForm::leaveArea() {
   auto& ARE = p_.files.ARE;
   const FieldValue key[] = {{AreasFile::F::LOCATION, DTL_.LOCATION.str()}, {AreasFile::F::AREA, DTL_.AREA.str()}};
-  const Reference found = lookUpReference(p_, ARE, ARE.LOCATION_KEY, key, [this] { AREA_TABLE(p_); });
+  const Reference found = lookUpReference(p_, ARE, ARE.LOCATION_KEY, key, [this](Request r) { return AREA_TABLE(p_, r); });
   if (found == Reference::Missing) return Check::Stay;
   DTL_.AREA = ARE.AREA.value();
   if (DTL_.WAYPOINT <= 0) DTL_.WAYPOINT = static_cast<int64_t>(ARE.WAYPOINT.value());
@@ -319,9 +322,9 @@ Check CatchForm::leaveArea() {
 // A reference value not on file cannot be kept: the look-up opens, and declining it returns
 // to the field. The field takes the value as the reference file spells it.
 Check CatchForm::leaveReference(RecordFile& file, KeyRef key, std::initializer_list<FieldValue> keyValues,
-                                const std::function<void()>& lookUpList, StringField& field, const StringField& onFile) {
+                                const std::function<Answer(Request)>& list, StringField& field, const StringField& onFile) {
   const std::vector<FieldValue> values(keyValues);
-  if (lookUpReference(p_, file, key, values, lookUpList) == Reference::Missing) return Check::Stay;
+  if (lookUpReference(p_, file, key, values, list) == Reference::Missing) return Check::Stay;
   field = onFile.value();
   return Check::Ok;
 }
@@ -331,7 +334,7 @@ Check CatchForm::leaveCaught() {
     p_.rt.screen().beep();
     return Check::Stay;
   }
-  if (GLO_.ACTION == Request::Add || GLO_.COUNT != DTL_.CAUGHT.fish()) DTL_.CAUGHT.setFish(GLO_.COUNT);
+  if (request_ == Request::Add || GLO_.COUNT != DTL_.CAUGHT.fish()) DTL_.CAUGHT.setFish(GLO_.COUNT);
   offer_ = false;  // the conditions are offered only before the catch itself is typed
   return Check::Ok;
 }
@@ -394,11 +397,11 @@ Result CatchForm::keepLargestFish() {
 }
 
 void CatchForm::remember() {
-  if (GLO_.ACTION != Request::Add) return;
+  if (request_ != Request::Add) return;
   p_.lastCatch.record = std::string(DTL_.record().bytes());
 }
 
-void CatchForm::run() {
+Answer CatchForm::run() {
   const FormLayout l = layout();
   FormBehaviour behaviour{
       .file = &DTL_,
@@ -410,7 +413,7 @@ void CatchForm::run() {
       .alsoWrite = [this](FormScreen&) { return keepLargestFish(); },
       .afterWrite = [this](FormScreen&) { remember(); },
   };
-  FormScreen(p_.rt, GLO_, l, std::move(behaviour)).run();
+  return FormScreen(p_.rt, GLO_, request_, l, std::move(behaviour)).run();
 }
 
 }  // namespace
@@ -429,11 +432,12 @@ void TRIP_DTL_TBL(LogProgram& program) {
   ListScreen* list = nullptr;
   ListBehaviour behaviour{
       .form =
-          [&] {
-            const bool adding = program.GLO.ACTION == Request::Add;
+          [&](Request request) {
+            const bool adding = request == Request::Add;
             // The first catch of an empty list, a change and a delete are offered nothing.
-            TRIP_DTL_FRM(program, adding && list != nullptr && !list->isEmpty() && last.offered);
-            if (adding && program.GLO.ACTION == Request::None) last.offered = true;
+            const Answer answer = TRIP_DTL_FRM(program, request, adding && list != nullptr && !list->isEmpty() && last.offered);
+            if (adding && answer == Answer::Done) last.offered = true;
+            return answer;
           },
       .scopeParts = 2,
       .onOpen =
@@ -442,11 +446,11 @@ void TRIP_DTL_TBL(LogProgram& program) {
             return true;
           },
   };
-  ListScreen screen(program.rt, program.GLO, f.DTL, f.DTL.TIME_KEY, layout, std::move(behaviour));
+  ListScreen screen(program.rt, f.DTL, f.DTL.TIME_KEY, Request::None, layout, std::move(behaviour));
   list = &screen;
-  screen.run();
+  screen.browse();
 }
 
-void TRIP_DTL_FRM(LogProgram& program, bool offer) { CatchForm(program, offer).run(); }
+Answer TRIP_DTL_FRM(LogProgram& program, Request request, bool offer) { return CatchForm(program, request, offer).run(); }
 
 }  // namespace korv::log

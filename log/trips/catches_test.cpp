@@ -86,10 +86,9 @@ struct CatchesTest : LogProgramTest {
     }
   }
   // The form for a new catch of the trip in the HDRLOG buffer.
-  void addCatch(bool offer = false) {
+  Answer addCatch(bool offer = false) {
     f.DTL.clear();
-    program.GLO.ACTION = Request::Add;
-    TRIP_DTL_FRM(program, offer);
+    return TRIP_DTL_FRM(program, Request::Add, offer);
   }
   // A usual catch: a time past noon (nothing to ask), an area and reference values on file.
   std::map<CatchField, std::string> usual(const char* time, const char* caught, const char* biggest) {
@@ -113,8 +112,7 @@ TEST_F(CatchesTest, NewCatchStartsFromTheTripsConditionsButNotItsPh) {
     EXPECT_EQ(trim(rt.screen().text(3, 21, 40)), "06/02/94 Erie");
   });
   typeCatch(usual("15:15", "3", "20"));
-  addCatch();
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(addCatch(), Answer::Done);
   f.DTL.set(f.DTL.TIME_KEY);
   ASSERT_TRUE(f.DTL.next());
   EXPECT_EQ(f.DTL.CAUGHT.value(), -3);
@@ -159,9 +157,7 @@ TEST_F(CatchesTest, AnAreaOnFilePlacesTheCatchWhereItsOwnPlaceIsBlank) {
     f.DTL.COORD1 = c.coord1;
     ASSERT_TRUE(f.DTL.add());
     console.press(key::Enter).press(key::Enter).press(key::CtrlEnter);  // past the time and the area, then written
-    program.GLO.ACTION = Request::Change;
-    TRIP_DTL_FRM(program, false);
-    EXPECT_EQ(program.GLO.ACTION, Request::None);
+    EXPECT_EQ(TRIP_DTL_FRM(program, Request::Change, false), Answer::Done);
     ASSERT_TRUE(f.DTL.get(f.DTL.pointer()));
     EXPECT_EQ(f.DTL.AREA.clip(), "Reef");
     EXPECT_EQ(f.DTL.WAYPOINT.value(), c.expectedWaypoint);
@@ -179,13 +175,15 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
     const char* name;
     std::map<CatchField, std::string> typed;
     std::function<void()> script;  // keys after the last typed field
-    std::function<void()> expect;
+    Answer answer;
+    std::function<void()> expect;  // of the catch written
   };
   readTrip("Erie", kJun02);
   const Case cases[] = {
       {"one fish of average 12.50 is the biggest",
        {{kTime, "15:15"}, {kArea, "Reef"}, {kSpecies, "WAL"}, {kCaught, "1"}, {kAvgSize, "12.50"}, {kBiggest, ""}},
        nullptr,
+       Answer::Done,
        [&] { EXPECT_DOUBLE_EQ(f.DTL.BIGGEST, 12.5); }},
       {"no fish caught is refused",
        {{kTime, "15:15"}, {kArea, "Reef"}, {kSpecies, "WAL"}, {kCaught, "0"}},
@@ -193,7 +191,8 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
          console.then([&] { EXPECT_EQ(rt.screen().cursorRow(), 16); });
          console.press(key::CtrlEsc);
        },
-       [&] { EXPECT_EQ(program.GLO.ACTION, Request::Add); }},
+       Answer::Left,
+       [] {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,7 +208,7 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
     } else {
       typeCatch(typed);
     }
-    addCatch();
+    EXPECT_EQ(addCatch(), c.answer);
     if (c.script) {
       EXPECT_EQ(rt.screen().beeps() - beeps, 1);
     }
@@ -242,8 +241,7 @@ TEST_F(CatchesTest, SizesCountsAndLookUps) {
       console.press(key::Enter);  // the look-up again: the last entry is picked
       console.press(key::End).press(key::Enter);
     }
-    addCatch();
-    EXPECT_EQ(program.GLO.ACTION, Request::None);
+    EXPECT_EQ(addCatch(), Answer::Done);
     f.DTL.set(f.DTL.TIME_KEY);
     ASSERT_TRUE(f.DTL.previous());
     const int fieldIndex = l.field == kArea      ? DtlLogFile::F::AREA
@@ -273,7 +271,7 @@ TEST_F(CatchesTest, AnAreaAddedFromTheLookUpStartsWithTheNameTyped) {
   console.press(key::CtrlEnter);  // the area added
   console.press(key::Enter);      // and picked from the list
   console.press(key::CtrlEsc);    // the catch itself is not wanted
-  addCatch();
+  EXPECT_EQ(addCatch(), Answer::Left);
   f.ARE.set(f.ARE.LOCATION_KEY);
   std::vector<std::string> areas;
   while (f.ARE.next()) areas.emplace_back(f.ARE.AREA.clip());
@@ -292,7 +290,7 @@ TEST_F(CatchesTest, CtrlDCopiesTheConditionsAfterTheCursor) {
   first[kPh] = "8.1";
   first[kWaypoint] = "3";
   typeCatch(first);
-  addCatch();
+  EXPECT_EQ(addCatch(), Answer::Done);
   ASSERT_EQ(f.DTL.records(), 1);
 
   struct Case {
@@ -322,7 +320,7 @@ TEST_F(CatchesTest, CtrlDCopiesTheConditionsAfterTheCursor) {
       }
     });
     console.press(key::CtrlEsc);
-    addCatch(true);
+    EXPECT_EQ(addCatch(true), Answer::Left);
     EXPECT_EQ(program.GLO.TIME == timeValue(3, 15), c.copiesTime);
     EXPECT_EQ(f.DTL.SKY.clip(), c.sky);
     EXPECT_EQ(Picture::number(5, 2).format(f.DTL.BAROMETER), c.barometer);
@@ -341,15 +339,15 @@ TEST_F(CatchesTest, CtrlDCopiesTheConditionsAfterTheCursor) {
 TEST_F(CatchesTest, LargestFishFollowsTheCatchesInOneTransaction) {
   readTrip("Erie", kJun02);
   typeCatch(usual("13:10", "1", "18.5"));
-  addCatch();
+  EXPECT_EQ(addCatch(), Answer::Done);
   readTrip("Erie", kJun02);
   std::map<CatchField, std::string> pike = usual("14:20", "1", "31");
   pike[kSpecies] = "PIKE";
   typeCatch(pike);
-  addCatch();
+  EXPECT_EQ(addCatch(), Answer::Done);
   readTrip("Erie", kJun02);
   typeCatch(usual("15:30", "2", "22"));
-  addCatch();
+  EXPECT_EQ(addCatch(), Answer::Done);
   largestFishIs(31, "PIKE");
 
   auto openCatchAt = [&](TimeValue time) {
@@ -359,16 +357,14 @@ TEST_F(CatchesTest, LargestFishFollowsTheCatchesInOneTransaction) {
     }
   };
   openCatchAt(timeValue(14, 20));
-  program.GLO.ACTION = Request::Delete;
   console.press(key::Enter);
-  TRIP_DTL_FRM(program, false);
+  EXPECT_EQ(TRIP_DTL_FRM(program, Request::Delete, false), Answer::Done);
   largestFishIs(22, "WAL");
 
   openCatchAt(timeValue(15, 30));
-  program.GLO.ACTION = Request::Change;
   for (int i = kTime; i < kBiggest; ++i) console.press(key::Enter);  // the time as shown asks nothing
   console.type("15").press(key::CtrlEnter);                          // the biggest lowered to 15
-  TRIP_DTL_FRM(program, false);
+  EXPECT_EQ(TRIP_DTL_FRM(program, Request::Change, false), Answer::Done);
   largestFishIs(18.5, "WAL");
 
   // A header that cannot be rewritten: the catch's change goes back with it.
@@ -381,11 +377,10 @@ TEST_F(CatchesTest, LargestFishFollowsTheCatchesInOneTransaction) {
   sqlite3_close(db);
   for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path()));
   openCatchAt(timeValue(13, 10));
-  program.GLO.ACTION = Request::Delete;
   console.press(key::Enter);
   console.then([&] { EXPECT_TRUE(showing("Program Stop ")); }).press(key::Enter);
   console.press(key::CtrlEsc);
-  TRIP_DTL_FRM(program, false);
+  EXPECT_EQ(TRIP_DTL_FRM(program, Request::Delete, false), Answer::Left);
   EXPECT_EQ(f.DTL.records(), 2);
   largestFishIs(18.5, "WAL");
 }

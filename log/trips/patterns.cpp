@@ -53,11 +53,12 @@ void PATT_TBL(LogProgram& program) {
   f.PAT.LOCATION = location;
   f.PAT.DATE = date;
   const ListLayout layout = patternListLayout(tripTitle(location, date));
-  ListScreen(program.rt, program.GLO, f.PAT, f.PAT.LOCATION_KEY, layout, {.form = [&program] { PATTERN_FRM(program); }, .scopeParts = 2})
-      .run();
+  ListScreen(program.rt, f.PAT, f.PAT.LOCATION_KEY, Request::None, layout,
+             {.form = [&program](Request request) { return PATTERN_FRM(program, request); }, .scopeParts = 2})
+      .browse();
 }
 
-void PATTERN_FRM(LogProgram& program) {
+Answer PATTERN_FRM(LogProgram& program, Request request) {
   auto& f = program.files;
   auto& PAT = f.PAT;
   auto& GLO = program.GLO;
@@ -66,7 +67,7 @@ void PATTERN_FRM(LogProgram& program) {
   PAT.DATE.setDay(f.HDR.DATE.day());
   PAT.SEASON = f.HDR.SEASON.value();
   std::string description;
-  if (GLO.ACTION == Request::Add) {
+  if (request == Request::Add) {
     f.FIS.clear();
   } else {
     noFault(program.rt, f.FIS, speciesDescription(f.FIS, PAT.SPECIES.value(), description));
@@ -105,12 +106,13 @@ void PATTERN_FRM(LogProgram& program) {
   };
   layout.field(kSpecies).check = [&](FormScreen&) {
     const FieldValue key[] = {{FishFile::F::ABBREV, PAT.SPECIES.str()}};
-    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program] { FIND_FISH(program); }) == Reference::Missing) {
+    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program](Request r) { return FIND_FISH(program, r); }) ==
+        Reference::Missing) {
       return Check::Stay;
     }
     PAT.SPECIES = f.FIS.ABBREV.value();
     description = f.FIS.DESCRIPTION.str();
-    SETMEMMSG(GLO);
+    SETMEMMSG(GLO, request);
     return Check::Ok;
   };
   FormBehaviour behaviour{
@@ -118,7 +120,7 @@ void PATTERN_FRM(LogProgram& program) {
       .keyField = kSpecies,
       .beforeEachField = [&](FormScreen& form) { form.window().show(4, 29, fit(description, 20)); },
   };
-  FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
+  return FormScreen(program.rt, GLO, request, layout, std::move(behaviour)).run();
 }
 
 }  // namespace korv::log

@@ -1,6 +1,6 @@
 // A form field that holds the key of a reference record (an area, species, method, tackle,
 // bait or colour): when it is left, the record is read by its key; when it is not on file,
-// the reference list opens as a look-up, the form's request kept around it.
+// the reference list opens as a look-up.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,6 @@ enum class Reference {
 
 // `keyValues` are the values of the key's fields, in key order.
 Reference lookUpReference(LogProgram& program, RecordFile& file, KeyRef key, std::span<const FieldValue> keyValues,
-                          const std::function<void()>& lookUpList);
+                          const std::function<Answer(Request)>& list);
 
 }  // namespace korv::log

@@ -44,10 +44,8 @@ void TRIP_REM_FRM(LogProgram& program) {
   // The trip's remark, or a new one.
   const Result found = REM.find(REM.LOCATION_KEY, {{RemLogFile::F::LOCATION, location}, {RemLogFile::F::DATE, date}});
   if (!noFault(program.rt, REM, found)) return;
-  if (found) {
-    GLO.ACTION = Request::Change;
-  } else {
-    GLO.ACTION = Request::Add;
+  const Request request = found ? Request::Change : Request::Add;
+  if (request == Request::Add) {
     REM.clear();
     REM.LOCATION = location;
     REM.DATE = date;
@@ -88,13 +86,13 @@ void TRIP_REM_FRM(LogProgram& program) {
       .keyField = kText,
       .keys = {{{key::alt('D')},
                 [&](FormScreen& form) {
-                  if (GLO.ACTION != Request::Change) return;  // only a remark on file can be deleted
+                  if (request != Request::Change) return;  // only a remark on file can be deleted
                   if (!deleteRemarks(program.rt)) return;
-                  GLO.ACTION = Request::Delete;
+                  form.setRequest(Request::Delete);
                   form.finish();
                 }}},
   };
-  FormScreen(program.rt, GLO, layout, std::move(behaviour)).run();
+  static_cast<void>(FormScreen(program.rt, GLO, request, layout, std::move(behaviour)).run());  // the trip form goes on either way
 }
 
 }  // namespace korv::log

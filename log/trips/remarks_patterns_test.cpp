@@ -39,7 +39,6 @@ TEST_F(RemarksPatternsTest, RemarksAreWrittenShownAgainAndDeletedOnlyWhenConfirm
   console.press(key::alt('D'));  // nothing to delete yet
   console.press(key::CtrlEnter);
   TRIP_REM_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   ASSERT_TRUE(hasRemark());
   EXPECT_EQ(clip(f.REM.REMARKS.line(1, 50)), "Fish on the edge");
   EXPECT_EQ(clip(f.REM.REMARKS.line(2, 50)), "");
@@ -59,7 +58,6 @@ TEST_F(RemarksPatternsTest, RemarksAreWrittenShownAgainAndDeletedOnlyWhenConfirm
 
   console.press(key::alt('D')).press('x').press(key::Enter);
   TRIP_REM_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_FALSE(hasRemark());
   EXPECT_FALSE(console.exhausted());
 }

@@ -102,9 +102,9 @@ std::vector<ScreenText> tripTexts() {
 // One visit of the form.
 class TripForm {
  public:
-  explicit TripForm(LogProgram& program) : p_(program), HDR_(program.files.HDR), GLO_(program.GLO) {}
+  TripForm(LogProgram& program, Request request) : p_(program), HDR_(program.files.HDR), GLO_(program.GLO), opened_(request) {}
 
-  void run();
+  Answer run();
 
  private:
   FormLayout layout();
@@ -127,9 +127,13 @@ class TripForm {
     filedDate_ = HDR_.DATE;
   }
 
+  Request request() const { return form_->request(); }  // what the form is to do now
+
   LogProgram& p_;
   HdrLogFile& HDR_;
   LogGlobals& GLO_;
+  const Request opened_;
+  FormScreen* form_ = nullptr;  // while it runs
   std::string openedLocation_;
   int32_t openedDate_ = 0;
   // The location and date the header has on file: where its records are found.
@@ -186,7 +190,7 @@ FormLayout TripForm::layout() {
       .deleteCol = 10,
       .helpTopic = "tripfrm",
   };
-  l.field(kLocation).reachable = [this](FormScreen&) { return GLO_.ACTION != Request::Add; };
+  l.field(kLocation).reachable = [](FormScreen& form) { return form.request() != Request::Add; };
   l.field(kLocation).check = [this](FormScreen& form) { return leaveLocation(form); };
   l.field(kDate).check = [this](FormScreen&) { return leaveDate(); };
   l.field(kAirTemp).check = [this](FormScreen&) {
@@ -201,15 +205,15 @@ FormLayout TripForm::layout() {
   l.field(kLevelChange).check = [this](FormScreen&) { return inRange(HDR_.LEVEL_CHANGE, 99.99); };
   l.field(kWaterColor).check = [this](FormScreen&) { return analysisItem(HDR_.WATER_COLOR.empty()); };
   l.field(kPh).check = [this](FormScreen&) { return inRange(HDR_.PH, 14.0); };
-  l.field(kConfirm).check = [this](FormScreen&) {
-    GLO_.ACTION = Request::None;  // F2, F3, F4 and Alt+P now work on a trip that is on file
+  l.field(kConfirm).check = [](FormScreen& form) {
+    form.setRequest(Request::None);  // F2, F3, F4 and Alt+P now work on a trip that is on file
     return Check::Ok;
   };
   return l;
 }
 
 void TripForm::open(FormScreen& form) {
-  if (GLO_.ACTION != Request::Add) {
+  if (form.request() != Request::Add) {
     GLO_.LOCATION = HDR_.LOCATION.value();
     GLO_.DATE_ENTRY = HDR_.DATE.day();
     GLO_.SEASON = HDR_.SEASON.value();
@@ -219,7 +223,7 @@ void TripForm::open(FormScreen& form) {
     return;
   }
   // A new trip starts with its location, picked from the locations on file.
-  if (!lookUp(GLO_, [this] { FIND_LOC(p_); })) {
+  if (FIND_LOC(p_, Request::LookUp) == Answer::Left) {
     form.cancel();
     return;
   }
@@ -233,7 +237,7 @@ void TripForm::open(FormScreen& form) {
 // A changed location must be one on file; the look-up opens when it is not.
 Check TripForm::leaveLocation(FormScreen& form) {
   const std::string& known = filedLocation_.empty() ? openedLocation_ : filedLocation_;
-  if (GLO_.ACTION == Request::Add || HDR_.LOCATION == known) return Check::Ok;
+  if (form.request() == Request::Add || HDR_.LOCATION == known) return Check::Ok;
   auto& LOC = p_.files.LOC;
   LOC.NAME = HDR_.LOCATION.value();
   const Result onFile = LOC.get(LOC.NAME_KEY);
@@ -241,7 +245,7 @@ Check TripForm::leaveLocation(FormScreen& form) {
     form.cancel();
     return Check::Stay;
   }
-  if (!onFile && !lookUp(GLO_, [this] { FIND_LOC(p_); })) {
+  if (!onFile && FIND_LOC(p_, Request::LookUp) == Answer::Left) {
     form.cancel();
     return Check::Stay;
   }
@@ -261,7 +265,7 @@ Check TripForm::leaveDate() {
   HDR_.MONTH = monthOf(day);
   GLO_.SEASON = SEASON_FUNC(HDR_);
   HDR_.SEASON = GLO_.SEASON.str();
-  if (GLO_.ACTION == Request::Add && filedLocation_.empty()) HDR_.MOON = MOON_PHASE(day);
+  if (request() == Request::Add && filedLocation_.empty()) HDR_.MOON = MOON_PHASE(day);
   if (anotherTripThatDay()) {
     p_.rt.screen().beep();
     tripClash();
@@ -336,16 +340,15 @@ Check TripForm::analysisItem(bool blank) {
 }
 
 void TripForm::key(FormScreen& form, KeyCode k) {
-  if (GLO_.ACTION == Request::Add) return;  // not while a new trip is not yet on file
+  if (form.request() == Request::Add) return;  // not while a new trip is not yet on file
   if (k == key::alt('P')) {
     GLO_.LOCATION = HDR_.LOCATION.value();
     GLO_.DATE_ENTRY = HDR_.DATE.day();
-    RequestScope keep(GLO_);
     TRIP_RPT(p_);
   } else {
     openRecordsOnFile(k);
   }
-  if (k == key::F(2)) GLO_.ACTION = Request::Change;  // after the catches, the header is rewritten when passed again
+  if (k == key::F(2)) form.setRequest(Request::Change);  // after the catches, the header is rewritten when passed again
   form.moveTo(kConfirm);
 }
 
@@ -359,7 +362,6 @@ void TripForm::openRecordsOnFile(KeyCode k) {
     if (!foundOrStop(p_.rt, HDR_, HDR_.get(HDR_.pointer()))) return;
     GLO_.LOCATION = HDR_.LOCATION.value();
     GLO_.DATE_ENTRY = HDR_.DATE.day();
-    RequestScope keep(GLO_);
     if (k == key::F(2)) TRIP_DTL_TBL(p_);
     if (k == key::F(3)) TRIP_REM_FRM(p_);
     if (k == key::F(4)) PATT_TBL(p_);
@@ -371,7 +373,7 @@ void TripForm::openRecordsOnFile(KeyCode k) {
 // Inside the header's transaction: a deleted trip's records go, a moved trip's follow it.
 Result TripForm::alsoWrite() {
   tripClashed_ = false;
-  if (GLO_.ACTION == Request::Delete) {
+  if (request() == Request::Delete) {
     // Of two trips that share a location and date (logs from before one trip a day), the
     // records go with the last of them.
     if (HDR_.duplicate(HDR_.LOCATION_KEY)) return {};
@@ -383,7 +385,7 @@ Result TripForm::alsoWrite() {
     tripClashed_ = true;
     return ErrorCode::DuplicateKey;
   }
-  if (GLO_.ACTION != Request::Change || filedLocation_.empty()) return {};
+  if (request() != Request::Change || filedLocation_.empty()) return {};
   propagation_ = std::make_unique<FIX_DETAIL>(p_);
   Result result = propagation_->moveTrip(filedLocation_, filedDate_, HDR_);
   if (!result) propagation_.reset();
@@ -411,7 +413,7 @@ void TripForm::afterWrite() {
   rememberFiled();
 }
 
-void TripForm::run() {
+Answer TripForm::run() {
   const FormLayout l = layout();
   FormBehaviour behaviour{
       .file = &HDR_,
@@ -431,11 +433,13 @@ void TripForm::run() {
       .afterWrite = [this](FormScreen&) { afterWrite(); },
       .onDuplicate = [this](FormScreen& form) { remarksClash(form); },
   };
-  FormScreen(p_.rt, GLO_, l, std::move(behaviour)).run();
+  FormScreen form(p_.rt, GLO_, opened_, l, std::move(behaviour));
+  form_ = &form;
+  return form.run();
 }
 
 }  // namespace
 
-void TRIP_UPD_FRM(LogProgram& program) { TripForm(program).run(); }
+Answer TRIP_UPD_FRM(LogProgram& program, Request request) { return TripForm(program, request).run(); }
 
 }  // namespace korv::log

@@ -106,15 +106,15 @@ void TRPL_UPD_TBL(LogProgram& program) {
     auto reorder = [&next](int order) {
       return [&next, order](ListScreen& list) {
         next = order;
-        list.closeWith(list.openedAction());
+        list.closeWith(Answer::Left);
       };
     };
     const ListLayout layout = tripListLayout(program, orders[current]);
     ListBehaviour behaviour{
         .form =
-            [&program, &HDR] {
-              program.GLO.LORAN_DISPLAY = program.GLO.ACTION == Request::Add ? std::string() : HDR.LORAN_DISPLAY.str();
-              TRIP_UPD_FRM(program);
+            [&program, &HDR](Request request) {
+              program.GLO.LORAN_DISPLAY = request == Request::Add ? std::string() : HDR.LORAN_DISPLAY.str();
+              return TRIP_UPD_FRM(program, request);
             },
         // F2, F3 and F4 reopen the list in another order.
         .keys = {{{key::F(2)}, reorder(1)},
@@ -128,7 +128,7 @@ void TRPL_UPD_TBL(LogProgram& program) {
         .locate = [&HDR](ListScreen& list, std::string_view typed) { return locate(HDR, list.key(), typed); },
         .emptyWaitsForKey = true,
     };
-    ListScreen(program.rt, program.GLO, HDR, orders[current].key, layout, std::move(behaviour)).run();
+    ListScreen(program.rt, HDR, orders[current].key, Request::None, layout, std::move(behaviour)).browse();
     if (next < 0) return;
     current = next;  // another order: from its start, the locator empty
     HDR.clear();

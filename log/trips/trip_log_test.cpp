@@ -132,7 +132,6 @@ TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {
   }
   f.LOC.NAME = "LAKE ERIE";
   ASSERT_TRUE(f.LOC.get(f.LOC.NAME_KEY));
-  program.GLO.ACTION = Request::Change;
   console.type("Western Basin").press(key::CtrlEnter);  // page 1 written with the rename
   console.then([&] {
     EXPECT_TRUE(showing("LOCATION or DATE information"));
@@ -142,9 +141,8 @@ TEST_F(TripLogTest, RenamedLocationCarriesItsRecordsAndNotThoseOfALongerName) {
     EXPECT_EQ(trim(rt.screen().text(13, 56, 6)), "13");
   });
   console.press(key::Enter).press(key::CtrlEnter);  // then page 2
-  LOC_UPD_FRM(program);
+  EXPECT_EQ(LOC_UPD_FRM(program, Request::Change), Answer::Done);
 
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(headers(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94"}));
   EXPECT_EQ(catches(), (std::vector<std::string>{"LAKE ERIE EAST/01/11/94", "Western Basin/06/02/94", "Western Basin/01/11/94",
                                                  "Western Basin/01/11/94"}));
@@ -160,12 +158,10 @@ TEST_F(TripLogTest, MovedTripTakesExactlyItsOwnRecords) {
   addTrip("Mille Lacs", kJan11, 2);  // another trip on the same day
   addTrip("Erie", kJun02, 1);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("Operation Complete")); }).press(key::Enter);  // moved with the rewrite
-  TRIP_UPD_FRM(program);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Change), Answer::Done);
 
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94"}));
   EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/07/04/95", "Erie/07/04/95", "Erie/07/04/95", "Erie/06/02/94", "Mille Lacs/01/11/94",
                                                  "Mille Lacs/01/11/94"}));
@@ -180,10 +176,8 @@ TEST_F(TripLogTest, CancellingAfterChangingTheDateMovesNothing) {
   addLocation("Erie");
   addTrip("Erie", kJan11, 2);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::Enter).press(key::CtrlEsc);
-  TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::Change);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Change), Answer::Left);
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
   EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/01/11/94", "Erie/01/11/94"}));
 }
@@ -195,11 +189,10 @@ TEST_F(TripLogTest, FailureInTheMiddleOfAMoveLeavesEveryFileAsItWas) {
   failRewritesOfTheThirdCatch();
   for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path()));
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("07/04/95").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("Program Stop ")); }).press(key::Enter);  // the failure is reported
   console.press(key::CtrlEsc);
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
   EXPECT_EQ(catches(), std::vector<std::string>(5, "Erie/01/11/94"));
   EXPECT_EQ(remarks(), std::vector<std::string>{"Erie/01/11/94"});
@@ -216,10 +209,8 @@ TEST_F(TripLogTest, DeletedTripTakesItsCatchesRemarkAndPatternsAndNothingMore) {
   ASSERT_TRUE(f.REM.get(f.REM.LOCATION_KEY));
   ASSERT_TRUE(f.REM.erase());  // the next trip has no remark of its own
   readTrip("Erie", kJun02);
-  program.GLO.ACTION = Request::Delete;
   console.then([&] { EXPECT_TRUE(showing("Press ENTER to DELETE")); }).press('x').press(key::Enter);
-  TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Delete), Answer::Done);
   EXPECT_EQ(rt.screen().beeps(), 1);
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
   EXPECT_EQ(catches(), std::vector<std::string>(3, "Erie/01/11/94"));
@@ -232,15 +223,12 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   addLocation("Mille Lacs");
   // Cancelling the look-up writes nothing.
   f.HDR.clear();
-  program.GLO.ACTION = Request::Add;
   console.then([&] { EXPECT_TRUE(showing("AVAILABLE LOCATIONS")); }).press(key::Esc);
-  TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::Add);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Add), Answer::Left);
   EXPECT_EQ(f.HDR.records(), 0);
 
   f.HDR.clear();
   f.LOC.clear();
-  program.GLO.ACTION = Request::Add;
   console.press(key::Enter);  // Erie, the first location
   console.press(key::Enter);  // a blank date is refused
   console.then([&] { EXPECT_TRUE(showing("A TRIP DATE IS REQUIRED")); });
@@ -259,14 +247,10 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   console.press(key::Backspace).type("0").press(key::Enter);  // 14.0 is accepted
   for (int i = 0; i < 8; ++i) console.press(key::Enter);      // the solunar periods
   console.type("First ice").press(key::Enter);                // General Comments: written
-  console.then([&] {
-    EXPECT_EQ(f.HDR.records(), 1);
-    EXPECT_EQ(program.GLO.ACTION, Request::None);
-  });
+  console.then([&] { EXPECT_EQ(f.HDR.records(), 1); });
   console.press(key::Enter);  // the confirmation stop
-  TRIP_UPD_FRM(program);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Add), Answer::Done);
 
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
   readTrip("Erie", kJan11);
   EXPECT_EQ(f.HDR.MONTH.value(), 1);
   EXPECT_EQ(f.HDR.SEASON.clip(), "WINTER");
@@ -277,30 +261,23 @@ TEST_F(TripLogTest, NewTripStartsWithTheLocationLookUpAndFillsMonthSeasonAndMoon
   EXPECT_EQ(f.HDR.COMMENTS.clip(), "First ice");
 }
 
-// The header is rewritten when General Comments is passed; at the confirmation stop F3 and
-// F4 open the trip's remarks and patterns and leave the request as it was, F2 opens its
-// catches and leaves it at Change, so that passing the comments again rewrites the header.
-TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecordsAndSetTheRequest) {
+// The header is rewritten when General Comments is passed; at the confirmation stop F3, F4
+// and F2 open the trip's remarks, patterns and catches, and the form goes on after each.
+TEST_F(TripLogTest, KeysAtTheConfirmationStopOpenTheTripsRecords) {
   addLocation("Erie");
   addTrip("Erie", kJan11, 1);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   for (int field = 0; field < 25; ++field) console.press(key::Enter);  // through General Comments: rewritten
-  console.then([&] {
-    EXPECT_TRUE(showing("Select"));
-    EXPECT_EQ(program.GLO.ACTION, Request::Change);
-  });
+  console.then([&] { EXPECT_TRUE(showing("Select")); });
   console.press(key::F(3));
   console.then([&] { EXPECT_TRUE(showing("TRIP REMARKS")); }).press(key::CtrlEsc);
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });
   console.press(key::F(4));
   console.then([&] { EXPECT_TRUE(showing("PATTERNS")); }).press(key::Esc);
   console.press(key::F(2));
   console.then([&] { EXPECT_TRUE(showing("LOCATION DETAIL")); }).press(key::Esc);
-  console.then([&] { EXPECT_EQ(program.GLO.ACTION, Request::Change); });  // F2 leaves the request at Change
+  console.then([&] { EXPECT_TRUE(showing("Select")); });
   console.press(key::Enter);
-  TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Change), Answer::Done);
   EXPECT_FALSE(console.exhausted());
   EXPECT_TRUE(console.scriptDone());
 }
@@ -317,9 +294,8 @@ TEST_F(TripLogTest, MovedTripsCatchesAndPatternsTakeTheNewMonthAndSeason) {
     ASSERT_TRUE(f.DTL.put());
   }
   readTrip("Erie", dec28);
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("03/25/95").press(key::CtrlEnter).press(key::Enter);  // "Operation Complete"
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   std::vector<int> months;
   f.DTL.set(f.DTL.TIME_KEY);
   while (f.DTL.next()) months.push_back(f.DTL.MONTH);
@@ -340,7 +316,6 @@ TEST_F(TripLogTest, MoveOntoARemarkOnFileIsRefusedWithTheReason) {
   readTrip("Erie", kJun02);
   ASSERT_TRUE(f.HDR.erase());  // its remark, catch and patterns stay behind
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter).type("06/02/94").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("has remarks too")); }).press(key::Enter);
   console.then([&] {
@@ -348,7 +323,7 @@ TEST_F(TripLogTest, MoveOntoARemarkOnFileIsRefusedWithTheReason) {
     EXPECT_EQ(rt.screen().cursorRow(), 6);  // the date
   });
   console.press(key::CtrlEsc);
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   EXPECT_EQ(headers(), (std::vector<std::string>{"Erie/01/11/94"}));
   EXPECT_EQ(remarks(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
   EXPECT_EQ(catches(), (std::vector<std::string>{"Erie/06/02/94", "Erie/01/11/94"}));
@@ -392,7 +367,6 @@ TEST_F(TripLogTest, ASecondTripAtALocationAndDateIsRefused) {
     f.LOC.clear();
     if (c.openLocation != nullptr) readTrip(c.openLocation, c.openDay);
     const int64_t catches = f.DTL.records();
-    program.GLO.ACTION = c.request;
     if (c.request == Request::Add) console.press(key::Enter);  // Erie, from the location look-up
     if (c.request == Request::Change && c.toDate) console.press(key::Enter);
     console.type(c.typed).press(key::CtrlEnter);
@@ -402,7 +376,7 @@ TEST_F(TripLogTest, ASecondTripAtALocationAndDateIsRefused) {
       EXPECT_EQ(rt.screen().cursorRow(), 6);  // the date
     });
     console.press(key::CtrlEsc);
-    TRIP_UPD_FRM(program);
+    EXPECT_EQ(TRIP_UPD_FRM(program, c.request), Answer::Left);
     EXPECT_EQ(headers(), c.headersAfter);
     EXPECT_EQ(f.DTL.records(), catches);
     EXPECT_EQ(remarks().size(), c.headersAfter.size());
@@ -424,9 +398,8 @@ TEST_F(TripLogTest, TwoTripsOfOneDayKeepTheirRecordsUntilTheLastIsDeleted) {
     while (f.HDR.next() && f.HDR.COMMENTS != comment) {
     }
     ASSERT_EQ(f.HDR.COMMENTS.clip(), comment);
-    program.GLO.ACTION = Request::Delete;
     console.press(key::Enter);
-    TRIP_UPD_FRM(program);
+    static_cast<void>(TRIP_UPD_FRM(program, Request::Delete));
     if (std::string_view(comment) == "morning") {
       EXPECT_EQ(headers(), std::vector<std::string>{"Erie/01/11/94"});
       EXPECT_EQ(catches().size(), 2u);
@@ -467,10 +440,9 @@ TEST_F(TripLogTest, ATripMovedToAnotherLocationTakesItsAreasAlong) {
     ASSERT_TRUE(f.ARE.add());
   }
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   console.type("Mille Lacs").press(key::CtrlEnter);
   console.then([&] { EXPECT_TRUE(showing("1 area added to the new location")); }).press(key::Enter);
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   std::vector<std::string> areas;
   f.ARE.set(f.ARE.LOCATION_KEY);
   while (f.ARE.next()) {
@@ -525,7 +497,6 @@ TEST_F(TripLogTest, RecordsAddedWhileTheDateIsChangedBelongToTheTripOnFile) {
         while (file->next()) ASSERT_TRUE(file->erase());
       }
       readTrip("Erie", kJan11);
-      program.GLO.ACTION = Request::Change;
       console.press(key::Enter).type("06/02/94").press(key::Enter);  // the date changed, not yet saved
       console.press(c.key);
       c.add();
@@ -536,7 +507,7 @@ TEST_F(TripLogTest, RecordsAddedWhileTheDateIsChangedBelongToTheTripOnFile) {
       } else {
         console.press(key::CtrlEsc);
       }
-      TRIP_UPD_FRM(program);
+      static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
       const std::string trip = save ? "Erie/06/02/94" : "Erie/01/11/94";
       EXPECT_EQ(headers(), std::vector<std::string>{trip});
       EXPECT_EQ(c.file->records(), 1);
@@ -551,7 +522,6 @@ TEST_F(TripLogTest, TheMessageLineSaysWhatHappened) {
   addLocation("Erie");
   f.HDR.clear();
   f.LOC.clear();
-  program.GLO.ACTION = Request::Add;
   console.press(key::Enter);  // Erie
   console.type("02/30/24").press(key::Enter);
   console.then([&] {
@@ -568,7 +538,7 @@ TEST_F(TripLogTest, TheMessageLineSaysWhatHappened) {
     EXPECT_FALSE(showing("Record will be ADDED"));
   });
   console.press(key::Enter);
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Add));
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/02/28/24"});
 }
 
@@ -577,13 +547,12 @@ TEST_F(TripLogTest, FourDigitYearIsTakenAsTyped) {
   addLocation("Erie");
   addTrip("Erie", kJan11, 0);
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Change;
   console.press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().text(6, 8, 8), "01/11/94"); });  // a full date shows whole as it is entered
   console.type("07/04/1995").press(key::Enter);
   console.then([&] { EXPECT_EQ(rt.screen().text(6, 8, 8), "07/04/95"); });
   console.press(key::CtrlEnter).press(key::Enter);  // "Operation Complete"
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   EXPECT_EQ(headers(), std::vector<std::string>{"Erie/07/04/95"});
   readTrip("Erie", kJul04);
   EXPECT_EQ(yearOf(-f.HDR.DATE), 1995);
@@ -618,9 +587,8 @@ TEST_F(TripLogTest, BlankSolunarTimesAreFilledFromTheDateAndTheLocationsAreas) {
     readTrip(location, eclipse);
     f.HDR.MINOR_LO = timeValue(5, 0);
     f.HDR.MINOR_LO_AMPM = "PM";
-    program.GLO.ACTION = Request::Change;
     console.press(key::Enter).press(key::Enter).press(key::CtrlEnter);
-    TRIP_UPD_FRM(program);
+    static_cast<void>(TRIP_UPD_FRM(program, Request::Change));
   }
 
   const SolunarTimes expected = solunarTimes(eclipse, {46.25, -93.6}, *PlaceClock::of("America/Chicago"));
@@ -646,14 +614,13 @@ TEST_F(TripLogTest, SeasonIsShownDuringTheWholeFormPass) {
   addLocation("Erie");
   f.HDR.clear();
   f.LOC.clear();
-  program.GLO.ACTION = Request::Add;
   console.press(key::Enter).type("01/11/94").press(key::CtrlEnter);
   console.then([&] {
     EXPECT_TRUE(showing("WARNING!"));
     EXPECT_EQ(rt.screen().text(6, 31, 6), "WINTER");
   });
   console.press(key::CtrlEsc).press(key::CtrlEsc);
-  TRIP_UPD_FRM(program);
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Add));
 }
 
 // A delete that failed inside its transaction leaves the trip in hand: the user simply tries
@@ -667,7 +634,6 @@ TEST_F(TripLogTest, FailedDeleteCanBeTriedAgain) {
       "WHEN EXISTS (SELECT 1 FROM failing) BEGIN SELECT RAISE(ABORT, 'injected'); END");
   for (RecordFile* file : f.all()) ASSERT_TRUE(file->open(dir.path()));
   readTrip("Erie", kJan11);
-  program.GLO.ACTION = Request::Delete;
   console.press(key::Enter);  // delete: the catches cannot go, so nothing goes
   console.then([&] {
     EXPECT_TRUE(showing("Program Stop "));
@@ -675,8 +641,7 @@ TEST_F(TripLogTest, FailedDeleteCanBeTriedAgain) {
   });
   console.press(key::Enter);  // go on: back at the delete stop
   console.press(key::Enter);  // and again
-  TRIP_UPD_FRM(program);
-  EXPECT_EQ(program.GLO.ACTION, Request::None);
+  EXPECT_EQ(TRIP_UPD_FRM(program, Request::Delete), Answer::Done);
   EXPECT_EQ(headers(), std::vector<std::string>{});
   EXPECT_EQ(catches(), std::vector<std::string>{});
   EXPECT_EQ(remarks(), std::vector<std::string>{});

@@ -246,9 +246,7 @@ void openFoundTrip(LogProgram& program, FoundTripsFile& found) {
     return;
   }
   program.GLO.LORAN_DISPLAY = HDR.LORAN_DISPLAY.str();
-  program.GLO.ACTION = Request::Change;
-  TRIP_UPD_FRM(program);
-  program.GLO.ACTION = Request::None;
+  static_cast<void>(TRIP_UPD_FRM(program, Request::Change));  // the list is shown again either way
 }
 
 }  // namespace
@@ -275,10 +273,7 @@ void findTripsByWords(LogProgram& program) {
                ignored({key::Ins, key::Del})},
   };
   found.clear();
-  const Request saved = program.GLO.ACTION;
-  program.GLO.ACTION = Request::None;
-  ListScreen(rt, program.GLO, found, found.DATE_KEY, layout, std::move(behaviour)).run();
-  program.GLO.ACTION = saved;
+  ListScreen(rt, found, found.DATE_KEY, Request::None, layout, std::move(behaviour)).browse();
 }
 
 }  // namespace korv::log

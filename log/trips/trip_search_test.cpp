@@ -195,7 +195,6 @@ TEST_F(TripSearchTest, AFaultTellingARemarksTripStopsTheSearch) {
 
 TEST_F(TripSearchTest, AltFFromTheTripListFindsAndOpensTheTrip) {
   f.HDR.clear();
-  program.GLO.ACTION = Request::None;
   console.then([&] { EXPECT_TRUE(showing("<Alt-F>= Find Words")); });
   console.press(key::alt('F'));
   console.then([&] { EXPECT_TRUE(showing("patterns or catch details hold the words:")); });

@@ -37,11 +37,11 @@ std::string tripTitle(std::string_view location, int32_t date) {
   return center(formatDate(std::abs(date)) + " " + std::string(clip(location)), 40);
 }
 
-bool CVRT_TIME(LogProgram& program) {
+bool CVRT_TIME(LogProgram& program, Request request) {
   auto& GLO = program.GLO;
   auto& DTL = program.files.DTL;
   // 1. Showing a stored catch.
-  if ((GLO.ACTION == Request::Change && GLO.TIME == 0) || GLO.ACTION == Request::Delete) {
+  if ((request == Request::Change && GLO.TIME == 0) || request == Request::Delete) {
     GLO.TIME = twelveHourTime(DTL.TIME, GLO.AMPM);
     return true;
   }
@@ -62,7 +62,6 @@ bool CVRT_TIME(LogProgram& program) {
   // 4. Morning or afternoon? Cancelling the question changes nothing.
   if (!askMorningOrAfternoon(program.rt, GLO.TIME, GLO.AMPM)) return false;
   DTL.TIME = twentyFourHourTime(GLO.TIME, GLO.AMPM.clip(), DTL.TIME);
-  GLO.ACTION = Request::None;
   return true;
 }
 

@@ -29,15 +29,13 @@ TEST_F(TimeConversionTest, TypedTimesAreStoredOnThe24HourClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(formatTime(c.typed));
     DTL.TIME = 0;
-    GLO.ACTION = Request::Add;
     GLO.TIME = c.typed;
     GLO.AMPM = "";
     for (KeyCode k : c.answer) console.press(k);
-    CVRT_TIME(program);
+    EXPECT_TRUE(CVRT_TIME(program, Request::Add));
     EXPECT_EQ(DTL.TIME.value(), c.stored);
     EXPECT_EQ(GLO.TIME, c.shown);
     EXPECT_EQ(GLO.AMPM.clip(), c.ampm);
-    EXPECT_EQ(GLO.ACTION, c.answer.empty() ? Request::Add : Request::None);
     EXPECT_TRUE(console.scriptDone());
   }
   EXPECT_FALSE(console.exhausted());
@@ -46,12 +44,10 @@ TEST_F(TimeConversionTest, TypedTimesAreStoredOnThe24HourClock) {
 TEST_F(TimeConversionTest, CancellingTheQuestionLeavesTheStoredTime) {
   for (KeyCode cancel : {key::Esc, key::CtrlEsc}) {
     DTL.TIME = timeValue(6, 0);
-    GLO.ACTION = Request::Add;
     GLO.TIME = timeValue(3, 15);
     console.then([&] { EXPECT_TRUE(console.rendered("Use Arrows or First Letter...")); }).press(cancel);
-    CVRT_TIME(program);
+    EXPECT_FALSE(CVRT_TIME(program, Request::Add));
     EXPECT_EQ(DTL.TIME.value(), timeValue(6, 0));
-    EXPECT_EQ(GLO.ACTION, Request::Add);
   }
 }
 
@@ -68,9 +64,8 @@ TEST_F(TimeConversionTest, StoredCatchesAreShownWithoutAsking) {
                         {Request::Delete, timeValue(9, 5), timeValue(9, 5), "AM"}};
   for (const auto& c : cases) {
     DTL.TIME = c.stored;
-    GLO.ACTION = c.action;
     GLO.TIME = 0;
-    CVRT_TIME(program);
+    EXPECT_TRUE(CVRT_TIME(program, c.action));
     EXPECT_EQ(GLO.TIME, c.shown);
     EXPECT_EQ(GLO.AMPM.clip(), c.ampm);
     EXPECT_EQ(DTL.TIME.value(), c.stored);

@@ -87,7 +87,7 @@ bool runBackupScreen(LogProgram& program, const FormLayout& layout) {
                   form.cancel();
                 }}},
   };
-  runWithRequest(program.GLO, Request::Add, [&] { FormScreen(program.rt, program.GLO, layout, std::move(behaviour)).run(); });
+  static_cast<void>(FormScreen(program.rt, program.GLO, Request::Add, layout, std::move(behaviour)).run());  // F2 cancels it too
   return configure;
 }
 
@@ -200,7 +200,6 @@ void FILE_BACKUP(LogProgram& program) {
     const auto failure = writeBackupConfig(program.dataDirectory, {GLO.BACKUP_PATH.str(), GLO.BACKUP_COMMAND.str()});
     problem = failure.at("KORV.CFG").message();
   }
-  GLO.ACTION = Request::None;
 }
 
 void CONFIG_FRM(LogProgram& program) {
@@ -222,7 +221,7 @@ void CONFIG_FRM(LogProgram& program) {
                   .whenFull = "The command takes 40 characters: put a longer one in a script and name the script here"}},
       .helpTopic = "cfgfrm",
   };
-  runWithRequest(GLO, Request::Add, [&] { FormScreen(program.rt, GLO, layout, {}).run(); });
+  static_cast<void>(FormScreen(program.rt, GLO, Request::Add, layout, {}).run());  // the fields keep what was typed either way
 }
 
 namespace {
