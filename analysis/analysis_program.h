@@ -1,26 +1,18 @@
 // One run of the analysis program: its runtime, the eight data files it reads with their
-// record buffers, and its globals (the analysis set and the report plumbing). Every
+// record buffers, and its globals (the analysis set and the report file's name). Every
 // procedure of the program works on this object.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <optional>
-#include <unordered_map>
-#include <vector>
 
 #include "common/forms/globals.h"
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
-#include "common/report/report.h"
 #include "common/ui/runtime.h"
 
 namespace korv::analysis {
-
-class SummaryTally;
-struct SummaryEntry;
 
 // The files the analysis reads, in the order it opens them; layouts as the log program's.
 struct AnalysisFiles {
@@ -48,37 +40,16 @@ struct AnalysisGlobals : SharedGlobals {
   FixedString<14> PATTERN_KIND{"All"};
   FixedString<30> RPT_FILE{"rp3.tmp"};
   int32_t TRIP_DATE = 0;  // the trip acted on, as stored (negated)
-  FixedString<1> PRINT_MODE;
-  FixedString<1> ANAL_STEP;
-  FixedString<1> ANAL_KIND;
-  FixedString<1> OUTPUT;
-  int16_t RPT_PAGE = 0;
-  int16_t RPT_LINE = 0;
 };
 
 struct AnalysisProgram {
   AnalysisProgram(Runtime& runtime, std::filesystem::path directory, Printer printerSetting = Printer());
-  ~AnalysisProgram();
 
   Runtime& rt;
   std::filesystem::path dataDirectory;
   Printer printer;
   AnalysisFiles files;
   AnalysisGlobals GLO;
-  // The catches the summary analysis has tallied (between its start and its write), and the
-  // catch being tallied, its room kept from one catch to the next (both made at the start).
-  std::unique_ptr<SummaryTally> tally;
-  std::unique_ptr<SummaryEntry> entry;
-  // The moon of each trip of the location being tallied, read once (by date as stored).
-  struct TripMoons {
-    std::string location;
-    std::unordered_map<int32_t, std::string> byDate;
-  } moons;
-  // The last key taken while a report ran: Esc there cancels a summary for the screen.
-  KeyCode lastKey = key::None;
-  // A printed detail report waiting for its summary: the two go to the printer as one job.
-  Report* detailJob = nullptr;
-  std::string detailKind;
 
   // The temporary report file, in the data directory.
   std::filesystem::path reportFile() const { return dataDirectory / std::string(GLO.RPT_FILE.clip()); }

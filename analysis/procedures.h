@@ -2,9 +2,7 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "analysis/analysis_program.h"
 
@@ -40,21 +38,15 @@ void BST_PTRN_TBL(AnalysisProgram& program);
 void SHOW_FILE(AnalysisProgram& program, const std::string& name, int mode);
 void ROUTE_FILE(AnalysisProgram& program, const std::string& name, int route);
 
-// The summary analysis and the reports behind the lists
-void SUMMARY_ANAL(AnalysisProgram& program);
-// The moon recorded on the trip of the catch in the buffer (blank without a trip header); the
-// moons of a location's trips are read once, until `program.moons` is cleared.
-std::string_view moonOfCatch(AnalysisProgram& program);
-// The catch fields SUMMARY_ANAL reads from the buffer for a kind of summary (with the location
-// and month the reports select by): a pass that only sums up reads no others.
-std::span<const int> fieldsTallied(SummaryKind kind);
-void TIME_RPT(AnalysisProgram& program);
-void METH_RPT(AnalysisProgram& program);
-void BAIT_RPT(AnalysisProgram& program);
-void AREA_RPT(AnalysisProgram& program);
-void PATTERN_RPT(AnalysisProgram& program);
-// How a best-of list prints: its mode letter is GLO:PRINT_MODE's.
+// The reports behind the lists, each with its summary analysis. How a report prints (the
+// print options' letters), and where it goes.
 enum class PrintMode : char { DisplayAndSummary = 'P', DetailAndSummary = 'D', SummaryOnly = 'S' };
+enum class ReportOutput : char { Screen, Printer };
+void TIME_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output);
+void METH_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output);
+void BAIT_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output);
+void AREA_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output);
+void PATTERN_RPT(AnalysisProgram& program);
 // The print options; nullopt when left without a choice.
 std::optional<PrintMode> PRINT_OPTION(AnalysisProgram& program);
 

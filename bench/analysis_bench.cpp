@@ -97,11 +97,7 @@ void SummaryKorv(benchmark::State& state) {
   GLO.MONTH_TEXT = "ALL";
   GLO.START_MONTH = 0;
   GLO.END_MONTH = 0;
-  for (auto _ : state) {
-    GLO.PRINT_MODE = "S";
-    GLO.OUTPUT = "P";
-    AREA_RPT(a.program);
-  }
+  for (auto _ : state) AREA_RPT(a.program, PrintMode::SummaryOnly, ReportOutput::Printer);
   state.counters["catches"] = static_cast<double>(catches);
 }
 

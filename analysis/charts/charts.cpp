@@ -7,6 +7,7 @@
 #include "analysis/charts/chart_tally.h"
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
+#include "analysis/trip_moons.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/paging.h"
 #include "common/forms/screen_text.h"
@@ -30,7 +31,7 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   auto& GLO = program.GLO;
   auto& DTL = program.files.DTL;
   auto& HDR = program.files.HDR;
-  program.moons = {};  // the trips' moons read afresh
+  TripMoons moons;  // the trips' moons read afresh
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
   const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
@@ -41,7 +42,7 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                     .month = DTL.MONTH,
                     .time = DTL.TIME,
                     .fish = DTL.CAUGHT.fish(),
-                    .moon = std::string(moonOfCatch(program)),
+                    .moon = std::string(moons.ofCatch(program)),
                     .sky = DTL.SKY.str(),
                     .waterTemp = DTL.WATER_TEMP.str()});
   }

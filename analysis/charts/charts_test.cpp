@@ -237,9 +237,7 @@ class ChartsScreenTest : public AnalysisProgramTest {
   // The summary analysis of the set: fish by species total and by moon code.
   std::pair<int64_t, std::map<std::string, int64_t>> summary() {
     std::filesystem::remove(printed);
-    program.GLO.PRINT_MODE = "S";
-    program.GLO.OUTPUT = "P";
-    TIME_RPT(program);
+    TIME_RPT(program, PrintMode::SummaryOnly, ReportOutput::Printer);
     int64_t total = 0;
     std::map<std::string, int64_t> byMoon;
     std::string section, moon;

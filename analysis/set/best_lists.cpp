@@ -39,7 +39,7 @@ struct BestList {
   bool printKeyFirst = false;  // the footer names Alt-P before Alt-S
   std::string helpTopic;
   const char* returnLabel = "=Return";  // the footer's last label (the area list's is "= Return")
-  void (*report)(AnalysisProgram&);
+  void (*report)(AnalysisProgram&, PrintMode, ReportOutput);
 };
 
 // The keys of a list, along row 23 inside the frame (columns 2 to 79), spread evenly; the
@@ -112,18 +112,14 @@ void runBestList(AnalysisProgram& program, const BestList& shape) {
                actOnHighlighted({key::alt('S')},
                                 [&] {
                                   takeTrip(program);
-                                  GLO.PRINT_MODE = "S";
-                                  GLO.OUTPUT = "S";
-                                  shape.report(program);
+                                  shape.report(program, PrintMode::SummaryOnly, ReportOutput::Screen);
                                 }),
                actOnHighlighted({key::alt('P')},
                                 [&] {
                                   GLO.TRIP_DATE = DTL.DATE;
                                   const std::optional<PrintMode> mode = PRINT_OPTION(program);
                                   if (!mode) return;
-                                  GLO.PRINT_MODE = std::string(1, static_cast<char>(*mode));
-                                  GLO.OUTPUT = "P";
-                                  shape.report(program);
+                                  shape.report(program, *mode, ReportOutput::Printer);
                                 }),
                {{key::alt('G')}, [&program](ListScreen&) { CHARTS(program); }},
                {{key::alt('O')}, [&program](ListScreen&) { OUTLOOK(program); }},

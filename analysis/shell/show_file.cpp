@@ -175,7 +175,6 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
 }
 
 void ROUTE_FILE(AnalysisProgram& program, const std::string& name, int /*route: the screen*/) {
-  program.GLO.OUTPUT = "S";
   SHOW_FILE(program, name, 1);
   removeFile(program.reportFile()).ignore();  // a file that is not there is no error here
 }

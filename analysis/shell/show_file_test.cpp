@@ -158,7 +158,6 @@ TEST_F(ShowFileTest, RoutingDeletesTheReportAfterTheView) {
   console.press(key::Esc);
   ROUTE_FILE(program, "rp3.tmp", 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "rp3.tmp"));
-  EXPECT_EQ(program.GLO.OUTPUT, "S");
 }
 
 TEST(TextViewer, AFileLongerThanItTakesIsShownUpToThePrematureEnd) {

@@ -11,7 +11,7 @@
 
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
-#include "analysis/summary/summary_engine.h"
+#include "analysis/summary/report_run.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/menu.h"
@@ -78,12 +78,12 @@ class Progress {
 };
 
 // The keys taken while a report runs: Ctrl+Esc stops it; the last key is remembered.
-bool stopRequested(AnalysisProgram& program) { return program.rt.stopKeyWaiting({key::CtrlEsc}, &program.lastKey); }
+bool stopRequested(Runtime& rt, KeyCode& lastKey) { return rt.stopKeyWaiting({key::CtrlEsc}, &lastKey); }
 
 class DetailReportRun {
  public:
-  DetailReportRun(AnalysisProgram& program, const DetailReport& detail)
-      : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail) {}
+  DetailReportRun(AnalysisProgram& program, const DetailReport& detail, PrintMode mode, ReportOutput output)
+      : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail), run_(mode, output, detail.kind) {}
 
   void run();
 
@@ -98,6 +98,8 @@ class DetailReportRun {
   AnalysisFiles& f_;
   AnalysisGlobals& GLO_;
   const DetailReport& detail_;
+  ReportRun run_;
+  int tallied_ = 0;  // catches of the set handed to the summary
   // What each catch looks up, read once a run: a location's catches share a few species and
   // areas, and a trip's catches their trip.
   std::unordered_map<std::string, std::optional<std::string>> species_;       // by key form: the description
@@ -111,9 +113,9 @@ class DetailReportRun {
 };
 
 ReportSection DetailReportRun::header(int page) const {
-  const std::string mode = GLO_.PRINT_MODE == "S"   ? "Summary Analysis Only"
-                           : GLO_.PRINT_MODE == "D" ? "Detail & Summary"
-                                                    : "Print Screen & Summary";
+  const std::string mode = run_.mode == PrintMode::SummaryOnly        ? "Summary Analysis Only"
+                           : run_.mode == PrintMode::DetailAndSummary ? "Detail & Summary"
+                                                                      : "Print Screen & Summary";
   return {PrintLine()
               .at(1, "Month:")
               .at(10, GLO_.MONTH_TEXT.str())
@@ -204,13 +206,12 @@ void DetailReportRun::prepare() {
 // Each catch of the set printed, then tallied; false when stopped.
 bool DetailReportRun::printCatches(Report& report) {
   auto& DTL = f_.DTL;
-  const char mode = GLO_.PRINT_MODE.str()[0];
   using F = DtlLogFile::F;
   const FieldValue from[] = {{F::LOCATION, location_}, {F::MONTH, firstMonthToRead(GLO_.START_MONTH, GLO_.END_MONTH)}};
   KeyRange catches(DTL, detail_.key, from, 1);
   int printed = 0;
   while (readNext(catches)) {
-    if (mode == 'P') {
+    if (run_.mode == PrintMode::DisplayAndSummary) {
       if (printed > 0 && printed % detail_.shortBreak == 0) report.ejectPage();
       report.print(detail_.shortForm(DTL, f_.HDR, prepared_));
       ++printed;
@@ -219,9 +220,9 @@ bool DetailReportRun::printCatches(Report& report) {
       ++printed;
       report.print(detail_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
     }
-    SUMMARY_ANAL(p_);
-    GLO_.ANAL_STEP = "1";
-    if (stopRequested(p_)) return false;
+    tallyCatch(p_, run_);
+    ++tallied_;
+    if (stopRequested(p_.rt, run_.lastKey)) return false;
   }
   return true;
 }
@@ -241,27 +242,22 @@ bool DetailReportRun::tallyCatches() {
   KeyRange catches(DTL, detail_.key, leading, ReadOptions{.fields = fieldsTallied(detail_.kind), .within = months});
   while (!stopped && catches.next()) {
     if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) continue;
-    SUMMARY_ANAL(p_);
-    GLO_.ANAL_STEP = "1";
+    tallyCatch(p_, run_);
+    ++tallied_;
     if (++sinceLook < kCatchesBetweenLooks) continue;
     sinceLook = 0;
-    stopped = stopRequested(p_);
+    stopped = stopRequested(p_.rt, run_.lastKey);
   }
   noFault(p_.rt, DTL, catches.status());
-  return !stopped && !(sinceLook > 0 && stopRequested(p_));
+  return !stopped && !(sinceLook > 0 && stopRequested(p_.rt, run_.lastKey));
 }
 
 void DetailReportRun::run() {
   auto& DTL = f_.DTL;
-  const char mode = GLO_.PRINT_MODE.str()[0];
-  const bool toPrinter = GLO_.OUTPUT == "P";
-  p_.lastKey = key::None;
-  GLO_.ANAL_STEP = "";
-  GLO_.ANAL_KIND = std::string(1, static_cast<char>(detail_.kind));
-  GLO_.RPT_PAGE = 1;
-  GLO_.RPT_LINE = 1;
+  const bool toPrinter = run_.printed();
+  const bool withDetails = run_.mode != PrintMode::SummaryOnly;
   location_ = std::string(GLO_.LOCATION.clip());
-  printsDetails_ = toPrinter && (mode == 'P' || mode == 'D');
+  printsDetails_ = toPrinter && withDetails;
   KeepRecord keepCatch(DTL);
   // The whole run reads only: one read lock per file for all of it.
   ReadingStretch stretch{&DTL, &f_.HDR, &f_.ARE, &f_.FIS};
@@ -273,34 +269,24 @@ void DetailReportRun::run() {
     report->open();
   }
   const bool stopped = printsDetails_ ? !printCatches(*report) : !tallyCatches();
-  if (stopped) {
-    // Stopped: what was printed stays printed; no summary is written.
+  // Stopped, what was printed stays printed and no summary is written; with no catch in the
+  // set there is nothing to sum up.
+  if (stopped || tallied_ == 0) {
     if (report) {
+      if (!stopped && withDetails) report->ejectPage();
       report->close();
       printReport(p_.rt, p_.printer, *report, detail_.fileKind);
     }
     return;
   }
-  if (report && (mode == 'P' || mode == 'D')) report->ejectPage();  // the summary starts on a page of its own
-  if (GLO_.ANAL_STEP.empty()) {                                     // no catch in the set: nothing to sum up
-    if (report) {
-      report->close();
-      printReport(p_.rt, p_.printer, *report, detail_.fileKind);
-    }
-    return;
-  }
-  GLO_.ANAL_STEP = "2";
+  if (report && withDetails) report->ejectPage();  // the summary starts on a page of its own
   // Printed, the summary follows the detail report in its job.
-  struct Handing {
-    AnalysisProgram& program;
-    ~Handing() { program.detailJob = nullptr; }
-  } handing{p_};
   if (report) {
-    p_.detailJob = &*report;
-    p_.detailKind = detail_.fileKind;
+    run_.detailJob = &*report;
+    run_.detailKind = detail_.fileKind;
   }
-  SUMMARY_ANAL(p_);
-  if (report && p_.detailJob != nullptr) {  // no summary came to take it along: printed alone
+  deliverSummary(p_, run_);
+  if (report && run_.detailJob != nullptr) {  // no summary came to take it along: printed alone
     report->close();
     printReport(p_.rt, p_.printer, *report, detail_.fileKind);
   }
@@ -531,10 +517,12 @@ const DetailReport& areaReport() {
 
 }  // namespace
 
-void TIME_RPT(AnalysisProgram& program) { DetailReportRun(program, timeReport()).run(); }
-void METH_RPT(AnalysisProgram& program) { DetailReportRun(program, methodReport()).run(); }
-void BAIT_RPT(AnalysisProgram& program) { DetailReportRun(program, baitReport()).run(); }
-void AREA_RPT(AnalysisProgram& program) { DetailReportRun(program, areaReport()).run(); }
+void TIME_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output) { DetailReportRun(program, timeReport(), mode, output).run(); }
+void METH_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output) {
+  DetailReportRun(program, methodReport(), mode, output).run();
+}
+void BAIT_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output) { DetailReportRun(program, baitReport(), mode, output).run(); }
+void AREA_RPT(AnalysisProgram& program, PrintMode mode, ReportOutput output) { DetailReportRun(program, areaReport(), mode, output).run(); }
 
 void PATTERN_RPT(AnalysisProgram& program) {
   auto& PAT = program.files.PAT;
@@ -571,7 +559,7 @@ void PATTERN_RPT(AnalysisProgram& program) {
     noFault(program.rt, PAT, patterns.status());
     return false;
   };
-  program.lastKey = key::None;
+  KeyCode lastKey = key::None;
   bool more = readMember();
   report.open();
   std::string previousSeason = GLO.SEASON_TEXT.str();
@@ -584,7 +572,7 @@ void PATTERN_RPT(AnalysisProgram& program) {
   while (more) {
     report.print(
         {PrintLine().at(1, PAT.LEVEL.str()).at(11, PAT.PATTERN.str()).at(62, PAT.SPECIES.str()).at(73, formatDate(PAT.DATE.day())), ""});
-    if (stopRequested(program)) break;
+    if (stopRequested(program.rt, lastKey)) break;
     more = readMember();
     if (more && (PAT.SEASON.str() != previousSeason || PAT.PRODUCTIVE.str() != previousKind)) groupHeading();
     previousSeason = PAT.SEASON.str();

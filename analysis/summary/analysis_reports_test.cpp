@@ -52,11 +52,8 @@ class AnalysisReportTest : public AnalysisProgramTest {
     }
     return false;
   }
-  void run(void (*report)(AnalysisProgram&), const char* mode) {
-    program.GLO.PRINT_MODE = mode;
-    program.GLO.OUTPUT = "P";
-    report(program);
-  }
+  using DetailReportFn = void (*)(AnalysisProgram&, PrintMode, ReportOutput);
+  void run(DetailReportFn report, const char* mode) { report(program, static_cast<PrintMode>(mode[0]), ReportOutput::Printer); }
 
   std::filesystem::path printed = dir.path() / "printed.txt";
   const DayNumber jun02 = dayNumber(1994, 6, 2);
@@ -158,7 +155,7 @@ TEST_F(AnalysisReportTest, TheBaitTextKeepsItsBlanks) {
   f.DTL.BAIT_COLOR = "";
   ASSERT_TRUE(f.DTL.put());
   struct Case {
-    void (*report)(AnalysisProgram&);
+    DetailReportFn report;
     const char* mode;
     const char* line;
   } cases[] = {{METH_RPT, "P", "            Using   Jig"},
@@ -303,9 +300,7 @@ TEST_F(AnalysisReportTest, TheSummaryAloneIsTheSummaryAfterTheDetails) {
 TEST_F(AnalysisReportTest, EscDuringAScreenSummaryCancelsIt) {
   for (int n = 0; n < 3; ++n) addCatch("Erie", jun02, at(5, n), "WAL", 1);
   console.press(key::Esc);
-  program.GLO.PRINT_MODE = "S";
-  program.GLO.OUTPUT = "S";
-  TIME_RPT(program);
+  TIME_RPT(program, PrintMode::SummaryOnly, ReportOutput::Screen);
   EXPECT_FALSE(console.rendered("S U M M A R Y"));
   EXPECT_FALSE(std::filesystem::exists(program.reportFile()));
 }

@@ -1,12 +1,11 @@
-// SUMMARY_ANAL: the summary analysis as the reports drive it, one catch at a time. Each catch
-// is tallied from the record buffers as it comes; at the end the summary is written and
-// printed, or written to the temporary report file and shown in the viewer.
+// The summary analysis as the reports drive it, one catch at a time. Each catch is tallied
+// from the record buffers as it comes; at the end the summary is written and printed, or
+// written to the temporary report file and shown in the viewer.
 #include <array>
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/procedures.h"
-#include "analysis/summary/summary_engine.h"
+#include "analysis/summary/report_run.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/file_faults.h"
 #include "common/records/key_range.h"
@@ -27,7 +26,8 @@ std::string speciesDescription(AnalysisProgram& program, std::string_view specie
 
 // The catch in the buffer, into an entry used again catch after catch: its texts keep their
 // room, so a catch costs no allocation.
-void fillEntry(AnalysisProgram& program, SummaryEntry& e) {
+void fillEntry(AnalysisProgram& program, ReportRun& run) {
+  SummaryEntry& e = run.entry;
   auto& DTL = program.files.DTL;
   e.species.assign(DTL.SPECIES.clip());
   e.caught = DTL.CAUGHT;
@@ -37,14 +37,14 @@ void fillEntry(AnalysisProgram& program, SummaryEntry& e) {
   e.sky.assign(DTL.SKY.clip());
   e.windDirection.assign(DTL.WIND_DIR.clip());
   e.windSpeed.assign(DTL.WIND_SPEED.clip());
-  e.moon.assign(moonOfCatch(program));
+  e.moon.assign(run.moons.ofCatch(program));
   e.waterTemp = std::atoi(std::string(DTL.WATER_TEMP.clip()).c_str());
   e.waterColor.assign(DTL.WATER_COLOR.clip());
   e.barometer = DTL.BAROMETER;
   e.biggest = -std::fabs(DTL.BIGGEST.value());
   e.averageSize = DTL.AVG_SIZE;
   e.record = DTL.pointer();
-  switch (static_cast<SummaryKind>(program.GLO.ANAL_KIND.str()[0])) {
+  switch (run.kind) {
     case SummaryKind::Method: e.value.assign(DTL.METHOD.clip()); break;
     case SummaryKind::Bait:
       e.value.assign(DTL.BAIT.clip());
@@ -59,13 +59,12 @@ void fillEntry(AnalysisProgram& program, SummaryEntry& e) {
   }
 }
 
-// The catch in the buffer, added to the tally.
-void tallyCatch(AnalysisProgram& program) {
-  fillEntry(program, *program.entry);
-  program.tally->add(*program.entry);
-}
-
 }  // namespace
+
+void tallyCatch(AnalysisProgram& program, ReportRun& run) {
+  fillEntry(program, run);
+  run.tally.add(run.entry);
+}
 
 namespace {
 
@@ -145,24 +144,24 @@ BiggestFishStory biggestFishStory(AnalysisProgram& program, const SummaryEntry& 
   return story;
 }
 
-void writeAndDeliver(AnalysisProgram& program) {
-  auto& GLO = program.GLO;
-  const bool printed = GLO.OUTPUT == "P";
+}  // namespace
+
+void deliverSummary(AnalysisProgram& program, ReportRun& run) {
+  const bool printed = run.printed();
   // Esc pressed while the catches were collected: the summary for the screen is not wanted.
-  if (!printed && (program.lastKey == key::Esc || program.lastKey == key::CtrlEsc)) return;
+  if (!printed && (run.lastKey == key::Esc || run.lastKey == key::CtrlEsc)) return;
   const SummaryLookups lookups{
       .describe = [&program](std::string_view species) { return speciesDescription(program, species); },
       .biggestFish = [&program](const SummaryEntry& entry) { return biggestFishStory(program, entry); },
   };
-  if (!program.tally) program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
-  const Report summary = writeSummary(*program.tally, lookups, printed);
-  if (printed && program.detailJob != nullptr) {
+  const Report summary = writeSummary(run.tally, lookups, printed);
+  if (printed && run.detailJob != nullptr) {
     // Under the detail report's last page header, in the same job.
-    Report& job = *program.detailJob;
+    Report& job = *run.detailJob;
     job.close();
     job.append(summary);
-    program.detailJob = nullptr;  // delivered
-    printReport(program.rt, program.printer, job, program.detailKind);
+    run.detailJob = nullptr;  // delivered
+    printReport(program.rt, program.printer, job, run.detailKind);
     return;
   }
   if (printed) {
@@ -173,49 +172,7 @@ void writeAndDeliver(AnalysisProgram& program) {
     program.rt.notify(failure.message());
     return;
   }
-  ROUTE_FILE(program, std::string(GLO.RPT_FILE.clip()), 1);
-}
-
-}  // namespace
-
-// The moon of the catch's trip. The moons of all the location's trips are read in one pass
-// when its first catch comes (the first trip of a date, as a look-up by key finds it); a
-// catch without a trip header has none.
-std::string_view moonOfCatch(AnalysisProgram& program) {
-  auto& DTL = program.files.DTL;
-  auto& HDR = program.files.HDR;
-  auto& moons = program.moons;
-  if (DTL.LOCATION.clip() != moons.location) {
-    moons.location = std::string(DTL.LOCATION.clip());
-    moons.byDate.clear();
-    const FieldValue location[] = {{HdrLogFile::F::LOCATION, moons.location}};
-    const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
-    KeyRange trips(HDR, HDR.LOCATION_KEY, location, ReadOptions{.fields = fields});
-    while (trips.next()) moons.byDate.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
-    noFault(program.rt, HDR, trips.status());
-  }
-  const auto known = moons.byDate.find(DTL.DATE.value());
-  return known == moons.byDate.end() ? std::string_view() : std::string_view(known->second);
-}
-
-void SUMMARY_ANAL(AnalysisProgram& program) {
-  auto& GLO = program.GLO;
-  // A new tally (one abandoned before goes), with an entry of its kind's fields only.
-  const auto startTally = [&program, &GLO] {
-    program.tally = std::make_unique<SummaryTally>(static_cast<SummaryKind>(GLO.ANAL_KIND.str()[0]));
-    program.entry = std::make_unique<SummaryEntry>();
-  };
-  if (GLO.ANAL_STEP.empty()) {
-    startTally();
-    program.moons = {};  // read afresh for each analysis
-    tallyCatch(program);
-  } else if (GLO.ANAL_STEP == "1") {
-    if (!program.tally) startTally();
-    tallyCatch(program);
-  } else if (GLO.ANAL_STEP == "2") {
-    writeAndDeliver(program);
-    program.tally.reset();
-  }
+  ROUTE_FILE(program, std::string(program.GLO.RPT_FILE.clip()), 1);
 }
 
 }  // namespace korv::analysis
