@@ -7,9 +7,8 @@
 
 int main() {
   korv::TerminalConsole console;
-  std::string error;
-  if (!console.start(error)) {
-    std::fprintf(stderr, "korvkeys: %s\n", error.c_str());
+  if (const korv::Problem none = console.start()) {
+    std::fprintf(stderr, "korvkeys: %s\n", none.message().c_str());
     return 2;
   }
   korv::Screen screen;

@@ -494,9 +494,8 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
   // them or none (FileReplacements): the export is the previous one or this one, never a mix.
   FileReplacements written;
   for (RecordFile* file : files.all()) {
-    Problem refused;
-    std::optional<FileReplacement> out = FileReplacement::begin(outDirectory / csvName(*file), refused);
-    if (!out) return refused;
+    OrProblem<FileReplacement> out = FileReplacement::begin(outDirectory / csvName(*file));
+    if (!out) return out.problem();
     written.add(std::move(*out));
     FileReplacement& csv = written.back();
     csv.write(headerOf(*file) + "\r\n");

@@ -285,9 +285,8 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
   }
   GpxSummary counted;
   const ReadingStretch reading({&files.LOC, &files.HDR, &files.DTL, &files.FIS, &files.ARE});  // one read lock each
-  Problem refused;
-  std::optional<FileReplacement> file = FileReplacement::begin(out, refused);
-  if (!file) return refused;
+  OrProblem<FileReplacement> file = FileReplacement::begin(out);
+  if (!file) return file.problem();
   file->write(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"korvdata\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"

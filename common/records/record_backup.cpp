@@ -54,12 +54,12 @@ std::string checkIntegrity(sqlite3* copy) {
 
 // Gives the copy the data file's own permissions (a private log stays private in its
 // backup) and flushes it.
-std::string takePermissions(const fs::path& copy, const fs::path& original) {
+Problem takePermissions(const fs::path& copy, const fs::path& original) {
   struct stat source {};
   const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  std::string why;
+  Problem why;
   if (fd < 0 || ::stat(original.c_str(), &source) != 0 || ::fchmod(fd, source.st_mode & 07777) != 0 || ::fsync(fd) != 0) {
-    why = std::strerror(errno);
+    why = Problem(std::strerror(errno));
   }
   if (fd >= 0) ::close(fd);
   return why;
@@ -115,7 +115,7 @@ Problem RecordFile::stageCopy(const std::filesystem::path& staged, const std::fu
   RecordFile reopened(layout());
   if (const Result opened = reopened.open(staged.parent_path()); !opened) return Problem(std::string(opened.text()));
   if (reopened.records() != records()) return Problem("the copy does not hold every record");
-  return Problem(takePermissions(staged, path_));
+  return takePermissions(staged, path_);
 }
 
 }  // namespace korv

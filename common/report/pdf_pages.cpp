@@ -179,9 +179,8 @@ void drawLine(cairo_t* cr, std::string_view line, int row) {
 }  // namespace
 
 Problem writePdf(std::string_view job, const std::filesystem::path& file) {
-  Problem refused;
-  std::optional<FileReplacement> pdf = FileReplacement::begin(file, refused);
-  if (!pdf) return refused;
+  OrProblem<FileReplacement> pdf = FileReplacement::begin(file);
+  if (!pdf) return pdf.problem();
   const cairo_write_func_t writeTo = [](void* replacement, const unsigned char* data, unsigned int length) {
     static_cast<FileReplacement*>(replacement)->write({reinterpret_cast<const char*>(data), length});
     return CAIRO_STATUS_SUCCESS;

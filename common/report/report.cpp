@@ -67,15 +67,15 @@ Problem Report::writeTo(const std::filesystem::path& file) const {
   // and the new file must not exist when it is opened.
   ::unlink(file.c_str());
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Problem("CANNOT CREATE " + file.string() + ": " + std::strerror(errno));
+  if (fd < 0) return Problem::system("CANNOT CREATE " + file.string(), errno);
   size_t written = 0;
   while (written < bytes_.size()) {
     const ssize_t n = ::write(fd, bytes_.data() + written, bytes_.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string why = std::strerror(errno);
+      const Problem failed = Problem::system("CANNOT WRITE " + file.string(), n < 0 ? errno : ENOSPC);
       ::close(fd);
-      return Problem("CANNOT WRITE " + file.string() + ": " + why);
+      return failed;
     }
     written += static_cast<size_t>(n);
   }

@@ -43,7 +43,7 @@ std::string holderOf(int fd) {
 
 }  // namespace
 
-std::optional<DirectoryLock> DirectoryLock::take(const std::filesystem::path& directory, std::string& why) {
+OrProblem<DirectoryLock> DirectoryLock::take(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / kFileName;
   if (const int fd = handedOverLock(file); fd >= 0) return DirectoryLock(fd);
 
@@ -51,22 +51,20 @@ std::optional<DirectoryLock> DirectoryLock::take(const std::filesystem::path& di
   // and only a regular file.
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
-    why = errno == ELOOP ? file.string() + " is a symbolic link, not the log's lock file: remove it"
-                         : "cannot open " + file.string() + ": " + std::strerror(errno);
-    return std::nullopt;
+    return errno == ELOOP ? Problem(file.string() + " is a symbolic link, not the log's lock file: remove it")
+                          : Problem::system("cannot open " + file.string(), errno);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = file.string() + " is not a regular file: remove it";
     ::close(fd);
-    return std::nullopt;
+    return Problem(file.string() + " is not a regular file: remove it");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    why = errno == EWOULDBLOCK
-              ? "the fishing log in " + directory.string() + " is open in another run (process " + holderOf(fd) + "); leave it there first"
-              : "cannot lock " + file.string() + ": " + std::strerror(errno);
+    const Problem refused = errno == EWOULDBLOCK ? Problem("the fishing log in " + directory.string() +
+                                                           " is open in another run (process " + holderOf(fd) + "); leave it there first")
+                                                 : Problem::system("cannot lock " + file.string(), errno);
     ::close(fd);
-    return std::nullopt;
+    return refused;
   }
   // The holder's process number, written over the last one: the file is cut only when that
   // was longer (emptying it first would free its block and take a new one, at every start).

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "common/values/or_problem.h"
 
 namespace korv {
 
@@ -15,10 +15,9 @@ class DirectoryLock {
  public:
   static constexpr char kFileName[] = "korv.lck";
 
-  // The lock of `directory`; nullopt with the reason in `why` when another process holds
-  // it or it cannot be taken. A lock handed over by the program this one replaced is
-  // taken up as it is.
-  static std::optional<DirectoryLock> take(const std::filesystem::path& directory, std::string& why);
+  // The lock of `directory`; the reason when another process holds it or it cannot be taken.
+  // A lock handed over by the program this one replaced is taken up as it is.
+  static OrProblem<DirectoryLock> take(const std::filesystem::path& directory);
 
   DirectoryLock(DirectoryLock&& other) noexcept;
   DirectoryLock& operator=(DirectoryLock&&) = delete;

@@ -14,12 +14,13 @@ namespace {
 
 TEST(DirectoryLock, OneHolderAtATimeAndTheLockGoesAlongAtTheHandOver) {
   testing::TempDir dir;
-  std::string why;
-  std::optional<DirectoryLock> first = DirectoryLock::take(dir.path(), why);
-  ASSERT_TRUE(first) << why;
+  OrProblem<DirectoryLock> first = DirectoryLock::take(dir.path());
+  ASSERT_TRUE(first) << first.problem().message();
 
   // Anyone else is refused and told who holds the log.
-  EXPECT_FALSE(DirectoryLock::take(dir.path(), why));
+  const OrProblem<DirectoryLock> refused = DirectoryLock::take(dir.path());
+  EXPECT_FALSE(refused);
+  const std::string why = refused.problem().message();
   EXPECT_NE(why.find("is open in another run (process " + std::to_string(::getpid()) + ")"), std::string::npos) << why;
 
   // The program that takes over in this process takes up the lock as it is. (The program
@@ -27,13 +28,14 @@ TEST(DirectoryLock, OneHolderAtATimeAndTheLockGoesAlongAtTheHandOver) {
   first->handOver();
   [[maybe_unused]] static DirectoryLock* neverDestroyed = nullptr;  // kept reachable, as a replaced process keeps it
   neverDestroyed = new DirectoryLock(std::move(*first));
-  std::optional<DirectoryLock> successor = DirectoryLock::take(dir.path(), why);
-  ASSERT_TRUE(successor) << why;
-  EXPECT_FALSE(DirectoryLock::take(dir.path(), why));  // and still holds it against others
+  std::optional<DirectoryLock> successor = DirectoryLock::take(dir.path()).take();
+  ASSERT_TRUE(successor);
+  EXPECT_FALSE(DirectoryLock::take(dir.path()));  // and still holds it against others
 
   // Once its holder is gone, the log is free.
   successor.reset();
-  EXPECT_TRUE(DirectoryLock::take(dir.path(), why)) << why;
+  const OrProblem<DirectoryLock> free = DirectoryLock::take(dir.path());
+  EXPECT_TRUE(free) << free.problem().message();
 }
 
 // A lock file left by an earlier run holds the new holder's process number alone, whether the
@@ -43,9 +45,8 @@ TEST(DirectoryLock, TheLockFileHoldsTheHoldersProcessNumber) {
   for (const std::string& left : {std::string("123456789012345\n"), std::string("7\n")}) {
     testing::TempDir dir;
     dir.write("korv.lck", left);
-    std::string why;
-    const std::optional<DirectoryLock> lock = DirectoryLock::take(dir.path(), why);
-    ASSERT_TRUE(lock) << why;
+    const OrProblem<DirectoryLock> lock = DirectoryLock::take(dir.path());
+    ASSERT_TRUE(lock) << lock.problem().message();
     EXPECT_EQ(testing::contentsOf(dir / "korv.lck"), mine) << left;
   }
 }
@@ -72,9 +73,9 @@ TEST(DirectoryLock, APlantedLinkOrOddFileIsRefusedUntouched) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir / "korv.lck");
     c.plant();
-    std::string why;
-    EXPECT_FALSE(DirectoryLock::take(dir.path(), why));
-    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    const OrProblem<DirectoryLock> refused = DirectoryLock::take(dir.path());
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.problem().message().find(c.says), std::string::npos) << refused.problem().message();
     EXPECT_EQ(testing::contentsOf(victim), "precious");
     EXPECT_FALSE(std::filesystem::exists(elsewhere / "made"));
   }

@@ -76,19 +76,18 @@ int runInTerminal(std::string_view programName, int argc, char** argv,
     const std::filesystem::path parent = std::filesystem::absolute(data, ec).parent_path();
     makeDirectory = error == ENOENT && name == "korv" && std::filesystem::is_directory(parent, ec);
     if (!makeDirectory) {
-      std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), data.c_str(), std::strerror(error));
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), Problem::system(data, error).message().c_str());
       return 2;
     }
   }
   // Nothing is taken or made before it is known that the terminal can be used.
-  std::string why;
-  if (!TerminalConsole::available(why)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+  if (const Problem none = TerminalConsole::available()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), none.message().c_str());
     return 2;
   }
   const bool madeDirectory = makeDirectory && ::mkdir(data.c_str(), 0777) == 0 && ::chdir(data.c_str()) == 0;
   if (makeDirectory && !madeDirectory) {
-    std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), data.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), Problem::system(data, errno).message().c_str());
     return 2;
   }
   // A file-size limit reached while writing makes the write fail with its error, handled as a
@@ -105,17 +104,18 @@ int runInTerminal(std::string_view programName, int argc, char** argv,
     if (!lockWasThere) ::unlink(lockFile.c_str());
     if (madeDirectory) std::filesystem::remove(directory, ec);  // only while it is empty
   };
-  std::optional<DirectoryLock> lock = DirectoryLock::take(directory, why);
-  if (!lock) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+  OrProblem<DirectoryLock> taken = DirectoryLock::take(directory);
+  if (!taken) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), taken.problem().message().c_str());
     if (madeDirectory) std::filesystem::remove(directory, ec);
     return 3;
   }
+  std::optional<DirectoryLock> lock = std::move(taken).take();
   TerminalConsole console;
-  if (!console.start(why)) {
+  if (const Problem none = console.start()) {
     lock.reset();
     leaveNothing();
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), none.message().c_str());
     return 2;
   }
   Runtime rt(console, clock);

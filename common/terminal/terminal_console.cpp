@@ -119,31 +119,26 @@ int64_t nowMs() {
 
 TerminalConsole::~TerminalConsole() { shutdown(); }
 
-bool TerminalConsole::available(std::string& error) {
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
-  error = "needs a terminal on standard input and output";
-  return false;
+Problem TerminalConsole::available() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return {};
+  return Problem("needs a terminal on standard input and output");
 }
 
-bool TerminalConsole::start(std::string& error) {
-  if (!available(error)) return false;
+Problem TerminalConsole::start() {
+  if (Problem none = available()) return none;
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   gRestore.haveSaved = tcgetattr(STDIN_FILENO, &gRestore.saved) == 0;
   const std::string type = getenv("TERM") ? getenv("TERM") : "";
   SCREEN* term = newterm(nullptr, stdout, stdin);
-  if (term == nullptr) {
-    error = "cannot use the terminal type TERM=" + type;
-    return false;
-  }
+  if (term == nullptr) return Problem("cannot use the terminal type TERM=" + type);
   // A terminal that cannot place the cursor would show nothing while keys still act on the
   // log: it is refused before anything is drawn or read.
   if (!terminalAddressesCursor()) {
     endwin();
     delscreen(term);
-    error = "the terminal type TERM=" + type + " cannot place the cursor; use a full-screen terminal (xterm, for one)";
-    return false;
+    return Problem("the terminal type TERM=" + type + " cannot place the cursor; use a full-screen terminal (xterm, for one)");
   }
   raw();
   noecho();
@@ -164,7 +159,7 @@ bool TerminalConsole::start(std::string& error) {
   installHandlers();
   clearok(curscr, TRUE);
   fullRedraw_ = true;
-  return true;
+  return {};
 }
 
 // The kitty protocol is asked for with the device attributes every terminal answers: a kitty

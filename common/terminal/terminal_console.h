@@ -17,6 +17,7 @@
 #include "common/screen/screen.h"
 #include "common/terminal/key_decoder.h"
 #include "common/ui/console.h"
+#include "common/values/problem.h"
 
 namespace korv {
 
@@ -27,11 +28,11 @@ class TerminalConsole final : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  // Whether standard input and output are a terminal, asked before anything is taken or made;
-  // false with a reason when they are not. The terminal is left as it is.
-  static bool available(std::string& error);
-  // Takes over the terminal on standard input and output; false with a reason when there is none.
-  bool start(std::string& error);
+  // Whether standard input and output are a terminal, asked before anything is taken or made:
+  // the reason when they are not. The terminal is left as it is.
+  static Problem available();
+  // Takes over the terminal on standard input and output; the reason when there is none.
+  Problem start();
 
   void render(const Screen& screen) override;
   void renderSoon(const Screen& screen) override;

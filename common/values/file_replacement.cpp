@@ -24,11 +24,9 @@ fs::path stagingName(const fs::path& destination) {
 
 }  // namespace
 
-Problem systemProblem(const fs::path& path, int error) { return Problem::system(path.string(), error); }
-
 Problem refusedAsDestination(const fs::path& destination) {
   struct stat info {};
-  if (::lstat(destination.c_str(), &info) != 0) return errno == ENOENT ? Problem() : systemProblem(destination, errno);
+  if (::lstat(destination.c_str(), &info) != 0) return errno == ENOENT ? Problem() : Problem::system(destination.string(), errno);
   if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return {};
   const char* what = S_ISDIR(info.st_mode) ? "a directory" : S_ISFIFO(info.st_mode) ? "a FIFO" : "a device or socket";
   return Problem(destination.string() + " is " + what + ", not a file that can be replaced");
@@ -36,23 +34,20 @@ Problem refusedAsDestination(const fs::path& destination) {
 
 Problem syncDirectory(const fs::path& directory) {
   const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return systemProblem(directory, errno);
+  if (fd < 0) return Problem::system(directory.string(), errno);
   const int synced = ::fsync(fd);
   const int error = errno;
   ::close(fd);
-  return synced == 0 ? Problem() : systemProblem(directory, error);
+  return synced == 0 ? Problem() : Problem::system(directory.string(), error);
 }
 
-std::optional<FileReplacement> FileReplacement::begin(const fs::path& destination, Problem& why) {
-  if ((why = refusedAsDestination(destination))) return std::nullopt;
+OrProblem<FileReplacement> FileReplacement::begin(const fs::path& destination) {
+  if (Problem refused = refusedAsDestination(destination)) return refused;
   const fs::path absolute = fs::absolute(destination);
   const fs::path staging = stagingName(absolute);
   // Exclusively and without following a link: nothing planted under the name is written through.
   const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = systemProblem(staging, errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return Problem::system(staging.string(), errno);
   return FileReplacement(absolute, staging, fd);
 }
 
@@ -75,7 +70,7 @@ bool FileReplacement::flushBuffer() {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (!failed_) failed_ = systemProblem(staging_, n < 0 ? errno : ENOSPC);
+      if (!failed_) failed_ = Problem::system(staging_.string(), n < 0 ? errno : ENOSPC);
       buffer_.clear();
       return false;
     }
@@ -94,8 +89,8 @@ void FileReplacement::write(std::string_view bytes) {
 Problem FileReplacement::finish() {
   if (fd_ < 0) return failed_ ? failed_ : Problem(destination_.string() + ": already written");
   flushBuffer();
-  if (!failed_ && ::fsync(fd_) != 0) failed_ = systemProblem(staging_, errno);
-  if (::close(std::exchange(fd_, -1)) != 0 && !failed_) failed_ = systemProblem(staging_, errno);
+  if (!failed_ && ::fsync(fd_) != 0) failed_ = Problem::system(staging_.string(), errno);
+  if (::close(std::exchange(fd_, -1)) != 0 && !failed_) failed_ = Problem::system(staging_.string(), errno);
   return failed_;
 }
 
@@ -103,7 +98,7 @@ Problem FileReplacement::putInPlace() {
   if (failed_ || staging_.empty()) return failed_ ? failed_ : Problem(destination_.string() + ": already in place");
   // The destination may have become something else meanwhile: still no device takes our file.
   if (Problem refused = refusedAsDestination(destination_)) return refused;
-  if (::rename(staging_.c_str(), destination_.c_str()) != 0) return systemProblem(destination_, errno);
+  if (::rename(staging_.c_str(), destination_.c_str()) != 0) return Problem::system(destination_.string(), errno);
   staging_.clear();
   return {};
 }
@@ -144,7 +139,7 @@ Problem FileReplacements::commitAll() {
     if (::link(file.destination().c_str(), kept.c_str()) == 0) {
       previous.kept = kept;
     } else if (errno != ENOENT) {  // a previous content that could not be kept: nothing replaced
-      const Problem unkept = systemProblem(kept, errno);
+      const Problem unkept = Problem::system(kept.string(), errno);
       putBack();
       return unkept;
     }

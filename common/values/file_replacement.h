@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "common/values/problem.h"
+#include "common/values/or_problem.h"
 
 namespace korv {
 
 class FileReplacement {
  public:
-  // Starts replacing `destination`; nullopt with the reason in `why` when it cannot be.
-  static std::optional<FileReplacement> begin(const std::filesystem::path& destination, Problem& why);
+  // Starts replacing `destination`; the reason when it cannot be.
+  static OrProblem<FileReplacement> begin(const std::filesystem::path& destination);
 
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&&) = delete;
@@ -71,8 +71,5 @@ Problem refusedAsDestination(const std::filesystem::path& destination);
 
 // Flushes a directory's entries (a rename or a new file in it) to the disk.
 Problem syncDirectory(const std::filesystem::path& directory);
-
-// "path: the system's reason" for a failed system call (errno).
-Problem systemProblem(const std::filesystem::path& path, int error);
 
 }  // namespace korv

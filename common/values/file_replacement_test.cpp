@@ -31,14 +31,13 @@ TEST(FileReplacementTest, TheNewFileTakesThePlaceOfWhatStoodThereOrIsRefused) {
                {path("fifo.gpx"), false}, {path("dir.gpx"), false}, {"/dev/null", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination.string());
-    Problem why;
-    std::optional<FileReplacement> file = FileReplacement::begin(c.destination, why);
+    OrProblem<FileReplacement> file = FileReplacement::begin(c.destination);
     if (!c.replaced) {
       EXPECT_FALSE(file);
-      EXPECT_NE(why.message().find("not a file that can be replaced"), std::string::npos) << why.message();
+      EXPECT_NE(file.problem().message().find("not a file that can be replaced"), std::string::npos) << file.problem().message();
       continue;
     }
-    ASSERT_TRUE(file) << why.message();
+    ASSERT_TRUE(file) << file.problem().message();
     file->write("new");
     ASSERT_EQ(file->commit(), "");
     EXPECT_EQ(contentsOf(c.destination), "new");
@@ -47,8 +46,8 @@ TEST(FileReplacementTest, TheNewFileTakesThePlaceOfWhatStoodThereOrIsRefused) {
   EXPECT_EQ(contentsOf(path("target.txt")), "precious");  // the link's target untouched
   // Left without commit: nothing changes, nothing stays behind.
   {
-    Problem why;
-    std::optional<FileReplacement> file = FileReplacement::begin(path("old.gpx"), why);
+    OrProblem<FileReplacement> file = FileReplacement::begin(path("old.gpx"));
+    ASSERT_TRUE(file);
     file->write("abandoned");
   }
   EXPECT_EQ(contentsOf(path("old.gpx")), "new");
@@ -66,9 +65,8 @@ TEST(FileReplacementTest, FilesReplacedTogetherAreAllNewOrAllAsBefore) {
   {
     FileReplacements set;
     for (const char* name : {"A.csv", "B.csv", "C.csv"}) {
-      Problem why;
-      std::optional<FileReplacement> file = FileReplacement::begin(dir / name, why);
-      ASSERT_TRUE(file) << why.message();
+      OrProblem<FileReplacement> file = FileReplacement::begin(dir / name);
+      ASSERT_TRUE(file) << file.problem().message();
       file->write(std::string("new ") + name);
       set.add(std::move(*file));
     }

@@ -39,35 +39,29 @@ std::string screenText(std::string_view field) {
 
 }  // namespace
 
-BackupConfig readBackupConfig(const std::filesystem::path& directory, std::string& problem) {
-  problem.clear();
+BackupConfigRead readBackupConfig(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / kFileName;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-    if (auto failure = writeBackupConfig(directory, {})) problem = failure.at("KORV.CFG").message();
-    return {};
+    return {{}, writeBackupConfig(directory, {}).at("KORV.CFG")};
   }
   // Only a regular file of at most one record is read: a FIFO would block, a device never end.
   RegularFile in = RegularFile::open(file);
   std::string record;
-  if (!in.isOpen() && in.why() != "not a regular file") {
-    problem = "KORV.CFG CANNOT BE READ";
-    return {};
-  }
+  if (!in.isOpen() && in.why() != "not a regular file") return {{}, Problem("KORV.CFG CANNOT BE READ")};
   if (!in.isOpen() || !in.readAll(record, kConfigRecordLength) || record.size() != static_cast<size_t>(kConfigRecordLength) ||
       !isText(record)) {
-    problem = "KORV.CFG IS DAMAGED: NOT USED";
-    return {};
+    return {{}, Problem("KORV.CFG IS DAMAGED: NOT USED")};
   }
-  return {screenText(clip(std::string_view(record).substr(0, kConfigFieldLength))),
-          screenText(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))};
+  return {{screenText(clip(std::string_view(record).substr(0, kConfigFieldLength))),
+           screenText(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))},
+          {}};
 }
 
 Problem writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {
   const std::string record = fit(config.path, kConfigFieldLength) + fit(config.command, kConfigFieldLength);
-  Problem refused;
-  std::optional<FileReplacement> file = FileReplacement::begin(directory / kFileName, refused);
-  if (!file) return refused;
+  OrProblem<FileReplacement> file = FileReplacement::begin(directory / kFileName);
+  if (!file) return file.problem();
   file->write(record);
   return file->commit();
 }

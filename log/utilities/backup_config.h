@@ -18,10 +18,16 @@ struct BackupConfig {
 inline constexpr int kConfigFieldLength = 40;
 inline constexpr int kConfigRecordLength = 2 * kConfigFieldLength;
 
+// The settings read from korv.cfg, and what was wrong with the file when they are blank for it.
+struct BackupConfigRead {
+  BackupConfig config;
+  Problem problem;
+};
+
 // The settings in `directory`'s korv.cfg; a missing file is created holding blanks. A file of
-// another size or with bytes that are not text gives blank settings and, in `problem`, what is
-// wrong with it; the file is then left alone (it is replaced when the settings are saved).
-BackupConfig readBackupConfig(const std::filesystem::path& directory, std::string& problem);
+// another size or with bytes that are not text gives blank settings and the problem with it;
+// the file is then left alone (it is replaced when the settings are saved).
+BackupConfigRead readBackupConfig(const std::filesystem::path& directory);
 
 // Writes the settings as the 80-byte record, replacing korv.cfg in one step; why it failed.
 Problem writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config);

@@ -92,7 +92,7 @@ bool runBackupScreen(LogProgram& program, const FormLayout& layout) {
 }
 
 // The copy screen; true when F2 asked for the configuration.
-bool copyDialog(LogProgram& program, const std::string& configProblem) {
+bool copyDialog(LogProgram& program, const Problem& configProblem) {
   auto& GLO = program.GLO;
   Runtime& rt = program.rt;
   FixedString<128> destination;
@@ -104,7 +104,7 @@ bool copyDialog(LogProgram& program, const std::string& configProblem) {
     if (!start.ends_with('/')) start += '/';
     destination = start + "BACKUP";
   }
-  showMessage(GLO, configProblem);
+  showMessage(GLO, configProblem.message());
   const FormLayout layout{
       .window = kBackupWindow,
       .texts = {{2, 11, "SET BACK-UP DESTINATION"},
@@ -189,16 +189,14 @@ bool externalDialog(LogProgram& program) {
 
 void FILE_BACKUP(LogProgram& program) {
   auto& GLO = program.GLO;
-  std::string problem;
-  const BackupConfig config = readBackupConfig(program.dataDirectory, problem);
+  auto [config, problem] = readBackupConfig(program.dataDirectory);
   GLO.BACKUP_PATH = config.path;
   GLO.BACKUP_COMMAND = config.command;
   for (;;) {
     const bool configure = GLO.BACKUP_COMMAND.empty() ? copyDialog(program, problem) : externalDialog(program);
     if (!configure) break;
     CONFIG_FRM(program);
-    const auto failure = writeBackupConfig(program.dataDirectory, {GLO.BACKUP_PATH.str(), GLO.BACKUP_COMMAND.str()});
-    problem = failure.at("KORV.CFG").message();
+    problem = writeBackupConfig(program.dataDirectory, {GLO.BACKUP_PATH.str(), GLO.BACKUP_COMMAND.str()}).at("KORV.CFG");
   }
 }
 

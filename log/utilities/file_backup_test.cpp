@@ -106,8 +106,7 @@ TEST_F(FileBackupTest, ANewDestinationInAnExistingDirectoryIsMadeWhateverItsLett
 
   // korv.cfg written by an editor in UTF-8 is read as the same letters.
   std::ofstream(dir.path() / "korv.cfg", std::ios::binary) << fit(made.string(), 41) << std::string(80 - 41, ' ');
-  std::string problem;
-  const BackupConfig config = readBackupConfig(dir.path(), problem);
+  const auto [config, problem] = readBackupConfig(dir.path());
   EXPECT_EQ(problem, "");
   EXPECT_EQ(config.path, cp437::fromUtf8(made.string()));
 }
@@ -224,8 +223,7 @@ TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(dir.path() / "korv.cfg", std::ios::binary) << c.bytes;
-    std::string problem;
-    const BackupConfig config = readBackupConfig(dir.path(), problem);
+    const auto [config, problem] = readBackupConfig(dir.path());
     EXPECT_EQ(problem, "KORV.CFG IS DAMAGED: NOT USED");
     EXPECT_EQ(config.path, "");
     EXPECT_EQ(contentsOf(dir.path() / "korv.cfg"), c.bytes);
@@ -239,14 +237,13 @@ TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
     } else {
       std::filesystem::create_symlink("/dev/zero", dir.path() / "korv.cfg");
     }
-    std::string problem;
-    EXPECT_EQ(readBackupConfig(dir.path(), problem).path, "");
+    const auto [config, problem] = readBackupConfig(dir.path());
+    EXPECT_EQ(config.path, "");
     EXPECT_EQ(problem, "KORV.CFG IS DAMAGED: NOT USED");
   }
   std::filesystem::remove(dir.path() / "korv.cfg");
   ASSERT_EQ(writeBackupConfig(dir.path(), {"/media/usb", "rsync -a . /media/usb"}).message(), "");
-  std::string problem;
-  const BackupConfig back = readBackupConfig(dir.path(), problem);
+  const auto [back, problem] = readBackupConfig(dir.path());
   EXPECT_EQ(problem, "");
   EXPECT_EQ(back.path, "/media/usb");
   EXPECT_EQ(back.command, "rsync -a . /media/usb");
