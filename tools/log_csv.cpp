@@ -489,7 +489,7 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
   }
   std::error_code ec;
   fs::create_directories(outDirectory, ec);
-  if (ec) return Problem(outDirectory.string() + ": " + ec.message());
+  if (ec) return Problem::system(outDirectory.string(), ec);
   // Every file whole before any takes the place of the previous export's, and then all of
   // them or none (FileReplacements): the export is the previous one or this one, never a mix.
   FileReplacements written;
@@ -570,7 +570,7 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
   if (!error) {
     fs::remove(dataDirectory, ec);  // an empty directory standing there
     fs::rename(staging, dataDirectory, ec);
-    if (ec) error = Problem(dataDirectory.string() + ": " + ec.message());
+    if (ec) error = Problem::system(dataDirectory.string(), ec);
   }
   if (error) {
     fs::remove_all(staging, ec);

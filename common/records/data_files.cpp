@@ -7,7 +7,7 @@ namespace korv {
 Problem createDataFiles(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (error) return Problem(directory.string() + ": " + error.message());
+  if (error) return Problem::system(directory.string(), error);
   DataFiles files;
   for (RecordFile* file : files.all()) {
     const std::filesystem::path path = directory / std::string(file->fileName());

@@ -92,7 +92,7 @@ RecordFile::BackupOutcome RecordFile::backUpTo(const std::filesystem::path& dire
   if (outcome.done()) {
     fs::rename(staging.file, directory / std::string(fileName()), ec);  // in place in one step
     if (ec) {
-      outcome.problem = Problem((directory / std::string(fileName())).string() + ": " + ec.message());
+      outcome.problem = Problem::system((directory / std::string(fileName())).string(), ec);
     } else {
       outcome.problem = syncDirectory(directory);  // the rename itself lasts
     }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "common/values/result.h"
@@ -23,6 +24,8 @@ class [[nodiscard]] Problem {
   static Problem of(const Result& result) { return result.fault() ? Problem(result.message()) : Problem(); }
   // A failed system call about `what` (a path, usually): "what: the system's reason".
   static Problem system(std::string_view what, int error);
+  // The same, of the error code a std::filesystem call gave.
+  static Problem system(std::string_view what, const std::error_code& error) { return Problem(std::string(what) + ": " + error.message()); }
 
   explicit operator bool() const { return !what_.empty(); }  // there is one
   const std::string& message() const { return what_; }

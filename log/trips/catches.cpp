@@ -193,8 +193,8 @@ FormLayout CatchForm::layout() {
   l.field(kArea).check = [this](FormScreen&) { return leaveArea(); };
   l.field(kSpecies).check = [this, &f](FormScreen&) {
     const Check check = leaveReference(
-        f.FIS, f.FIS.ABBREV_KEY, {{FishFile::F::ABBREV, DTL_.SPECIES.str()}}, [this](Request r) { return FIND_FISH(p_, r); }, DTL_.SPECIES,
-        f.FIS.ABBREV);
+        f.FIS, f.FIS.ABBREV_KEY, {{FishFile::F::ABBREV, DTL_.SPECIES.str()}}, [this](Request asked) { return FIND_FISH(p_, asked); },
+        DTL_.SPECIES, f.FIS.ABBREV);
     if (check == Check::Ok) speciesDescription_ = f.FIS.DESCRIPTION.str();
     return check;
   };
@@ -203,18 +203,18 @@ FormLayout CatchForm::layout() {
   l.field(kBiggest).check = [this](FormScreen&) { return leaveBiggest(); };
   l.field(kMethod).check = [this, &f](FormScreen&) {
     return leaveReference(
-        f.MET, f.MET.METHOD_KEY, {{MethodsFile::F::METHOD, DTL_.METHOD.str()}}, [this](Request r) { return METHOD_TABLE(p_, r); },
+        f.MET, f.MET.METHOD_KEY, {{MethodsFile::F::METHOD, DTL_.METHOD.str()}}, [this](Request asked) { return METHOD_TABLE(p_, asked); },
         DTL_.METHOD, f.MET.METHOD);
   };
   l.field(kTackle).check = [this, &f](FormScreen&) {
     return leaveReference(
-        f.TAC, f.TAC.DESCRIPTION_KEY, {{TackleFile::F::DESCRIPTION, DTL_.TACKLE.str()}}, [this](Request r) { return TACKLE_TABLE(p_, r); },
-        DTL_.TACKLE, f.TAC.DESCRIPTION);
+        f.TAC, f.TAC.DESCRIPTION_KEY, {{TackleFile::F::DESCRIPTION, DTL_.TACKLE.str()}},
+        [this](Request asked) { return TACKLE_TABLE(p_, asked); }, DTL_.TACKLE, f.TAC.DESCRIPTION);
   };
   l.field(kDepth).check = [this](FormScreen&) { return leaveDepth(); };
   l.field(kBait).check = [this, &f](FormScreen&) {
     const Check check = leaveReference(
-        f.BAI, f.BAI.TYPE_KEY, {{BaitFile::F::TYPE, DTL_.BAIT.str()}}, [this](Request r) { return BAIT_TABLE(p_, r); }, DTL_.BAIT,
+        f.BAI, f.BAI.TYPE_KEY, {{BaitFile::F::TYPE, DTL_.BAIT.str()}}, [this](Request asked) { return BAIT_TABLE(p_, asked); }, DTL_.BAIT,
         f.BAI.TYPE);
     if (check == Check::Ok) f.COL.BAIT = DTL_.BAIT.value();
     return check;
@@ -223,9 +223,9 @@ FormLayout CatchForm::layout() {
     // The colours are those of the bait confirmed on the form.
     return leaveReference(
         f.COL, f.COL.BAIT_KEY, {{ColorsFile::F::BAIT, DTL_.BAIT.str()}, {ColorsFile::F::COLOR, DTL_.BAIT_COLOR.str()}},
-        [this, &f](Request r) {
+        [this, &f](Request asked) {
           f.BAI.TYPE = DTL_.BAIT.value();
-          return COLOR_TABLE(p_, r);
+          return COLOR_TABLE(p_, asked);
         },
         DTL_.BAIT_COLOR, f.COL.COLOR);
   };
@@ -309,7 +309,7 @@ Check CatchForm::leaveTime() {
 Check CatchForm::leaveArea() {
   auto& ARE = p_.files.ARE;
   const FieldValue key[] = {{AreasFile::F::LOCATION, DTL_.LOCATION.str()}, {AreasFile::F::AREA, DTL_.AREA.str()}};
-  const Reference found = lookUpReference(p_, ARE, ARE.LOCATION_KEY, key, [this](Request r) { return AREA_TABLE(p_, r); });
+  const Reference found = lookUpReference(p_, ARE, ARE.LOCATION_KEY, key, [this](Request asked) { return AREA_TABLE(p_, asked); });
   if (found == Reference::Missing) return Check::Stay;
   DTL_.AREA = ARE.AREA.value();
   if (DTL_.WAYPOINT <= 0) DTL_.WAYPOINT = static_cast<int64_t>(ARE.WAYPOINT.value());

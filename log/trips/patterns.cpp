@@ -106,7 +106,7 @@ Answer PATTERN_FRM(LogProgram& program, Request request) {
   };
   layout.field(kSpecies).check = [&](FormScreen&) {
     const FieldValue key[] = {{FishFile::F::ABBREV, PAT.SPECIES.str()}};
-    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program](Request r) { return FIND_FISH(program, r); }) ==
+    if (lookUpReference(program, f.FIS, f.FIS.ABBREV_KEY, key, [&program](Request asked) { return FIND_FISH(program, asked); }) ==
         Reference::Missing) {
       return Check::Stay;
     }
