@@ -149,6 +149,11 @@ Problem TerminalConsole::start() {
   typeahead(-1);
   if (has_colors()) start_color();
   leaveok(stdscr, FALSE);
+  // ncurses sends its buffer at every cursor move until its screen has once been left and
+  // entered again (it takes the moves for an application's own until then). Left and entered
+  // now, before anything is drawn, a frame goes out in one write of the buffer.
+  endwin();
+  refresh();
 
   if (gRestore.winchPipe[0] < 0 && pipe(gRestore.winchPipe) == 0) {
     fcntl(gRestore.winchPipe[0], F_SETFL, O_NONBLOCK);
