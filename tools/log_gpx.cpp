@@ -1,9 +1,11 @@
 #include "tools/log_gpx.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -28,8 +30,11 @@ namespace {
 
 // Text of the log (code page 437) as XML character data.
 std::string xmlText(std::string_view cp437Text) {
+  const std::string_view text = clip(cp437Text);
+  const bool plain = cp437::isPrintableAscii(text) && text.find_first_of("&<>\"") == std::string_view::npos;
+  if (plain) return std::string(text);  // most texts: the same bytes in UTF-8, nothing to escape
   std::string out;
-  for (const char c : cp437::toUtf8(clip(cp437Text))) {
+  for (const char c : cp437::toUtf8(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -80,17 +85,26 @@ std::optional<DayNumber> tripDay(int32_t storedDate) {
   return civilDate(day).year <= 9999 ? std::optional<DayNumber>(day) : std::nullopt;
 }
 
+// A figure with `decimals` places, written as printf's %.Nf writes it.
+void appendFixed(std::string& out, double value, int decimals) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  out.append(text, written.ptr);
+}
+
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string text;
+  appendFixed(text, value, 2);
   return text;
 }
 
 std::string waypoint(const Position& at, const std::string& time, const std::string& name, const std::string& description,
                      const char* type) {
-  char position[64];
-  std::snprintf(position, sizeof position, "<wpt lat=\"%.6f\" lon=\"%.6f\">", at.latitude, at.longitude);
-  std::string out = std::string("  ") + position;
+  std::string out = "  <wpt lat=\"";
+  appendFixed(out, at.latitude, 6);
+  out += "\" lon=\"";
+  appendFixed(out, at.longitude, 6);
+  out += "\">";
   if (!time.empty()) out += "<time>" + time + "</time>";
   out += "<name>" + name + "</name><desc>" + description + "</desc><type>" + type + "</type></wpt>\n";
   return out;
@@ -116,8 +130,9 @@ class GpxWriter {
   Result locationDisplay(const std::string& location, std::string& display);
   Result tripDisplay(const std::string& location, int32_t date, std::string& display);
   Result speciesName(const std::string& abbreviation, std::string& name);
-  // Counts a record that names no position among `leftOut`; true when it names one.
-  bool placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::string& record);
+  // Counts a record that names no position among `leftOut`; true when it names one. The
+  // record is described (for the list of unreadable ones) only when it is needed.
+  bool placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::function<std::string()>& record);
   const AreaPlace* areaPlace(std::string_view location, std::string_view area) const;
 
   DataFiles& f_;
@@ -179,14 +194,14 @@ Result GpxWriter::speciesName(const std::string& abbreviation, std::string& name
   return {};
 }
 
-bool GpxWriter::placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::string& record) {
+bool GpxWriter::placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::function<std::string()>& record) {
   switch (reading.kind) {
     case PositionReading::Read: return true;
     case PositionReading::Blank: ++leftOut.noPosition; break;
     case PositionReading::TimeDifference: ++leftOut.timeDifferences; break;
     case PositionReading::Unreadable:
       ++leftOut.unreadable;
-      if (summary_.firstUnreadable.size() < kUnreadableListed) summary_.firstUnreadable.push_back(record);
+      if (summary_.firstUnreadable.size() < kUnreadableListed) summary_.firstUnreadable.push_back(record());
       break;
   }
   return false;
@@ -207,8 +222,10 @@ Result GpxWriter::writeAreas(std::string_view location) {
     std::string display;
     if (const Result read = locationDisplay(place, display); read.fault()) return read;
     const PositionReading reading = readPosition(ARE.COORD1, ARE.COORD2, display);
-    const std::string record = cp437::toUtf8("AREAS.DAT: " + place + " / " + area + ": \"" + std::string(ARE.COORD1.clip()) + "\" \"" +
-                                             std::string(ARE.COORD2.clip()) + "\"");
+    const auto record = [&] {
+      return cp437::toUtf8("AREAS.DAT: " + place + " / " + area + ": \"" + std::string(ARE.COORD1.clip()) + "\" \"" +
+                           std::string(ARE.COORD2.clip()) + "\"");
+    };
     if (!placed(reading, summary_.areasLeftOut, record)) continue;
     areaPlaces_[{keyForm(place), keyForm(area)}] = {reading.position, area};
     std::string description = xmlText(place);
@@ -221,8 +238,12 @@ Result GpxWriter::writeAreas(std::string_view location) {
 
 Result GpxWriter::writeCatches(std::string_view location) {
   DtlLogFile& DTL = f_.DTL;
-  const FieldValue start[] = {{DTL.LOCATION.index(), location}};
-  KeyRange catches(DTL, DTL.TIME_KEY, location.empty() ? std::span<const FieldValue>() : start, location.empty() ? 0 : 1);
+  using F = DtlLogFile::F;
+  const FieldValue start[] = {{F::LOCATION, location}};
+  // Only the fields a waypoint tells, read by one statement.
+  static constexpr int kWritten[] = {F::LOCATION, F::DATE,     F::TIME,    F::COORD1, F::COORD2, F::AREA,       F::SPECIES,
+                                     F::CAUGHT,   F::AVG_SIZE, F::BIGGEST, F::METHOD, F::BAIT,   F::BAIT_COLOR, F::BAIT_SIZE};
+  KeyRange catches(DTL, DTL.TIME_KEY, location.empty() ? std::span<const FieldValue>() : start, ReadOptions{.fields = kWritten});
   while (catches.next()) {
     if (keepGoing_ && ++read_ % 4096 == 0 && !keepGoing_()) return Result(ErrorCode::FileSystemError).because("interrupted");
     const std::string place(DTL.LOCATION.clip());
@@ -233,9 +254,11 @@ Result GpxWriter::writeCatches(std::string_view location) {
     PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, display);
     const AreaPlace* area = reading.kind == PositionReading::Blank ? areaPlace(place, DTL.AREA.clip()) : nullptr;
     if (area) reading = {PositionReading::Read, area->position};
-    const std::string when = (day ? formatDate(*day) : "(no date)") + (DTL.TIME > 0 ? " " + formatTime(DTL.TIME) : "");
-    const std::string record = cp437::toUtf8("DTLLOG.DAT: " + place + " " + when + " " + std::string(DTL.SPECIES.clip()) + ": \"" +
-                                             std::string(DTL.COORD1.clip()) + "\" \"" + std::string(DTL.COORD2.clip()) + "\"");
+    const auto record = [&] {
+      const std::string when = (day ? formatDate(*day) : "(no date)") + (DTL.TIME > 0 ? " " + formatTime(DTL.TIME) : "");
+      return cp437::toUtf8("DTLLOG.DAT: " + place + " " + when + " " + std::string(DTL.SPECIES.clip()) + ": \"" +
+                           std::string(DTL.COORD1.clip()) + "\" \"" + std::string(DTL.COORD2.clip()) + "\"");
+    };
     if (!placed(reading, summary_.catchesLeftOut, record)) continue;
     std::string species;
     if (const Result read = speciesName(std::string(DTL.SPECIES.clip()), species); read.fault()) return read;

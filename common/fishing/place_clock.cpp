@@ -19,6 +19,34 @@ date::local_seconds localMidnight(DayNumber day) {
   return date::local_days{date::year{civil.year} / civil.month / civil.day};
 }
 
+// A wall time on a day, counted in seconds as if it were UTC.
+std::time_t wallSeconds(DayNumber day, int hour) {
+  const CivilDate civil = civilDate(day);
+  const date::sys_days days{date::year{civil.year} / civil.month / civil.day};
+  return static_cast<std::time_t>(days.time_since_epoch().count()) * 86400 + hour * 3600;
+}
+
+// The computer's own clock is read with localtime_r alone: mktime reads the zone file again
+// at every call (when TZ is not set), which a pass over every catch pays a million times.
+long computerOffsetSeconds(std::time_t instant) {
+  std::tm local{};
+  localtime_r(&instant, &local);
+  return local.tm_gmtoff;
+}
+
+// The instant of a wall time on the computer's clock, chosen as the named zones' are: a wall
+// time that comes twice (the clock set back) is its earlier instant, and one that never comes
+// (the clock set forward) is read with the offset from before the change, which lands on or
+// after the change. (At most one change within a day either side of it.)
+std::time_t computerInstant(std::time_t wall) {
+  const long before = computerOffsetSeconds(wall - 86400);
+  const long after = computerOffsetSeconds(wall + 86400);
+  const long larger = std::max(before, after);
+  const long smaller = std::min(before, after);
+  if (computerOffsetSeconds(wall - larger) == larger) return wall - larger;
+  return wall - smaller;
+}
+
 // The time zone database, or none when the system has no zone files.
 const date::tzdb* database() {
   try {
@@ -54,15 +82,7 @@ std::optional<PlaceClock> PlaceClock::of(std::string_view zoneName) {
 std::string PlaceClock::name() const { return zone_ == nullptr ? std::string() : zone_->name(); }
 
 double PlaceClock::midnight(DayNumber day) const {
-  if (zone_ == nullptr) {
-    const CivilDate date = civilDate(day);
-    std::tm local{};
-    local.tm_year = date.year - 1900;
-    local.tm_mon = date.month - 1;
-    local.tm_mday = date.day;
-    local.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&local));
-  }
+  if (zone_ == nullptr) return static_cast<double>(computerInstant(wallSeconds(day, 0)));
   // A midnight that does not exist (a zone that springs forward at 00:00) is the first
   // instant of the day that does.
   const Seconds at = zone_->to_sys(localMidnight(day), date::choose::earliest);
@@ -88,19 +108,7 @@ TimeValue PlaceClock::minuteOf(double instant) const {
 }
 
 long PlaceClock::offsetMinutes(DayNumber day, int hour) const {
-  if (zone_ == nullptr) {
-    const CivilDate date = civilDate(day);
-    std::tm local{};
-    local.tm_year = date.year - 1900;
-    local.tm_mon = date.month - 1;
-    local.tm_mday = date.day;
-    local.tm_hour = hour;
-    local.tm_isdst = -1;
-    const std::time_t instant = std::mktime(&local);
-    std::tm resolved{};
-    localtime_r(&instant, &resolved);
-    return resolved.tm_gmtoff / 60;
-  }
+  if (zone_ == nullptr) return computerOffsetSeconds(computerInstant(wallSeconds(day, hour))) / 60;
   const date::local_seconds local = localMidnight(day) + std::chrono::hours{hour};
   const Seconds at = zone_->to_sys(local, date::choose::earliest);
   return static_cast<long>(zone_->get_info(at).offset.count() / 60);
