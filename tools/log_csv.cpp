@@ -433,6 +433,8 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   }
   const size_t expected = row.size();
 
+  // Appended without the keys that allow duplicates, which are made at the end from all of them.
+  if (const Result loading = file.startLoad(); !loading) return Problem(loading.at(where).message());
   Transaction transaction{&file};
   if (!transaction.status()) return Problem(transaction.status().at(where).message());
   RecordBuffer& record = file.record();
@@ -464,6 +466,7 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   }
   if (reader.failed()) return Problem(readFault());
   if (const Result committed = transaction.commit(); !committed) return Problem(committed.at(where).message());
+  if (const Result keyed = file.finishLoad(); !keyed) return Problem(keyed.at(where).message());
   windows1252 = encoding.windows1252();
   return {};
 }

@@ -17,6 +17,7 @@
 #include "common/values/times.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"
+#include "tools/log_check.h"
 
 namespace korv {
 namespace {
@@ -59,6 +60,9 @@ TEST_F(LogCsvTest, ExportImportExportGivesTheSameFilesAndTheSameLog) {
     const std::string name = std::string(a.fileName()).substr(0, std::string(a.fileName()).find('.')) + ".csv";
     EXPECT_EQ(contentsOf(csv / name), contentsOf(again / name)) << name;
   }
+  // Loaded without its keys and words' index, the copy has them all again, in step.
+  const CheckReport report = checkLog(copy);
+  EXPECT_EQ(report.problems(), 0u) << (report.findings.empty() ? "" : report.findings[0].what);
   // Values as a person reads them: a date, a time, a positive number caught.
   const std::string catches = contentsOf(csv / "DTLLOG.csv");
   EXPECT_TRUE(catches.starts_with("LOCATION,DATE,MONTH,SEASON,AREA,TIME,SPECIES,CAUGHT,"));

@@ -230,6 +230,42 @@ Result RecordFile::build() {
   return finish(errorFromSqlite(rc));
 }
 
+Result RecordFile::startLoad() {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  if (inTransaction() || reading()) return finish(ErrorCode::FileLocked);
+  const Layout& l = layout();
+  endScan();
+  ownRoute_->statements.clear();
+  ownRoute_->updates.clear();
+  std::string sql = "BEGIN IMMEDIATE;";
+  for (size_t key = 0; key < l.keys.size(); ++key) {
+    if (!l.keys[key].unique) sql += "DROP INDEX IF EXISTS " + quoteIdentifier(schema::indexName(l, static_cast<int>(key))) + ";";
+  }
+  sql += schema::dropWords(l) + "COMMIT;";
+  const int rc = execute(db_, sql);
+  if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
+  return finish(errorFromSqlite(rc));
+}
+
+Result RecordFile::finishLoad() {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  if (inTransaction() || reading()) return finish(ErrorCode::FileLocked);
+  const Layout& l = layout();
+  endScan();
+  ownRoute_->statements.clear();
+  ownRoute_->updates.clear();
+  std::string sql = "BEGIN IMMEDIATE;";
+  for (size_t key = 0; key < l.keys.size(); ++key) {
+    if (!l.keys[key].unique) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
+  }
+  for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
+  sql += schema::fillWords(l) + "COMMIT;";
+  const int rc = execute(db_, sql);
+  if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
+  changed();
+  return finish(errorFromSqlite(rc));
+}
+
 RecordFile::Route& RecordFile::route() { return transactionRoute_ ? *transactionRoute_ : *ownRoute_; }
 
 void RecordFile::routeThrough(sqlite3* connection, const std::string& schemaName) {

@@ -163,6 +163,12 @@ class RecordFile {
   Result put();    // rewrites the record last read or added: the fields that changed since
   Result erase();  // deletes the record last read or added
   Result build();  // rebuilds every key of the file (key forms and indexes)
+  // A load of many records at once (an import into a new log): the keys that allow duplicates
+  // and the words' index are taken away, so that each record added is only appended, and
+  // finishLoad() makes them again from all the records in one pass each. The keys that refuse
+  // a duplicate stay, so a record that would break one is refused as it is added.
+  Result startLoad();
+  Result finishLoad();
   // A backup copy of the file in `directory`, as one consistent snapshot: written under a
   // staging name there, flushed, checked (integrity, and that it opens as this data file with
   // the same number of records) and only then put in place of the previous copy, which is
