@@ -114,12 +114,18 @@ Rows query(sqlite3* db, const std::string& sql, std::string* error = nullptr) {
 std::vector<std::string> keyFormsOutOfStep(sqlite3* db, const Layout& layout) {
   std::vector<std::string> faults;
   registerFunctions(db);
-  for (int field : schema::Columns(layout).keyFormFields) {
+  // Every key form of the file counted in one pass over its records.
+  const std::vector<int> keyFormFields = schema::Columns(layout).keyFormFields;
+  std::string counts;
+  for (int field : keyFormFields) {
     const FieldDesc& f = layout.fields[static_cast<size_t>(field)];
-    const std::string sql = "SELECT COUNT(*) FROM " + quoteIdentifier(layout.prefix) + " WHERE " +
-                            quoteIdentifier(schema::keyFormColumn(f)) + " IS NOT korv_keyform(" + quoteIdentifier(f.name) + ")";
-    const Rows rows = query(db, sql);
-    const int64_t count = rows.first.empty() ? 0 : std::atoll(rows.first[0].c_str());
+    counts += std::string(counts.empty() ? "" : ", ") + "COALESCE(SUM(" + quoteIdentifier(schema::keyFormColumn(f)) +
+              " IS NOT korv_keyform(" + quoteIdentifier(f.name) + ")), 0)";
+  }
+  const Rows outOfStep = counts.empty() ? Rows{} : query(db, "SELECT " + counts + " FROM " + quoteIdentifier(layout.prefix));
+  for (size_t i = 0; i < keyFormFields.size(); ++i) {
+    const FieldDesc& f = layout.fields[static_cast<size_t>(keyFormFields[i])];
+    const int64_t count = i < outOfStep.first.size() ? std::atoll(outOfStep.first[i].c_str()) : 0;
     if (count > 0) {
       faults.push_back(std::string(layout.fileName) + ": " + plural(count, "record", "records") + " whose " + std::string(f.name) +
                        " key form is out of step with its value (the keys sort and find them wrongly)");
