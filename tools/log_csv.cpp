@@ -263,6 +263,7 @@ std::optional<int64_t> parseTimeOfDay(std::string_view text) {
 // Why a text cannot go into the log: the first character the code page lacks, or a byte that
 // is not UTF-8 (a file saved in another encoding); nothing when every character can be kept.
 Problem unkeepableCharacter(std::string_view text) {
+  if (cp437::isPrintableAscii(text)) return {};  // most values: every character kept as it is
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;

@@ -119,6 +119,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string toUtf8(std::string_view text) {
+  if (isPrintableAscii(text)) return std::string(text);  // the same bytes in both
   std::string out;
   out.reserve(text.size());
   for (char c : text) appendUtf8(out, toUnicode(static_cast<uint8_t>(c)));
