@@ -33,11 +33,11 @@ struct StartupTest : ::testing::Test {
 TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
   console.then([&] {
     // The pattern, the box and the product texts.
-    EXPECT_EQ(screen().at(1, 1), (Cell{'\xB0', colours(3, 1)}));
-    EXPECT_EQ(screen().at(24, 80), (Cell{'\xB0', colours(3, 1)}));
-    EXPECT_EQ(screen().at(8, 21).ch, '\xB1');
-    EXPECT_EQ(screen().at(18, 60).ch, '\xB1');
-    EXPECT_EQ(screen().at(9, 22), (Cell{' ', colours(0, 7)}));
+    EXPECT_EQ(screen().at(1, 1), (Cell::of('\xB0', colours(3, 1))));
+    EXPECT_EQ(screen().at(24, 80), (Cell::of('\xB0', colours(3, 1))));
+    EXPECT_EQ(screen().at(8, 21).ch, U'▒');
+    EXPECT_EQ(screen().at(18, 60).ch, U'▒');
+    EXPECT_EQ(screen().at(9, 22), (Cell{U' ', colours(0, 7)}));
     EXPECT_EQ(screen().at(17, 59).attr, colours(0, 7));
     expectText(10, 23, "The ZANDERMOOR", colours(4, 7));
     expectText(10, 37, "(tm)", colours(4, 7));

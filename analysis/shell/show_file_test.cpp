@@ -62,7 +62,7 @@ TEST_F(ShowFileTest, PagesThroughTheReportAndStaysWithinIt) {
   console.press(key::F(2));  // no key of the viewer: a beep
   expectTop(1);
   console.then([&] {
-    EXPECT_EQ(rt.screen().at(24, 2).ch, 0x18);
+    EXPECT_EQ(rt.screen().at(24, 2).ch, U'↑');  // code page 437's 0x18
     EXPECT_EQ(rt.screen().rowText(24).substr(71, 8), "Esc=Quit");
   });
   console.press(key::Esc);

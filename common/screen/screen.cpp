@@ -2,7 +2,19 @@
 
 #include <algorithm>
 
+#include "common/values/cp437.h"
+
 namespace korv {
+namespace {
+
+char32_t codePointOf(char cp437) {
+  const auto byte = static_cast<uint8_t>(cp437);
+  return byte == 0 ? U'\0' : cp437::toUnicode(byte);
+}
+
+}  // namespace
+
+Cell Cell::of(char cp437, Attr attr) { return Cell{codePointOf(cp437), attr}; }
 
 Screen::Screen() : cells_(static_cast<size_t>(kScreenRows * kScreenCols)) {}
 
@@ -27,7 +39,7 @@ void Screen::show(int row, int col, std::string_view text) {
     const int c = col + static_cast<int>(i);
     if (!contains(row, c)) continue;
     Cell& target = cell(row, c);
-    target.ch = text[i];
+    target.ch = codePointOf(text[i]);
     if (hue_) target.attr = *hue_;
   }
 }
@@ -36,21 +48,22 @@ void Screen::show(int row, int col, std::string_view text, Attr attr) {
   ++changes_;
   for (size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
-    if (contains(row, c)) cell(row, c) = Cell{text[i], attr};
+    if (contains(row, c)) cell(row, c) = Cell::of(text[i], attr);
   }
 }
 
 void Screen::blank(const Rect& area) {
   ++changes_;
   forEach(area, [&](Cell& c) {
-    c.ch = ' ';
+    c.ch = U' ';
     if (hue_) c.attr = *hue_;
   });
 }
 
 void Screen::fill(const Rect& area, char ch, Attr attr) {
   ++changes_;
-  forEach(area, [&](Cell& c) { c = Cell{ch, attr}; });
+  const Cell filled = Cell::of(ch, attr);
+  forEach(area, [&](Cell& c) { c = filled; });
 }
 
 void Screen::paint(const Rect& area, Attr attr) {
@@ -68,7 +81,7 @@ void Screen::scroll(const Rect& area, int count) {
     for (int c = 0; c < area.cols; ++c) {
       if (!contains(area.row + r, area.col + c)) continue;
       Cell& target = cell(area.row + r, area.col + c);
-      target = from >= 0 && from < area.rows ? before[static_cast<size_t>(from * area.cols + c)] : Cell{' ', blankAttr};
+      target = from >= 0 && from < area.rows ? before[static_cast<size_t>(from * area.cols + c)] : Cell{U' ', blankAttr};
     }
   }
 }
@@ -76,7 +89,7 @@ void Screen::scroll(const Rect& area, int count) {
 void Screen::clear() {
   ++changes_;
   const Attr attr = hue_.value_or(colours(7, 0));
-  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr});
+  std::fill(cells_.begin(), cells_.end(), Cell{U' ', attr});
 }
 
 void Screen::setCursor(int row, int col) {
@@ -106,7 +119,10 @@ void Screen::restore(const Rect& area, const std::vector<Cell>& cells) {
 
 std::string Screen::text(int row, int col, int length) const {
   std::string out;
-  for (int i = 0; i < length; ++i) out += at(row, col + i).ch;
+  for (int i = 0; i < length; ++i) {
+    const char32_t ch = at(row, col + i).ch;
+    out += ch == U'\0' ? '\0' : static_cast<char>(cp437::fromUnicode(ch).value_or('?'));
+  }
   return out;
 }
 

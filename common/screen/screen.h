@@ -1,6 +1,7 @@
-// The 80 x 25 text screen every procedure draws on: cells of a CP437 character and a PC
-// colour attribute. Rows and columns are 1-based, as the screens are specified. A
-// terminal backend renders it; tests read it back.
+// The 80 x 25 text screen every procedure draws on: cells of a character (its Unicode code
+// point) and a PC colour attribute. Text is shown from, and read back as, the program's code
+// page 437 bytes. Rows and columns are 1-based, as the screens are specified. A terminal
+// backend renders it; tests read it back.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,10 @@ constexpr bool blinks(Attr a) { return (a & 0x80) != 0; }
 inline constexpr Attr kShadow = colours(8, 0);  // dark grey on black
 
 struct Cell {
-  char ch = ' ';
+  char32_t ch = U' ';  // 0: nothing drawn (shown as a blank)
   Attr attr = colours(7, 0);
+  // The cell of a code page 437 character.
+  static Cell of(char cp437, Attr attr);
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -54,10 +54,10 @@ TEST(Window, DrawsFrameAndShadowAndRestoresWhatItCovered) {
     EXPECT_EQ(screen.at(2, 4).attr, colours(15, 7));
     // The shadow darkens what lies one column right and one row below, keeping its characters.
     EXPECT_EQ(screen.at(2, 14).attr, colours(3, 1));
-    EXPECT_EQ(screen.at(3, 14), (Cell{'\xB0', kShadow}));
-    EXPECT_EQ(screen.at(6, 14), (Cell{'\xB0', kShadow}));
+    EXPECT_EQ(screen.at(3, 14), (Cell::of('\xB0', kShadow)));
+    EXPECT_EQ(screen.at(6, 14), (Cell::of('\xB0', kShadow)));
     EXPECT_EQ(screen.at(6, 4).attr, colours(3, 1));
-    EXPECT_EQ(screen.at(6, 5), (Cell{'\xB0', kShadow}));
+    EXPECT_EQ(screen.at(6, 5), (Cell::of('\xB0', kShadow)));
     {
       Window inner(screen, {.row = 4, .col = 8, .rows = 3, .cols = 5, .frame = FrameStyle::Single});
       inner.show(2, 2, "abc");

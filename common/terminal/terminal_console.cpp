@@ -300,7 +300,7 @@ void TerminalConsole::render(const Screen& screen) {
     return;
   }
   if (fullRedraw_ || shown_.size() != static_cast<size_t>(kScreenRows * kScreenCols)) {
-    shown_.assign(static_cast<size_t>(kScreenRows * kScreenCols), Cell{'\0', 0});
+    shown_.assign(static_cast<size_t>(kScreenRows * kScreenCols), Cell{U'\0', 0});
     fullRedraw_ = false;
   }
   const bool sixteen = has_colors() && COLORS >= 16;
@@ -320,7 +320,7 @@ void TerminalConsole::render(const Screen& screen) {
         }
         pair = pairFor(fg, ansiColour(backgroundOf(cell.attr)));
       }
-      const char32_t glyph = cell.ch == '\0' ? U' ' : cp437::toUnicode(static_cast<uint8_t>(cell.ch));
+      const char32_t glyph = cell.ch == U'\0' ? U' ' : cell.ch;
       wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
       cchar_t out;
       setcchar(&out, text, attrs, pair, nullptr);
