@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -119,6 +120,45 @@ int64_t nowMs() {
 
 TerminalConsole::~TerminalConsole() { shutdown(); }
 
+namespace {
+
+// An environment variable set for as long as this lives, then as it was.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const char* value) : name_(name), had_(std::getenv(name) != nullptr) {
+    if (had_) before_ = std::getenv(name);
+    ::setenv(name, value, 1);
+  }
+  ~EnvironmentSetting() { had_ ? ::setenv(name_, before_.c_str(), 1) : ::unsetenv(name_); }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string before_;
+};
+
+// ncurses sizes its output buffer by the screen it starts on, (lines + 2) x (columns + 6)
+// bytes, and writes whenever it fills: a full frame of colours and box drawing (about 6 KB)
+// would go out in three writes. It is started on a screen big enough for a frame to go out
+// in one, and then given the terminal's own size before anything is drawn.
+SCREEN* newtermWithRoomForAFrame() {
+  winsize size{};
+  const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  if (!sized || std::getenv("LINES") != nullptr || std::getenv("COLUMNS") != nullptr) return newterm(nullptr, stdout, stdin);
+  SCREEN* term = nullptr;
+  {
+    const EnvironmentSetting lines("LINES", "120");
+    const EnvironmentSetting columns("COLUMNS", "200");
+    term = newterm(nullptr, stdout, stdin);
+  }
+  if (term != nullptr) resizeterm(size.ws_row, size.ws_col);
+  return term;
+}
+
+}  // namespace
+
 Problem TerminalConsole::available() {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return {};
   return Problem("needs a terminal on standard input and output");
@@ -131,7 +171,7 @@ Problem TerminalConsole::start() {
 
   gRestore.haveSaved = tcgetattr(STDIN_FILENO, &gRestore.saved) == 0;
   const std::string type = getenv("TERM") ? getenv("TERM") : "";
-  SCREEN* term = newterm(nullptr, stdout, stdin);
+  SCREEN* term = newtermWithRoomForAFrame();
   if (term == nullptr) return Problem("cannot use the terminal type TERM=" + type);
   // A terminal that cannot place the cursor would show nothing while keys still act on the
   // log: it is refused before anything is drawn or read.
