@@ -183,87 +183,81 @@ Result RecordFile::validate() {
   return {};
 }
 
-// Rebuilding the keys: the key-form columns are added where the file lacks them and
-// computed afresh for every record, and every index is made again; all in one transaction.
-Result RecordFile::build() {
+// Work on the file's keys and words' index, in one transaction on its own connection while
+// nothing else is under way on the file: the statements made for what changes are let go
+// first, and `statements` is asked for its SQL only then.
+Result RecordFile::changeKeys(const std::function<std::string()>& statements) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   if (inTransaction() || reading()) return finish(ErrorCode::FileLocked);
-  const Layout& l = layout();
   endScan();
   ownRoute_->statements.clear();
   ownRoute_->updates.clear();
   registerFirstSchemaCollation(db_);  // indexes of the first schema name it
-
-  std::vector<std::string> present;
-  {
-    Statement tableInfo = prepare(db_, "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")");
-    while (tableInfo.step() == SQLITE_ROW) present.push_back(columnText(tableInfo, 1));
-  }
-  std::string sql = "BEGIN IMMEDIATE;";
-  for (const auto& [name, definition] : indexesOf(db_, l.prefix)) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
-  // The fields a later schema added, blank (or 0) in a file from before.
-  for (int field = 0; field < static_cast<int>(l.fields.size()); ++field) {
-    const FieldDesc& f = l.fields[static_cast<size_t>(field)];
-    if (!schema::addedLater(l, field) || std::find(present.begin(), present.end(), std::string(f.name)) != present.end()) continue;
-    sql += "ALTER TABLE " + quoteIdentifier(l.prefix) + " ADD COLUMN " + quoteIdentifier(f.name) + " " + schema::columnType(f) +
-           (f.isText() ? " NOT NULL DEFAULT ''" : " NOT NULL DEFAULT 0") + ";";
-  }
-  std::string forms;
-  for (int field : schema::Columns(l).keyFormFields) {
-    const FieldDesc& f = l.fields[static_cast<size_t>(field)];
-    const std::string column = schema::keyFormColumn(f);
-    if (std::find(present.begin(), present.end(), column) == present.end()) {
-      sql += "ALTER TABLE " + quoteIdentifier(l.prefix) + " ADD COLUMN " + quoteIdentifier(column) + " TEXT;";
-    }
-    forms += (forms.empty() ? "" : ", ") + quoteIdentifier(column) + " = korv_keyform(" + quoteIdentifier(f.name) + ")";
-  }
-  if (!forms.empty()) sql += "UPDATE " + quoteIdentifier(l.prefix) + " SET " + forms + ";";
-  for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
-  // The words' index made again from the records, whatever it held.
-  sql += schema::dropWords(l);
-  for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
-  sql += schema::fillWords(l);
-  sql += "PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; COMMIT;";
-  const int rc = execute(db_, sql);
+  const int rc = execute(db_, "BEGIN IMMEDIATE;" + statements() + "COMMIT;");
   if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
   changed();
   return finish(errorFromSqlite(rc));
+}
+
+// Rebuilding the keys: the key-form columns are added where the file lacks them and
+// computed afresh for every record, and every index is made again; all in one transaction.
+Result RecordFile::build() {
+  return changeKeys([this] {
+    const Layout& l = layout();
+    std::vector<std::string> present;
+    {
+      Statement tableInfo = prepare(db_, "PRAGMA table_info(" + quoteIdentifier(l.prefix) + ")");
+      while (tableInfo.step() == SQLITE_ROW) present.push_back(columnText(tableInfo, 1));
+    }
+    std::string sql;
+    for (const auto& [name, definition] : indexesOf(db_, l.prefix)) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
+    // The fields a later schema added, blank (or 0) in a file from before.
+    for (int field = 0; field < static_cast<int>(l.fields.size()); ++field) {
+      const FieldDesc& f = l.fields[static_cast<size_t>(field)];
+      if (!schema::addedLater(l, field) || std::find(present.begin(), present.end(), std::string(f.name)) != present.end()) continue;
+      sql += "ALTER TABLE " + quoteIdentifier(l.prefix) + " ADD COLUMN " + quoteIdentifier(f.name) + " " + schema::columnType(f) +
+             (f.isText() ? " NOT NULL DEFAULT ''" : " NOT NULL DEFAULT 0") + ";";
+    }
+    std::string forms;
+    for (int field : schema::Columns(l).keyFormFields) {
+      const FieldDesc& f = l.fields[static_cast<size_t>(field)];
+      const std::string column = schema::keyFormColumn(f);
+      if (std::find(present.begin(), present.end(), column) == present.end()) {
+        sql += "ALTER TABLE " + quoteIdentifier(l.prefix) + " ADD COLUMN " + quoteIdentifier(column) + " TEXT;";
+      }
+      forms += (forms.empty() ? "" : ", ") + quoteIdentifier(column) + " = korv_keyform(" + quoteIdentifier(f.name) + ")";
+    }
+    if (!forms.empty()) sql += "UPDATE " + quoteIdentifier(l.prefix) + " SET " + forms + ";";
+    for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
+    // The words' index made again from the records, whatever it held.
+    sql += schema::dropWords(l);
+    for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
+    sql += schema::fillWords(l);
+    return sql + "PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + ";";
+  });
 }
 
 Result RecordFile::startLoad() {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  if (inTransaction() || reading()) return finish(ErrorCode::FileLocked);
-  const Layout& l = layout();
-  endScan();
-  ownRoute_->statements.clear();
-  ownRoute_->updates.clear();
-  std::string sql = "BEGIN IMMEDIATE;";
-  for (size_t key = 0; key < l.keys.size(); ++key) {
-    if (!l.keys[key].unique) sql += "DROP INDEX IF EXISTS " + quoteIdentifier(schema::indexName(l, static_cast<int>(key))) + ";";
-  }
-  sql += schema::dropWords(l) + "COMMIT;";
-  const int rc = execute(db_, sql);
-  if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
-  return finish(errorFromSqlite(rc));
+  return changeKeys([this] {
+    const Layout& l = layout();
+    std::string sql;
+    for (size_t key = 0; key < l.keys.size(); ++key) {
+      if (!l.keys[key].unique) sql += "DROP INDEX IF EXISTS " + quoteIdentifier(schema::indexName(l, static_cast<int>(key))) + ";";
+    }
+    return sql + schema::dropWords(l);
+  });
 }
 
 Result RecordFile::finishLoad() {
-  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
-  if (inTransaction() || reading()) return finish(ErrorCode::FileLocked);
-  const Layout& l = layout();
-  endScan();
-  ownRoute_->statements.clear();
-  ownRoute_->updates.clear();
-  std::string sql = "BEGIN IMMEDIATE;";
-  for (size_t key = 0; key < l.keys.size(); ++key) {
-    if (!l.keys[key].unique) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
-  }
-  for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
-  sql += schema::fillWords(l) + "COMMIT;";
-  const int rc = execute(db_, sql);
-  if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
-  changed();
-  return finish(errorFromSqlite(rc));
+  return changeKeys([this] {
+    const Layout& l = layout();
+    std::string sql;
+    for (size_t key = 0; key < l.keys.size(); ++key) {
+      if (!l.keys[key].unique) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
+    }
+    for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
+    return sql + schema::fillWords(l);
+  });
 }
 
 RecordFile::Route& RecordFile::route() { return transactionRoute_ ? *transactionRoute_ : *ownRoute_; }

@@ -258,6 +258,8 @@ class RecordFile {
   friend class Transaction;
   struct Route;
 
+  Result changeKeys(const std::function<std::string()>& statements);
+
   enum class At { Start, Value, Before, After };
   struct Position {
     int key = -1;  // -1: record-number order
