@@ -99,7 +99,6 @@ class DetailReportRun {
   AnalysisGlobals& GLO_;
   const DetailReport& detail_;
   ReportRun run_;
-  int tallied_ = 0;  // catches of the set handed to the summary
   // What each catch looks up, read once a run: a location's catches share a few species and
   // areas, and a trip's catches their trip.
   std::unordered_map<std::string, std::optional<std::string>> species_;       // by key form: the description
@@ -221,7 +220,6 @@ bool DetailReportRun::printCatches(Report& report) {
       report.print(detail_.longForm(DTL, f_.HDR, prepared_, fit(std::to_string(printed), 3)));
     }
     tallyCatch(p_, run_);
-    ++tallied_;
     if (stopRequested(p_.rt, run_.lastKey)) return false;
   }
   return true;
@@ -243,7 +241,6 @@ bool DetailReportRun::tallyCatches() {
   while (!stopped && catches.next()) {
     if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) continue;
     tallyCatch(p_, run_);
-    ++tallied_;
     if (++sinceLook < kCatchesBetweenLooks) continue;
     sinceLook = 0;
     stopped = stopRequested(p_.rt, run_.lastKey);
@@ -271,7 +268,7 @@ void DetailReportRun::run() {
   const bool stopped = printsDetails_ ? !printCatches(*report) : !tallyCatches();
   // Stopped, what was printed stays printed and no summary is written; with no catch in the
   // set there is nothing to sum up.
-  if (stopped || tallied_ == 0) {
+  if (stopped || run_.tally.entries() == 0) {
     if (report) {
       if (!stopped && withDetails) report->ejectPage();
       report->close();

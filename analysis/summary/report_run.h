@@ -14,13 +14,11 @@
 namespace korv::analysis {
 
 struct ReportRun {
-  ReportRun(PrintMode printMode, ReportOutput to, SummaryKind summaryKind)
-      : mode(printMode), output(to), kind(summaryKind), tally(summaryKind) {}
+  ReportRun(PrintMode printMode, ReportOutput to, SummaryKind kind) : mode(printMode), output(to), tally(kind) {}
 
   PrintMode mode;
   ReportOutput output;
-  SummaryKind kind;
-  SummaryTally tally;
+  SummaryTally tally;  // of its kind of summary
   SummaryEntry entry;  // the catch being tallied, its room kept from one catch to the next
   TripMoons moons;
   KeyCode lastKey = key::None;  // the last key taken while the run read: Esc cancels a summary for the screen

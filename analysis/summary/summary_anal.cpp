@@ -44,7 +44,7 @@ void fillEntry(AnalysisProgram& program, ReportRun& run) {
   e.biggest = -std::fabs(DTL.BIGGEST.value());
   e.averageSize = DTL.AVG_SIZE;
   e.record = DTL.pointer();
-  switch (run.kind) {
+  switch (run.tally.kind()) {
     case SummaryKind::Method: e.value.assign(DTL.METHOD.clip()); break;
     case SummaryKind::Bait:
       e.value.assign(DTL.BAIT.clip());

@@ -21,9 +21,7 @@ date::local_seconds localMidnight(DayNumber day) {
 
 // A wall time on a day, counted in seconds as if it were UTC.
 std::time_t wallSeconds(DayNumber day, int hour) {
-  const CivilDate civil = civilDate(day);
-  const date::sys_days days{date::year{civil.year} / civil.month / civil.day};
-  return static_cast<std::time_t>(days.time_since_epoch().count()) * 86400 + hour * 3600;
+  return static_cast<std::time_t>(localMidnight(day).time_since_epoch().count()) + hour * 3600;
 }
 
 // The computer's own clock is read with localtime_r alone: mktime reads the zone file again
