@@ -4,7 +4,6 @@
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
 #include "common/ui/help_file.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 #include "log/log_program.h"
 
@@ -15,7 +14,7 @@ namespace {
 // none, so the user is asked whether to start one here. True when one was made.
 bool startsANewLog(LogProgram& program) {
   Runtime& rt = program.rt;
-  const std::string place = cp437::fromUtf8(program.dataDirectory.string());
+  const std::string place = std::string(program.dataDirectory.string());
   constexpr Attr kInside = colours(15, 1);
   HelpTopic topic(rt, "newlog");
   Window window(rt.screen(), {.rows = 8, .cols = 70, .inside = kInside, .frameAttr = colours(14, 1)});
@@ -30,7 +29,7 @@ bool startsANewLog(LogProgram& program) {
     rt.screen().beep();
   }
   if (const Problem failure = createDataFiles(program.dataDirectory)) {
-    rt.stop(cp437::fromUtf8(failure.message()));
+    rt.stop(std::string(failure.message()));
     return false;
   }
   // The help file goes with the new log, as it does with the logs korvdata makes.

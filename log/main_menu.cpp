@@ -21,7 +21,7 @@ void handOverToAnalysis(LogProgram& program) {
 MenuLayout mainLayout(LogProgram& program) {
   return {
       .window = {.row = 2, .col = 4, .rows = 4, .cols = 75, .inside = kInside, .frameAttr = kFrame},
-      .texts = {{1, 33, "\x11", kFrame}, {1, 34, "MAIN MENU", colours(4, 7)}, {1, 43, "\x10", kFrame}},
+      .texts = {{1, 33, "◄", kFrame}, {1, 34, "MAIN MENU", colours(4, 7)}, {1, 43, "►", kFrame}},
       .items = {{2, 3, " Fishing Log ", [&program] { TRPL_UPD_TBL(program); }},
                 {2, 19, " Travel Log ", [&program] { LOC_TABLE(program); }},
                 {2, 35, " Utilities ", [&program] { UTIL_MENU(program); }},

@@ -13,8 +13,7 @@ struct ScreenColoursTest : LogProgramTest {
   // The colours of the cell `offset` characters into the first place the screen shows `text`.
   std::optional<Attr> attrOf(std::string_view text, int offset = 0) {
     for (int row = 1; row <= kScreenRows; ++row) {
-      const size_t at = rt.screen().rowText(row).find(text);
-      if (at != std::string::npos) return rt.screen().at(row, static_cast<int>(at) + 1 + offset).attr;
+      if (const std::optional<int> col = rt.screen().columnOf(row, text)) return rt.screen().at(row, *col + offset).attr;
     }
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 #include "log/log_program.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
@@ -23,8 +24,9 @@ struct StartupTest : ::testing::Test {
 
   Screen& screen() { return rt.screen(); }
   void expectText(int row, int col, std::string_view text, Attr attr) {
-    EXPECT_EQ(screen().text(row, col, static_cast<int>(text.size())), text) << "row " << row << " col " << col;
-    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    const int cells = static_cast<int>(utf8::length(text));
+    EXPECT_EQ(screen().text(row, col, cells), text) << "row " << row << " col " << col;
+    for (int i = 0; i < cells; ++i) {
       EXPECT_EQ(screen().at(row, col + i).attr, attr) << "row " << row << " col " << col + i;
     }
   }
@@ -33,8 +35,8 @@ struct StartupTest : ::testing::Test {
 TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
   console.then([&] {
     // The pattern, the box and the product texts.
-    EXPECT_EQ(screen().at(1, 1), (Cell::of('\xB0', colours(3, 1))));
-    EXPECT_EQ(screen().at(24, 80), (Cell::of('\xB0', colours(3, 1))));
+    EXPECT_EQ(screen().at(1, 1), (Cell{U'░', colours(3, 1)}));
+    EXPECT_EQ(screen().at(24, 80), (Cell{U'░', colours(3, 1)}));
     EXPECT_EQ(screen().at(8, 21).ch, U'▒');
     EXPECT_EQ(screen().at(18, 60).ch, U'▒');
     EXPECT_EQ(screen().at(9, 22), (Cell{U' ', colours(0, 7)}));
@@ -47,10 +49,10 @@ TEST_F(StartupTest, OpensTheTwelveFilesThenDrawsTheStartupScreen) {
     // The status line.
     expectText(25, 2, "Dec 16,2026", colours(0, 7));
     expectText(25, 14, "10:41AM", colours(0, 7));
-    expectText(25, 21, "\xB3", colours(0, 7));
+    expectText(25, 21, "│", colours(0, 7));
     expectText(25, 25, "Zandermoor(tm) VELL/Professional", colours(4, 7));
-    expectText(25, 60, "\xB3", colours(0, 7));
-    expectText(25, 71, "\xB3 F1=HELP ", colours(0, 7));
+    expectText(25, 60, "│", colours(0, 7));
+    expectText(25, 71, "│ F1=HELP ", colours(0, 7));
     const std::string memory = screen().text(25, 62, 7);
     EXPECT_NE(trim(memory), "");
     EXPECT_EQ(screen().at(25, 62).attr, colours(0, 7));

@@ -13,7 +13,6 @@
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 
 namespace korv {
@@ -192,7 +191,7 @@ Problem importGpxAreas(const fs::path& gpxFile, std::string_view location, const
   for (RecordFile* file : {static_cast<RecordFile*>(&LOC), static_cast<RecordFile*>(&ARE)}) {
     if (const Result opened = file->open(dataDirectory); !opened) return Problem::of(opened);
   }
-  const std::string wanted = cp437::fromUtf8(location);
+  const std::string wanted = std::string(location);
   const Result found = LOC.find(LOC.NAME_KEY, {{LOC.NAME.index(), wanted}});
   if (found.fault()) return Problem::of(found);
   if (!found) return Problem("no location named " + std::string(location) + " in LOCATION.DAT (add it in korv's Travel Log first)");
@@ -207,7 +206,7 @@ Problem importGpxAreas(const fs::path& gpxFile, std::string_view location, const
   if (!writing.status()) return Problem::of(writing.status());
   std::set<std::string> taken;  // key forms of the names added from this file
   for (const GpxWaypoint& waypoint : waypoints) {
-    const std::string name = fit(cp437::fromUtf8(waypoint.name), kAreaWidth);
+    const std::string name = fit(std::string(waypoint.name), kAreaWidth);
     if (clip(name).empty()) {
       summary.unnamed.push_back(positionText(waypoint.latitude, waypoint.longitude));
       continue;
@@ -221,7 +220,7 @@ Problem importGpxAreas(const fs::path& gpxFile, std::string_view location, const
     ARE.clear();
     ARE.LOCATION = place;
     ARE.AREA = name;
-    ARE.DETAIL = fit(cp437::fromUtf8(waypoint.description), kDetailWidth);
+    ARE.DETAIL = fit(std::string(waypoint.description), kDetailWidth);
     ARE.COORD1 = coordinateText(waypoint.latitude);
     ARE.COORD2 = coordinateText(waypoint.longitude);
     if (const Result added = ARE.add(); !added) return Problem::of(added);

@@ -52,7 +52,7 @@ struct GpxAreasTest : ::testing::Test {
       char position[64] = "";
       if (read.kind == PositionReading::Read)
         std::snprintf(position, sizeof position, "%.5f %.5f", read.position.latitude, read.position.longitude);
-      out.push_back(cp437::toUtf8(std::string(ARE.AREA.clip()) + "|" + std::string(ARE.DETAIL.clip()) + "|" + position));
+      out.push_back(std::string(ARE.AREA.clip()) + "|" + std::string(ARE.DETAIL.clip()) + "|" + position);
     }
     return out;
   }

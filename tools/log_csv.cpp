@@ -16,13 +16,13 @@
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
 #include "common/records/transaction.h"
-#include "common/values/cp437.h"
 #include "common/values/dates.h"
 #include "common/values/file_replacement.h"
 #include "common/values/problem.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
+#include "common/values/utf8.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {
@@ -82,7 +82,7 @@ std::string exportValue(const RecordBuffer& record, int index) {
   const FieldDesc& field = record.field(index);
   const FieldMeaning shown = field.meaning;
   switch (field.type) {
-    case FieldType::String: return cp437::toUtf8(clip(record.text(index)));
+    case FieldType::String: return std::string(clip(record.text(index)));
     case FieldType::Real: return shortestReal(record.number(index));
     case FieldType::Decimal: {
       char text[48];
@@ -238,7 +238,7 @@ std::optional<int64_t> parseTimeOfDay(std::string_view text) {
   std::string s(trim(text));
   int halfDay = -1;  // 0 AM, 1 PM
   if (s.size() >= 2) {
-    const std::string suffix = cp437::upper(s.substr(s.size() - 2));
+    const std::string suffix = utf8::upper(s.substr(s.size() - 2));
     if (suffix == "AM" || suffix == "PM") {
       halfDay = suffix == "PM" ? 1 : 0;
       s = std::string(trim(s.substr(0, s.size() - 2)));
@@ -260,29 +260,29 @@ std::optional<int64_t> parseTimeOfDay(std::string_view text) {
   return timeValue(hours, minutes, seconds, hundredths);
 }
 
-// Why a text cannot go into the log: the first character the code page lacks, or a byte that
-// is not UTF-8 (a file saved in another encoding); nothing when every character can be kept.
+// Why a text cannot go into the log: a byte that is not UTF-8 (a file saved in another
+// encoding), or the first character a cell of the screen cannot hold (a wide letter, an
+// emoji, a control character) or that stands for a byte its encoding leaves undefined;
+// nothing when every character can be kept.
 Problem unkeepableCharacter(std::string_view text) {
-  if (cp437::isPrintableAscii(text)) return {};  // most values: every character kept as it is
+  if (utf8::isAscii(text) && !utf8::firstUnkeepable(text)) return {};  // most values: every character kept as it is
   for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool whole = length > 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    char hex[8];
-    if (!whole) {
-      std::snprintf(hex, sizeof hex, "%02X", lead);
+    const size_t start = i;
+    const char32_t code = utf8::decode(text, i);
+    if (code == U'\uFFFD' && text.substr(start, i - start) != "\xEF\xBF\xBD") {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[start]));
       return Problem("the byte 0x" + std::string(hex) + " is not UTF-8 (save the file as UTF-8)");
     }
-    const std::string character(text.substr(i, length));
-    const std::string kept = cp437::fromUtf8(character);
-    if (kept.size() != 1 || cp437::toUtf8(kept) != character) {
-      char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-      for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
-      return Problem("the character " + character + " (U+" + hex + ") is one the log cannot keep");
-    }
-    i += length;
+    if (code == U'\uFFFD') return Problem("the character U+FFFD stands for a byte no encoding gave a character: the log cannot keep it");
+  }
+  if (const std::optional<char32_t> unkept = utf8::firstUnkeepable(text)) {
+    const int cells = utf8::cells(*unkept);
+    return Problem("the character " + utf8::describe(*unkept) +
+                   (cells == 2   ? " takes two columns of the screen"
+                    : cells == 0 ? " is an accent with no letter to go on"
+                                 : " is a control character") +
+                   ": the log cannot keep it");
   }
   return {};
 }
@@ -297,7 +297,7 @@ class CsvEncoding {
   void decode(std::string& value) {
     if (encoding_ == Encoding::Ascii || encoding_ == Encoding::Utf8) {
       if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
-      if (validUtf8(value)) {
+      if (utf8::isValid(value)) {
         encoding_ = Encoding::Utf8;
         return;
       }
@@ -311,18 +311,6 @@ class CsvEncoding {
  private:
   enum class Encoding { Ascii, Utf8, Windows1252 };
 
-  static bool validUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-      const auto lead = static_cast<unsigned char>(text[i]);
-      const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-      if (length == 0 || i + length > text.size()) return false;
-      for (size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-      }
-      i += length;
-    }
-    return true;
-  }
   static std::string fromWindows1252(std::string_view text) {
     // 0x80 to 0x9F; 0: a byte the code page leaves undefined. The rest is ISO 8859-1.
     static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -332,17 +320,7 @@ class CsvEncoding {
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       const char16_t code = byte < 0x80 ? byte : byte < 0xA0 ? kHigh[byte - 0x80] : byte;
-      const char16_t shown = code == 0 ? u'\uFFFD' : code;
-      if (shown < 0x80) {
-        out += static_cast<char>(shown);
-      } else if (shown < 0x800) {
-        out += static_cast<char>(0xC0 | (shown >> 6));
-        out += static_cast<char>(0x80 | (shown & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (shown >> 12));
-        out += static_cast<char>(0x80 | ((shown >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (shown & 0x3F));
-      }
+      utf8::append(out, code == 0 ? U'\uFFFD' : static_cast<char32_t>(code));
     }
     return out;
   }
@@ -356,8 +334,9 @@ Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   const FieldMeaning shown = field.meaning;
   if (field.type == FieldType::String) {
     if (auto why = unkeepableCharacter(text)) return why;
-    const std::string stored = cp437::fromUtf8(text);
-    if (static_cast<int>(stored.size()) > field.digits) return Problem("longer than " + std::to_string(field.digits) + " characters");
+    const std::string stored = utf8::composed(text);
+    if (static_cast<int>(utf8::length(stored)) > field.digits)
+      return Problem("longer than " + std::to_string(field.digits) + " characters");
     record.setText(index, stored);
     return {};
   }
@@ -456,8 +435,8 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
     }
     if (layout.memo.size > 0) {
       if (auto why = unkeepableCharacter(row.back())) return Problem(line + ", " + names.back() + ": " + why.message());
-      const std::string memo = cp437::fromUtf8(row.back());
-      if (static_cast<int>(memo.size()) > layout.memo.size)
+      const std::string memo = utf8::composed(row.back());
+      if (static_cast<int>(utf8::length(memo)) > layout.memo.size)
         return Problem(line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters");
       record.setMemo(memo);
     }
@@ -511,7 +490,7 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
       for (int f = 0; f < file->record().fieldCount(); ++f) {
         line += (f == 0 ? "" : ",") + csvQuoted(exportValue(file->record(), f));
       }
-      if (file->layout().memo.size > 0) line += "," + csvQuoted(cp437::toUtf8(clip(file->record().memo())));
+      if (file->layout().memo.size > 0) line += "," + csvQuoted(std::string(clip(file->record().memo())));
       line += "\r\n";
       csv.write(line);
       if (progress && ++done % 256 == 0 && !progress(done, total)) return Problem("interrupted");

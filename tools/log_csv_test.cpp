@@ -90,7 +90,7 @@ TEST_F(LogCsvTest, ASpreadsheetEditComesBack) {
   ASSERT_TRUE(fish.open(copy));
   fish.ABBREV = "ZAN";
   ASSERT_TRUE(fish.get(fish.ABBREV_KEY));
-  EXPECT_EQ(fish.DESCRIPTION.clip(), "Zander, \"Sandr\x82\"");  // the é in the log's own characters
+  EXPECT_EQ(fish.DESCRIPTION.clip(), "Zander, \"Sandré\"");
 }
 
 TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
@@ -104,8 +104,8 @@ TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
   const std::string tripDate = firstDtl.substr(firstDtl.find(',') + 1, 10);
   const Case cases[] = {
       {"DTLLOG.csv", "," + tripDate + ",", ",1994-13-01,", "DTLLOG.csv line 2, DATE: not a date (yyyy-mm-dd, m/d/yyyy or mm/dd/yy)"},
-      {"FISH.csv", "\r\n", "\r\nWAL2,Walleye \xE2\x82\xAC\r\n",
-       "FISH.csv line 2, DESCRIPTION: the character \xE2\x82\xAC (U+20AC) is one the log cannot keep"},
+      {"FISH.csv", "\r\n", "\r\nWAL2,Walleye 中\r\n",
+       "FISH.csv line 2, DESCRIPTION: the character U+4E2D takes two columns of the screen: the log cannot keep it"},
       {"METHODS.csv", "\r\n", "\r\n\"Open quote\r\n", "METHODS.csv line 2: a quoted value is never closed"},
       {"TACKLE.csv", "DESCRIPTION", "DESCRIPTON", "TACKLE.csv line 1: the header must be DESCRIPTION"},
   };
@@ -160,10 +160,10 @@ TEST(SpreadsheetCsv, ASingleByteSaveIsReadAsWindows1252) {
   EXPECT_EQ(summary.readAsWindows1252, (std::vector<std::string>{"FISH.csv"}));
   FishFile fish;
   ASSERT_TRUE(fish.open(dir.path() / "log"));
-  for (const auto& [abbrev, description] : {std::pair{"WAL", "Dor\x82 jaune"}, std::pair{"SMB", "Achigan \x85 grande"}}) {
+  for (const auto& [abbrev, description] : {std::pair{"WAL", "Doré jaune"}, std::pair{"SMB", "Achigan à grande"}}) {
     fish.ABBREV = abbrev;
     ASSERT_TRUE(fish.get(fish.ABBREV_KEY));
-    EXPECT_EQ(fish.DESCRIPTION.clip(), description);  // code page 437 in the buffer
+    EXPECT_EQ(fish.DESCRIPTION.clip(), description);
   }
   // A UTF-8 file with a stray single byte after UTF-8 letters is no Windows-1252 file: refused.
   const std::filesystem::path mixed = dir.path() / "mixed";

@@ -18,23 +18,22 @@
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
-#include "common/values/cp437.h"
 #include "common/values/dates.h"
 #include "common/values/file_replacement.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace fs = std::filesystem;
 namespace {
 
-// Text of the log (code page 437) as XML character data.
-std::string xmlText(std::string_view cp437Text) {
-  const std::string_view text = clip(cp437Text);
-  const bool plain = cp437::isPrintableAscii(text) && text.find_first_of("&<>\"") == std::string_view::npos;
-  if (plain) return std::string(text);  // most texts: the same bytes in UTF-8, nothing to escape
+// Text of the log as XML character data.
+std::string xmlText(std::string_view logText) {
+  const std::string_view text = clip(logText);
+  if (text.find_first_of("&<>\"") == std::string_view::npos) return std::string(text);  // most texts: nothing to escape
   std::string out;
-  for (const char c : cp437::toUtf8(text)) {
+  for (const char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -223,8 +222,8 @@ Result GpxWriter::writeAreas(std::string_view location) {
     if (const Result read = locationDisplay(place, display); read.fault()) return read;
     const PositionReading reading = readPosition(ARE.COORD1, ARE.COORD2, display);
     const auto record = [&] {
-      return cp437::toUtf8("AREAS.DAT: " + place + " / " + area + ": \"" + std::string(ARE.COORD1.clip()) + "\" \"" +
-                           std::string(ARE.COORD2.clip()) + "\"");
+      return std::string("AREAS.DAT: " + place + " / " + area + ": \"" + std::string(ARE.COORD1.clip()) + "\" \"" +
+                         std::string(ARE.COORD2.clip()) + "\"");
     };
     if (!placed(reading, summary_.areasLeftOut, record)) continue;
     areaPlaces_[{keyForm(place), keyForm(area)}] = {reading.position, area};
@@ -256,8 +255,8 @@ Result GpxWriter::writeCatches(std::string_view location) {
     if (area) reading = {PositionReading::Read, area->position};
     const auto record = [&] {
       const std::string when = (day ? formatDate(*day) : "(no date)") + (DTL.TIME > 0 ? " " + formatTime(DTL.TIME) : "");
-      return cp437::toUtf8("DTLLOG.DAT: " + place + " " + when + " " + std::string(DTL.SPECIES.clip()) + ": \"" +
-                           std::string(DTL.COORD1.clip()) + "\" \"" + std::string(DTL.COORD2.clip()) + "\"");
+      return std::string("DTLLOG.DAT: " + place + " " + when + " " + std::string(DTL.SPECIES.clip()) + ": \"" +
+                         std::string(DTL.COORD1.clip()) + "\" \"" + std::string(DTL.COORD2.clip()) + "\"");
     };
     if (!placed(reading, summary_.catchesLeftOut, record)) continue;
     std::string species;
@@ -300,7 +299,7 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
                            static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.ARE)}) {
     if (const Result opened = file->open(dataDirectory); !opened) return Problem::of(opened);
   }
-  const std::string wanted = cp437::fromUtf8(location);
+  const std::string wanted = utf8::composed(location);
   if (!wanted.empty()) {
     const Result found = files.LOC.find(files.LOC.NAME_KEY, {{files.LOC.NAME.index(), wanted}});
     if (found.fault()) return Problem::of(found);

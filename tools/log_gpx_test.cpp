@@ -47,9 +47,9 @@ struct LogGpxTest : ::testing::Test {
     addArea("Lake Ontario", "The Bar", "16123.4", "59876.2");
     addTrip("Lake Erie", dayNumber(2024, 7, 4), "L");
     addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(7, 30), "WAL", 3,
-             "41\xF8"
+             "41°"
              "38'24\"N",
-             "82\xF8"
+             "82°"
              "50'24\"W");
     addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(9, 0), "YP", 12, "", "");
     addCatch("Lake Erie", dayNumber(2024, 7, 4), timeValue(10, 0), "YP", 1, "91.0", "-82.7");

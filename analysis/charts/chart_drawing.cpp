@@ -8,17 +8,18 @@
 
 #include "common/values/numbers.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::analysis {
 namespace {
 
-constexpr char kFullBlock = '\xDB';
-constexpr char kLeftHalfBlock = '\xDD';
-constexpr char kLowerHalfBlock = '\xDC';
-constexpr char kVertical = '\xB3';
-constexpr char kCorner = '\xC0';
-constexpr char kRule = '\xC4';
-constexpr char kTick = '\xC2';
+constexpr std::string_view kFullBlock = "█";
+constexpr std::string_view kLeftHalfBlock = "▌";
+constexpr std::string_view kLowerHalfBlock = "▄";
+constexpr std::string_view kVertical = "│";
+constexpr std::string_view kCorner = "└";
+constexpr std::string_view kRule = "─";
+constexpr std::string_view kTick = "┬";
 
 std::string figure(double value, ChartMeasure measure) {
   char text[32];
@@ -30,12 +31,7 @@ std::string figure(double value, ChartMeasure measure) {
   return text;
 }
 
-// Writes `text` over `line` from column `col` (from 1), the line growing as needed.
-void put(std::string& line, int col, std::string_view text) {
-  const auto at = static_cast<size_t>(col - 1);
-  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-  line.replace(at, text.size(), text);
-}
+void put(std::string& line, int col, std::string_view text) { overwrite(line, col, text); }
 
 }  // namespace
 
@@ -59,10 +55,10 @@ std::string barCells(double value, double scale, int cells, BarStyle style) {
   if (value <= 0 || scale <= 0) return {};
   if (style == BarStyle::Paper) {
     const int whole = std::clamp(static_cast<int>(std::lround(value / scale * cells)), 1, cells);
-    return std::string(static_cast<size_t>(whole), kLowerHalfBlock);
+    return repeat(kLowerHalfBlock, whole);
   }
   const int halves = std::clamp(static_cast<int>(std::lround(value / scale * cells * 2)), 1, cells * 2);
-  std::string bar(static_cast<size_t>(halves / 2), kFullBlock);
+  std::string bar = repeat(kFullBlock, halves / 2);
   if (halves % 2 != 0) bar += kLeftHalfBlock;
   return bar;
 }
@@ -72,15 +68,15 @@ void placeBar(std::string& line, const Bar& bar, double scale, ChartMeasure meas
   const std::string cells = barCells(bar.value(measure), scale, columns.barCells, style);
   // A figure too long for the room left (counts only an edited file holds) is shortened, then
   // marked, never written past the column's end.
-  const int room = columns.lastCol - (columns.axisCol + 1 + static_cast<int>(cells.size()));
+  const int room = columns.lastCol - (columns.axisCol + 1 + static_cast<int>(utf8::length(cells)));
   std::string figure = bar.figure(measure, columns.compact);
   if (static_cast<int>(figure.size()) > room) figure = bar.figure(measure, true);
   if (static_cast<int>(figure.size()) > room) figure = std::string(static_cast<size_t>(std::clamp(room, 0, 4)), '#');
-  put(line, columns.axisCol, std::string(1, kVertical) + cells + " " + figure);
+  put(line, columns.axisCol, std::string(kVertical) + cells + " " + figure);
 }
 
 void placeAxisRule(std::string& line, const ChartColumns& columns) {
-  std::string rule(1, kCorner);
+  std::string rule(kCorner);
   for (int cell = 1; cell <= columns.barCells; ++cell) rule += cell % (columns.barCells / kChartTicks) == 0 ? kTick : kRule;
   put(line, columns.axisCol, rule);
 }

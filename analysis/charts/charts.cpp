@@ -105,7 +105,7 @@ void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& show
   heading.replace(static_cast<size_t>(columns.labelCol - 1), std::min(chart.category.size(), static_cast<size_t>(columns.labelWidth)),
                   chart.category.substr(0, static_cast<size_t>(columns.labelWidth)));
   window.show(5, kIn + columns.labelCol, heading.substr(static_cast<size_t>(columns.labelCol - 1)));
-  window.show(5, kIn + columns.axisCol, "\xB3");
+  window.show(5, kIn + columns.axisCol, "│");
   window.show(5, kIn + columns.axisCol + 2, legend(measure), kFigures);
   int row = kFirstBarRow;
   for (size_t b = firstBar; b < firstBar + bars; ++b, ++row) {
@@ -116,7 +116,7 @@ void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& show
     const auto axis = static_cast<size_t>(columns.axisCol - 1);
     const size_t barEnd = line.find(' ', axis + 1);
     window.show(row, kIn + columns.labelCol, line.substr(from, axis - from));
-    window.show(row, kIn + columns.axisCol, "\xB3");
+    window.show(row, kIn + columns.axisCol, "│");
     window.show(row, kIn + columns.axisCol + 1, line.substr(axis + 1, barEnd - axis - 1), kBars);
     if (barEnd != std::string::npos) window.show(row, kIn + static_cast<int>(barEnd) + 2, line.substr(barEnd + 1), kFigures);
   }
@@ -164,7 +164,7 @@ Report chartReport(const AnalysisGlobals& GLO, DayNumber today, const std::vecto
   report.open();
   for (const Chart& chart : charts) {
     const double scale = chartScale(chart, measure);
-    const std::string heading = PrintLine().at(kChartWide.labelCol, chart.category).at(kChartWide.axisCol, "\xB3 " + legend(measure));
+    const std::string heading = PrintLine().at(kChartWide.labelCol, chart.category).at(kChartWide.axisCol, "│ " + legend(measure));
     ReportSection lines = {PrintLine().at(1, center("* * * " + chart.title(measure) + " * * *", 80)),
                            PrintLine().at(1, center(chart.effort, 80)), "", heading};
     for (const Bar& bar : chart.barsFor(measure)) {

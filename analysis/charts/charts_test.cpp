@@ -12,6 +12,7 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::analysis {
 namespace {
@@ -57,30 +58,30 @@ TEST(ChartDrawing, BarsScalesFiguresAndTicks) {
     EXPECT_EQ(f.bar.figure(ChartMeasure::PerTrip, true), f.compact);
   }
 
-  EXPECT_EQ(barCells(40, 40, 36, BarStyle::Screen), std::string(36, '\xDB'));
-  EXPECT_EQ(barCells(10, 40, 36, BarStyle::Screen), std::string(9, '\xDB'));
-  EXPECT_EQ(barCells(1, 80, 36, BarStyle::Screen), "\xDD");      // 0.45 cells: one half block
-  EXPECT_EQ(barCells(0.001, 40, 36, BarStyle::Screen), "\xDD");  // something shows
+  EXPECT_EQ(barCells(40, 40, 36, BarStyle::Screen), repeat("█", 36));
+  EXPECT_EQ(barCells(10, 40, 36, BarStyle::Screen), repeat("█", 9));
+  EXPECT_EQ(barCells(1, 80, 36, BarStyle::Screen), "▌");      // 0.45 cells: one half block
+  EXPECT_EQ(barCells(0.001, 40, 36, BarStyle::Screen), "▌");  // something shows
   EXPECT_EQ(barCells(0, 40, 36, BarStyle::Screen), "");
-  EXPECT_EQ(barCells(10, 40, 36, BarStyle::Paper), std::string(9, '\xDC'));  // lower halves: a gap above each bar
-  EXPECT_EQ(barCells(0.001, 40, 36, BarStyle::Paper), "\xDC");
+  EXPECT_EQ(barCells(10, 40, 36, BarStyle::Paper), repeat("▄", 9));  // lower halves: a gap above each bar
+  EXPECT_EQ(barCells(0.001, 40, 36, BarStyle::Paper), "▄");
   std::string line;
   placeBar(line, {"6 AM", 10, 4}, 10, ChartMeasure::PerTrip, kChartWide, BarStyle::Paper);
-  EXPECT_EQ(line, " 6 AM           \xB3" + std::string(9, '\xDC') + " 2.5/trip (4 trips)");
+  EXPECT_EQ(line, " 6 AM           │" + repeat("▄", 9) + " 2.5/trip (4 trips)");
   placeBar(line, {"An overlong label", 10, 4}, 10, ChartMeasure::PerTrip, kChartHalves[1], BarStyle::Screen);
-  EXPECT_EQ(line.substr(41, 9), "An over \xB3");  // two columns on one line: the label cut short of the axis
+  EXPECT_EQ(sub(line, 42, 9), "An over │");  // two columns on one line: the label cut short of the axis
 
   // Counts only an edited file holds: the figure shortened or marked, never past the line's end.
   for (const ChartColumns& columns : {kChartWide, kChartHalves[0], kChartHalves[1]}) {
     std::string huge;
     placeBar(huge, {"x", int64_t{1} << 62, 3}, 4e18, ChartMeasure::PerTrip, columns, BarStyle::Paper);
-    EXPECT_LE(static_cast<int>(huge.size()), columns.lastCol) << huge;
+    EXPECT_LE(static_cast<int>(utf8::length(huge)), columns.lastCol) << huge;
     EXPECT_NE(huge.find_first_of("#0123456789", static_cast<size_t>(columns.axisCol)), std::string::npos) << huge;
   }
 
   std::string rule;
   placeAxisRule(rule, kChartWide);
-  EXPECT_EQ(rule.substr(16, 11), "\xC0" + std::string(8, '\xC4') + "\xC2\xC4");
+  EXPECT_EQ(sub(rule, 17, 11), "└" + repeat("─", 8) + "┬─");
   // Tick figures never run into each other: one that would is left out.
   for (const auto& [scale, columns] : {std::pair{40.0, kChartWide}, std::pair{1000.0, kChartHalves[0]}, std::pair{120000.0, kChartWide}}) {
     std::string ticks;
@@ -226,7 +227,7 @@ class ChartsScreenTest : public AnalysisProgramTest {
     std::string title;
     for (const std::string& line : printedLines()) {
       if (line.find("* * * ") != std::string::npos) title = std::string(trim(line));
-      const size_t axis = line.find("\xE2\x94\x82");  // the axis, as the printer gets it (UTF-8)
+      const size_t axis = line.find("│");  // the axis
       if (axis == std::string::npos || line.size() <= axis + 3 || trim(line.substr(0, axis)).empty()) continue;
       const std::string rest = line.substr(axis + 3);
       if (rest.starts_with(" fish")) continue;  // the legend under the title

@@ -75,10 +75,10 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
   const auto& h = f.HDR;
   Window w(rt.screen(), {.row = 2, .col = 1, .rows = 23, .cols = 80, .inside = kCyanOnBlue, .frameAttr = kCyanOnBlue});
   rt.screen().showCursor(false);
-  w.show(1, 36, "\x11" + formatDate(h.DATE.day()) + "\x10", kMarked);
+  w.show(1, 36, "◄" + formatDate(h.DATE.day()) + "►", kMarked);
   drawRule(w, 9, kCyanOnBlue);
-  w.show(9, 37, "\x11" + formatTime12(d.TIME) + "\x10", kMarked);
-  for (int row = 10; row <= 15; ++row) w.show(row, 27, "\xB3");
+  w.show(9, 37, "◄" + formatTime12(d.TIME) + "►", kMarked);
+  for (int row = 10; row <= 15; ++row) w.show(row, 27, "│");
   const auto [label1, label2] = coordinateLabels(program);
   std::string bait = std::string(d.BAIT.clip()) + " " + std::string(d.BAIT_SIZE.clip()) + " " + d.BAIT_COLOR.str();
   // clang-format off

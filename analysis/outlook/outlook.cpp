@@ -169,7 +169,7 @@ std::vector<std::string> planLines(const Lake& lake, const OutlookDay& d, const 
       const double value = plan.perTripByHour[static_cast<size_t>(hour)];
       const int steps = most <= 0 ? 0 : static_cast<int>(value / most * kBarRows * 2 + 0.5);
       const int here = steps - (row - 1) * 2;
-      line += here >= 2 ? "\xDB\xDB " : here == 1 ? "\xDC\xDC " : "   ";
+      line += here >= 2 ? "██ " : here == 1 ? "▄▄ " : "   ";
     }
     lines.push_back(line);
   }

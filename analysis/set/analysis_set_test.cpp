@@ -136,7 +136,7 @@ TEST_F(BestListsTest, HeadingsAndKeysStayInsideTheFrame) {
                        List{BST_AREA_TBL, "<Esc>= Return"}}) {
     const auto list = l.open;
     console.then([&] {
-      for (int row : {4, 23}) EXPECT_EQ(rt.screen().text(row, 80, 1), "\xBA") << rt.screen().rowText(row);
+      for (int row : {4, 23}) EXPECT_EQ(rt.screen().text(row, 80, 1), "║") << rt.screen().rowText(row);
       EXPECT_NE(rt.screen().rowText(23).find(l.last), std::string::npos) << rt.screen().rowText(23);
       EXPECT_NE(rt.screen().rowText(4).find("BigFish"), std::string::npos);
     });
@@ -233,9 +233,9 @@ TEST_F(BestListsTest, MonthRangeWindowAndAStartMonthAlone) {
     EXPECT_TRUE(showing("Starting Month:  NOV"));
     // "Press", the Enter glyph and " to Run..." all blink.
     for (int row = 1; row <= kScreenRows; ++row) {
-      const size_t at = rt.screen().rowText(row).find("Press");
-      if (at == std::string::npos) continue;
-      for (const int offset : {0, 6, 9}) EXPECT_TRUE(blinks(rt.screen().at(row, static_cast<int>(at) + 1 + offset).attr)) << offset;
+      const std::optional<int> at = rt.screen().columnOf(row, "Press");
+      if (!at) continue;
+      for (const int offset : {0, 6, 9}) EXPECT_TRUE(blinks(rt.screen().at(row, *at + offset).attr)) << offset;
     }
   });
   console.press(key::Enter);
@@ -258,10 +258,8 @@ TEST_F(BestListsTest, FishWindowPicksOrLeavesAll) {
     int row = 0;
     for (int r = 1; r <= kScreenRows; ++r) row = rt.screen().rowText(r).find("Description") != std::string::npos ? r : row;
     ASSERT_GT(row, 0);
-    const size_t headingCol = rt.screen().rowText(row).find("Description");
-    const size_t valueCol = rt.screen().rowText(row + 1).find("Smallmouth");
-    EXPECT_EQ(headingCol, valueCol);
-    EXPECT_EQ(rt.screen().rowText(row).find("Fish"), rt.screen().rowText(row + 1).find("SMB"));
+    EXPECT_EQ(rt.screen().columnOf(row, "Description"), rt.screen().columnOf(row + 1, "Smallmouth"));
+    EXPECT_EQ(rt.screen().columnOf(row, "Fish"), rt.screen().columnOf(row + 1, "SMB"));
   });
   console.press(key::Esc);
   SET_FISH(program);

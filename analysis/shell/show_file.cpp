@@ -77,7 +77,7 @@ void SHOW_FILE(AnalysisProgram& program, const std::string& name, int /*mode: th
   HelpTopic help(rt, "showfil");
   Window page(screen, {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = colours(0, 7), .frame = FrameStyle::None, .shadow = false});
   page.paint(kStatusRow, 1, 1, 80, kStatus);
-  page.show(kStatusRow, 2, "\x18\x19 \x1A\x1B", kStatusKeys);
+  page.show(kStatusRow, 2, "↑↓ →←", kStatusKeys);
   page.show(kStatusRow, 8, "PgUp PgDn Home End", kStatusKeys);
   page.show(kStatusRow, 51, "Line:", kStatusKeys);
   page.show(kStatusRow, 64, "Col:", kStatusKeys);

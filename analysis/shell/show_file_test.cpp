@@ -23,8 +23,8 @@ class ShowFileTest : public AnalysisProgramTest {
     return name;
   }
   std::string row(int r) { return std::string(clip(rt.screen().rowText(r))); }
-  int64_t lineShown() { return std::stoll(std::string(rt.screen().rowText(24).substr(55, 6))); }
-  int columnShown() { return std::stoi(std::string(rt.screen().rowText(24).substr(67, 3))); }
+  int64_t lineShown() { return std::stoll(rt.screen().text(24, 56, 6)); }
+  int columnShown() { return std::stoi(rt.screen().text(24, 68, 3)); }
   // After the keys so far: the line at the top of the window and the line in the status.
   void expectTop(int line) {
     console.then([this, line] {
@@ -63,7 +63,7 @@ TEST_F(ShowFileTest, PagesThroughTheReportAndStaysWithinIt) {
   expectTop(1);
   console.then([&] {
     EXPECT_EQ(rt.screen().at(24, 2).ch, U'↑');  // code page 437's 0x18
-    EXPECT_EQ(rt.screen().rowText(24).substr(71, 8), "Esc=Quit");
+    EXPECT_EQ(rt.screen().text(24, 72, 8), "Esc=Quit");
   });
   console.press(key::Esc);
   SHOW_FILE(program, name, 1);

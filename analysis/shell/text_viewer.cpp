@@ -11,29 +11,40 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/values/cp437.h"
 #include "common/values/problem.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::analysis {
 namespace {
 
 constexpr int64_t kIndexStep = 64;
 
-// The columns a line takes on screen: carriage returns take none.
-size_t visibleWidth(std::string_view text) { return text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r')); }
+// A byte that continues a UTF-8 character: it takes no column of its own.
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The columns a line takes on screen: a character each; carriage returns take none.
+size_t visibleWidth(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c != '\r' && !continues(c); }));
+}
 
 // Columns [from, from + width) of a line, carriage returns left out: only the part shown is
 // read, so a line of any length costs no more than the window.
 std::string visibleColumns(std::string_view line, size_t from, size_t width) {
   std::string shown;
   shown.reserve(width);
-  size_t column = 0;
+  size_t column = 0;  // of the character the next byte belongs to
+  size_t taken = 0;
   for (char c : line) {
     if (c == '\r') continue;
+    if (continues(c)) {
+      if (column > from && taken > 0) shown += c;  // the rest of a character shown
+      continue;
+    }
+    if (taken == width) break;
     if (column++ < from) continue;
     shown += c;
-    if (shown.size() == width) break;
+    ++taken;
   }
   return shown;
 }
@@ -62,11 +73,12 @@ Iterator findIn(Iterator first, Iterator last, const std::string& wanted, const 
   return last;
 }
 
-// Bytes as they are, or by their upper-case form in code page 437.
+// Bytes as they are, or ASCII letters by their upper case (the bytes of a UTF-8 letter beyond
+// ASCII are compared as they are: its case counts).
 std::array<uint8_t, 256> foldFor(bool caseSensitive) {
   std::array<uint8_t, 256> fold;
   for (int b = 0; b < 256; ++b)
-    fold[static_cast<size_t>(b)] = caseSensitive ? static_cast<uint8_t>(b) : cp437::upper(static_cast<uint8_t>(b));
+    fold[static_cast<size_t>(b)] = static_cast<uint8_t>(!caseSensitive && b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
   return fold;
 }
 
@@ -80,14 +92,21 @@ ViewBlock initialViewBlock() {
   block.markBackground = 1;
   block.reserved = 0;
   block.memoryReserve = 10240;
-  setBlockText(block.endText, "\xB4 End of Report \xC3");
-  setBlockText(block.prematureText, "\xB5 PREMATURE END -- Report too large to display \xC6");
+  setBlockText(block.endText, "┤ End of Report ├");
+  setBlockText(block.prematureText, "╡ PREMATURE END -- Report too large to display ╞");
   return block;
 }
 
+// The text in the field's 50 bytes, cut at a character's end, blank-padded.
 void setBlockText(char (&field)[51], std::string_view text) {
-  const std::string padded = fit(text, 50);
-  std::memcpy(field, padded.data(), 50);
+  size_t kept = 0;
+  for (size_t at = 0; at < text.size();) {
+    utf8::decode(text, at);
+    if (at > 50) break;
+    kept = at;
+  }
+  std::memcpy(field, text.data(), kept);
+  std::memset(field + kept, ' ', 50 - kept);
   field[50] = '\0';
 }
 
@@ -237,11 +256,11 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
   found_ = lineAt(*hit);
   const size_t start = lineStart(found_);
   foundColumn_ = visibleWidth(std::string_view(data_ + start, *hit - start));
-  foundLength_ = length;
+  foundLength_ = utf8::length(wanted);
   // The line found comes into the window, and so does the text on it.
   if (found_ < block.currentLine || found_ > block.currentLine + block.rows - 2) block.currentLine = static_cast<int32_t>(found_);
   const size_t shownFrom = static_cast<size_t>(block.currentColumn - 1);
-  if (foundColumn_ < shownFrom || foundColumn_ + length > shownFrom + static_cast<size_t>(block.cols)) {
+  if (foundColumn_ < shownFrom || foundColumn_ + foundLength_ > shownFrom + static_cast<size_t>(block.cols)) {
     block.currentColumn = static_cast<int16_t>(std::max<int64_t>(1, static_cast<int64_t>(foundColumn_) - 9));
   }
   return true;

@@ -1,5 +1,7 @@
 #include "common/fishing/coordinates.h"
 
+#include "common/values/utf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,21 +12,23 @@
 namespace korv {
 namespace {
 
-constexpr unsigned char kDegreeSign = 0xF8;  // code page 437
-
-bool isSeparator(unsigned char c) { return c == ' ' || c == kDegreeSign || c == '\'' || c == '"' || c == ':'; }
+// Between the numbers: blanks, degree signs (or the ordinal sign typed for one), minute and
+// second marks (typographic ones too), colons.
+bool isSeparator(char32_t c) {
+  return c == U' ' || c == U'°' || c == U'º' || c == U'\'' || c == U'"' || c == U':' || c == U'′' || c == U'″' || c == U'’' || c == U'”';
+}
 
 // The text's numbers in order, each of digits with at most one decimal point; false on any
 // other character.
 bool numbersOf(std::string_view text, std::vector<std::string>& numbers) {
   std::string number;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isdigit(u) || c == '.') {
-      number += c;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = utf8::decode(text, at);
+    if ((c >= U'0' && c <= U'9') || c == U'.') {
+      number += static_cast<char>(c);
       continue;
     }
-    if (!isSeparator(u)) return false;
+    if (!isSeparator(c)) return false;
     if (!number.empty()) numbers.push_back(std::move(number));
     number.clear();
   }

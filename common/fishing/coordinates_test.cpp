@@ -21,12 +21,12 @@ TEST(Coordinates, TheFormsAnglersType) {
       {"S 33.5", Axis::Latitude, -33.5},
       {"151.2E", Axis::Longitude, 151.2},
       {"41 36.6N", Axis::Latitude, 41.61},
-      {"41\xF8"
+      {"41°"
        "36.6'N",
        Axis::Latitude, 41.61},
       {"41:36.6", Axis::Latitude, 41.61},
       {"41 36 36N", Axis::Latitude, 41.61},
-      {"82\xF8"
+      {"82°"
        "54'36\"W",
        Axis::Longitude, -82.91},
       {"  41.5  ", Axis::Latitude, 41.5},

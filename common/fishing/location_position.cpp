@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/records/key_range.h"
-#include "common/values/cp437.h"
 
 namespace korv {
 namespace {
@@ -49,7 +48,7 @@ Result locationClock(LocationFile& LOC, std::string_view location, std::optional
   const KeepRecord keepLocation(LOC);
   const Result found = LOC.find(LOC.NAME_KEY, {{LOC.NAME.index(), location}});
   if (found.fault()) return found;
-  clock = PlaceClock::of(found ? cp437::toUtf8(LOC.TIME_ZONE.clip()) : std::string());
+  clock = PlaceClock::of(found ? std::string(LOC.TIME_ZONE.clip()) : std::string());
   return {};
 }
 

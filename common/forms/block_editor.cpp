@@ -3,29 +3,36 @@
 #include <algorithm>
 
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 
 TextBlock::TextBlock(std::string_view text, int rows, int cols) : cols_(cols) {
-  for (int r = 0; r < rows; ++r) lines_.push_back(fit(sub(text, r * cols + 1, cols), cols));
+  for (int r = 0; r < rows; ++r) lines_.push_back(utf8::toU32(fit(sub(text, r * cols + 1, cols), cols)));
 }
 
 std::string TextBlock::text() const {
   std::string all;
-  for (const std::string& line : lines_) all += line;
+  for (const std::u32string& line : lines_) all += utf8::fromU32(line);
   return all;
 }
 
-int TextBlock::lineEnd(int row) const { return static_cast<int>(clip(lines_[static_cast<size_t>(row)]).size()); }
+std::string TextBlock::line(int row) const { return utf8::fromU32(lines_[static_cast<size_t>(row)]); }
+
+int TextBlock::lineEnd(int row) const {
+  const std::u32string& line = lines_[static_cast<size_t>(row)];
+  const size_t last = line.find_last_not_of(U' ');
+  return last == std::u32string::npos ? 0 : static_cast<int>(last + 1);
+}
 
 // The last blank of a line is room to spare only when it separates nothing: the text runs on
 // from line to line, so a line that ends in one blank after a word holds the space between
 // that word and the first word of the next line. Two blanks at the end (a short line), or a
 // blank at the end of the last line, leave room.
 bool TextBlock::hasRoom(int row) const {
-  const std::string& line = lines_[static_cast<size_t>(row)];
-  if (line.back() != ' ') return false;
-  return row + 1 == rows() || cols_ < 2 || line[line.size() - 2] == ' ';
+  const std::u32string& line = lines_[static_cast<size_t>(row)];
+  if (line.back() != U' ') return false;
+  return row + 1 == rows() || cols_ < 2 || line[line.size() - 2] == U' ';
 }
 
 // A character fits from `row` on when some line there has room to spare.
@@ -38,11 +45,11 @@ bool TextBlock::fits(int row) const {
 
 // `c` goes in at `col` of the line; what that pushes off its end goes on into the next line,
 // unless it is room to spare.
-bool TextBlock::shiftIn(int row, int col, char c) {
-  if (row >= rows()) return c == ' ';
+bool TextBlock::shiftIn(int row, int col, char32_t c) {
+  if (row >= rows()) return c == U' ';
   const bool room = hasRoom(row);
-  std::string& line = lines_[static_cast<size_t>(row)];
-  const char fallsOff = line.back();
+  std::u32string& line = lines_[static_cast<size_t>(row)];
+  const char32_t fallsOff = line.back();
   line.pop_back();
   line.insert(line.begin() + col, c);
   return room || shiftIn(row + 1, 0, fallsOff);
@@ -52,27 +59,27 @@ bool TextBlock::shiftIn(int row, int col, char c) {
 // wraps text, and the cursor with it. False (nothing changed) for a word as long as the line,
 // or when the lines below have no room for it.
 bool TextBlock::wrapWord(int& row, int& col) {
-  const std::string line = lines_[static_cast<size_t>(row)];
-  const size_t blank = line.find_last_of(' ');
-  if (line.back() == ' ' || blank == std::string::npos) return false;
-  const std::string word = line.substr(blank + 1);
-  const std::vector<std::string> before = lines_;
+  const std::u32string line = lines_[static_cast<size_t>(row)];
+  const size_t blank = line.find_last_of(U' ');
+  if (line.back() == U' ' || blank == std::u32string::npos) return false;
+  const std::u32string word = line.substr(blank + 1);
+  const std::vector<std::u32string> before = lines_;
   for (size_t i = 0; i < word.size(); ++i) {
     if (!fits(row + 1) || !shiftIn(row + 1, static_cast<int>(i), word[i])) {
       lines_ = before;
       return false;
     }
   }
-  lines_[static_cast<size_t>(row)].replace(blank + 1, word.size(), word.size(), ' ');
+  lines_[static_cast<size_t>(row)].replace(blank + 1, word.size(), word.size(), U' ');
   ++row;
   col = static_cast<int>(word.size());
   return true;
 }
 
-bool TextBlock::insert(int& row, int& col, char c) {
+bool TextBlock::insert(int& row, int& col, char32_t c) {
   if (col >= cols_) {  // typing at the end of a line goes on on the next, the word with it
     if (row + 1 >= rows()) return false;
-    if (c == ' ' || !wrapWord(row, col)) {
+    if (c == U' ' || !wrapWord(row, col)) {
       ++row;
       col = 0;
     }
@@ -83,7 +90,7 @@ bool TextBlock::insert(int& row, int& col, char c) {
   return true;
 }
 
-bool TextBlock::overwrite(int& row, int& col, char c) {
+bool TextBlock::overwrite(int& row, int& col, char32_t c) {
   if (col >= cols_) {
     if (row + 1 >= rows()) return false;
     ++row;
@@ -96,17 +103,20 @@ bool TextBlock::overwrite(int& row, int& col, char c) {
 
 bool TextBlock::join(int row) {
   if (row + 1 >= rows() || lineEnd(row) + lineEnd(row + 1) > cols_) return false;
-  lines_[static_cast<size_t>(row)] = fit(std::string(clip(line(row))) + std::string(clip(line(row + 1))), cols_);
+  std::u32string joined = lines_[static_cast<size_t>(row)].substr(0, static_cast<size_t>(lineEnd(row))) +
+                          lines_[static_cast<size_t>(row) + 1].substr(0, static_cast<size_t>(lineEnd(row + 1)));
+  joined.resize(static_cast<size_t>(cols_), U' ');
+  lines_[static_cast<size_t>(row)] = joined;
   lines_.erase(lines_.begin() + row + 1);
-  lines_.push_back(std::string(static_cast<size_t>(cols_), ' '));
+  lines_.push_back(std::u32string(static_cast<size_t>(cols_), U' '));
   return true;
 }
 
 void TextBlock::backspace(int& row, int& col) {
   if (col > 0) {
-    std::string& line = lines_[static_cast<size_t>(row)];
+    std::u32string& line = lines_[static_cast<size_t>(row)];
     line.erase(static_cast<size_t>(--col), 1);
-    line.push_back(' ');
+    line.push_back(U' ');
     return;
   }
   if (row == 0) return;
@@ -116,11 +126,19 @@ void TextBlock::backspace(int& row, int& col) {
   join(row);
 }
 
+bool TextBlock::accent(int row, int col, char32_t mark) {
+  if (col <= 0 || col > cols_) return false;
+  char32_t& base = lines_[static_cast<size_t>(row)][static_cast<size_t>(col - 1)];
+  const std::optional<char32_t> combined = utf8::combined(base, mark);
+  if (combined) base = *combined;
+  return combined.has_value();
+}
+
 void TextBlock::erase(int row, int col) {
   if (col < lineEnd(row)) {
-    std::string& line = lines_[static_cast<size_t>(row)];
+    std::u32string& line = lines_[static_cast<size_t>(row)];
     line.erase(static_cast<size_t>(col), 1);
-    line.push_back(' ');
+    line.push_back(U' ');
     return;
   }
   join(row);  // at the end of a line: the next line comes up when it fits
@@ -182,8 +200,12 @@ EditResult editBlock(Runtime& rt, Window& window, const BlockField& field, std::
       case key::Ins: insert = !insert; break;
       default:
         if (key::isPrintable(k)) {
-          const char c = static_cast<char>(k);
-          if (!(insert ? block.insert(row, col, c) : block.overwrite(row, col, c))) screen.beep();
+          const auto c = static_cast<char32_t>(k);
+          if (utf8::cells(c) == 0) {  // an accent, on the character before the cursor
+            if (!block.accent(row, col, c)) refuseAccent(rt, c);
+          } else if (!(insert ? block.insert(row, col, c) : block.overwrite(row, col, c))) {
+            screen.beep();
+          }
         }
         break;
     }

@@ -31,26 +31,29 @@ class TextBlock {
   TextBlock(std::string_view text, int rows, int cols);
 
   std::string text() const;  // rows * cols characters
-  std::string_view line(int row) const { return lines_[static_cast<size_t>(row)]; }
+  std::string line(int row) const;
   int rows() const { return static_cast<int>(lines_.size()); }
   int cols() const { return cols_; }
 
   // Each edit works at a cursor (row, col) and moves it; false when it cannot be done
   // without dropping text (the caller beeps).
-  bool insert(int& row, int& col, char c);
-  bool overwrite(int& row, int& col, char c);
+  bool insert(int& row, int& col, char32_t c);
+  bool overwrite(int& row, int& col, char32_t c);
+  // An accent typed after a letter: the two become one character (false when no single
+  // character is both).
+  bool accent(int row, int col, char32_t mark);
   void backspace(int& row, int& col);
   void erase(int row, int col);  // Del
   int lineEnd(int row) const;    // the column after the last character of the line
 
  private:
-  bool shiftIn(int row, int col, char c);  // c goes in at col, what falls off goes on
-  bool wrapWord(int& row, int& col);       // the word at the end of `row` moves down
-  bool hasRoom(int row) const;             // the line's last blank can go without losing text
-  bool fits(int row) const;                // a character more fits in the lines from `row` on
-  bool join(int row);                      // the line after `row` joins it, when both fit in one
+  bool shiftIn(int row, int col, char32_t c);  // c goes in at col, what falls off goes on
+  bool wrapWord(int& row, int& col);           // the word at the end of `row` moves down
+  bool hasRoom(int row) const;                 // the line's last blank can go without losing text
+  bool fits(int row) const;                    // a character more fits in the lines from `row` on
+  bool join(int row);                          // the line after `row` joins it, when both fit in one
 
-  std::vector<std::string> lines_;
+  std::vector<std::u32string> lines_;
   int cols_;
 };
 

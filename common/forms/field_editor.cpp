@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/values/cp437.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -29,9 +29,8 @@ std::optional<EditResult> endingKey(KeyCode k, std::span<const KeyCode> alerted)
 
 bool takes(const EntryField& field, KeyCode k) {
   if (!key::isPrintable(k)) return false;
-  const char c = static_cast<char>(k);
-  if (field.digitsOnly) return std::isdigit(static_cast<unsigned char>(c)) || field.allowed.find(c) != std::string_view::npos;
-  return true;
+  if (!field.digitsOnly) return true;
+  return k < 0x80 && (std::isdigit(k) || field.allowed.find(static_cast<char>(k)) != std::string_view::npos);
 }
 
 }  // namespace
@@ -113,9 +112,13 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
   Screen& screen = rt.screen();
   const size_t width = static_cast<size_t>(field.width);
   const size_t capacity = static_cast<size_t>(std::max(field.capacity, field.width));
-  std::string value = fit(text, static_cast<int>(capacity));  // always the capacity, blank-padded
-  size_t cursor = clip(value).size();                         // 0 .. capacity
-  size_t offset = 0;                                          // the first character shown
+  std::u32string value = utf8::toU32(fit(text, static_cast<int>(capacity)));  // always the capacity, blank-padded
+  const auto textEnd = [&value] {
+    const size_t last = value.find_last_not_of(U' ');
+    return last == std::u32string::npos ? 0 : last + 1;
+  };
+  size_t cursor = textEnd();  // 0 .. capacity
+  size_t offset = 0;          // the first character shown
   bool insert = true;
   bool untouched = true;  // the first character typed replaces the whole text
   for (;;) {
@@ -123,33 +126,43 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
     if (shownCursor < offset) offset = shownCursor;
     // A text that fills the field exactly shows whole with the cursor after it (drawn on its
     // last cell); the field scrolls only once there is more to show.
-    const bool justAfterAFullField = shownCursor == width && offset == 0 && value[shownCursor] == ' ';
+    const bool justAfterAFullField = shownCursor == width && offset == 0 && value[shownCursor] == U' ';
     if (shownCursor >= offset + width && !justAfterAFullField) offset = shownCursor - width + 1;
-    window.show(field.row, field.col, value.substr(offset, width), field.attr);
+    window.show(field.row, field.col, utf8::fromU32(std::u32string_view(value).substr(offset, width)), field.attr);
     window.setCursor(field.row, field.col + static_cast<int>(std::min(shownCursor - offset, width - 1)));
     screen.showCursor(true);
     const KeyCode k = rt.getKey();
     if (auto end = endingKey(k, alerted)) {
-      text = std::string(clip(value));
+      text = utf8::fromU32(std::u32string_view(value).substr(0, textEnd()));
       return *end;
+    }
+    if (takes(field, k) && utf8::cells(static_cast<char32_t>(k)) == 0) {  // an accent, on the character before the cursor
+      const std::optional<char32_t> combined = cursor > 0 ? utf8::combined(value[cursor - 1], static_cast<char32_t>(k)) : std::nullopt;
+      if (combined) {
+        value[cursor - 1] = *combined;
+      } else {
+        refuseAccent(rt, static_cast<char32_t>(k));
+      }
+      untouched = false;
+      continue;
     }
     if (takes(field, k)) {
       if (untouched) {
-        value.assign(capacity, ' ');
+        value.assign(capacity, U' ');
         cursor = 0;
         offset = 0;
         untouched = false;
       }
-      if (cursor >= capacity || (insert && value.back() != ' ')) {
+      if (cursor >= capacity || (insert && value.back() != U' ')) {
         screen.beep();  // no room left
         if (!field.whenFull.empty()) rt.flash(field.whenFull);
         continue;
       }
       if (insert) {
         value.pop_back();
-        value.insert(cursor, 1, static_cast<char>(k));
+        value.insert(cursor, 1, static_cast<char32_t>(k));
       } else {
-        value[cursor] = static_cast<char>(k);
+        value[cursor] = static_cast<char32_t>(k);
       }
       ++cursor;
       continue;
@@ -163,17 +176,17 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
         if (cursor < capacity) ++cursor;
         break;
       case key::Home: cursor = 0; break;
-      case key::End: cursor = clip(value).size(); break;
+      case key::End: cursor = textEnd(); break;
       case key::Backspace:
         if (cursor > 0) {
           value.erase(--cursor, 1);
-          value.push_back(' ');
+          value.push_back(U' ');
         }
         break;
       case key::Del:
         if (cursor < capacity) {
           value.erase(cursor, 1);
-          value.push_back(' ');
+          value.push_back(U' ');
         }
         break;
       case key::Ins: insert = !insert; break;
@@ -182,6 +195,11 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
         break;
     }
   }
+}
+
+void refuseAccent(Runtime& rt, char32_t accent) {
+  rt.screen().beep();
+  rt.flash(utf8::describe(accent) + " HAS NO LETTER BEFORE IT TO GO ON");
 }
 
 EditResult editChoice(Runtime& rt, const std::vector<std::string>& items, int& chosen, std::span<const KeyCode> alerted,
@@ -205,7 +223,7 @@ EditResult editChoice(Runtime& rt, const std::vector<std::string>& items, int& c
       for (int step = 1; step <= count; ++step) {
         const int i = (chosen + step) % count;
         const std::string& item = items[static_cast<size_t>(i)];
-        if (!item.empty() && cp437::upper(static_cast<uint8_t>(item[0])) == cp437::upper(static_cast<uint8_t>(k))) {
+        if (utf8::startsWithLetter(item, static_cast<char32_t>(k))) {
           chosen = i;
           break;
         }

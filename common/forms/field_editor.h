@@ -50,6 +50,9 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
 EditResult editChoice(Runtime& rt, const std::vector<std::string>& items, int& chosen, std::span<const KeyCode> alerted,
                       const std::function<void(int chosen)>& show);
 
+// An accent typed where no character before the cursor takes it: a beep and a word naming it.
+void refuseAccent(Runtime& rt, char32_t accent);
+
 // Waits at a stop: Enter (next), Esc/Up (previous), Ctrl+Enter, Ctrl+Esc or an alerted key;
 // any other key beeps.
 EditResult waitAtStop(Runtime& rt, Window& window, int row, int col, std::span<const KeyCode> alerted);

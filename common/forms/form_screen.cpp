@@ -7,8 +7,8 @@
 #include <cassert>
 
 #include "common/forms/block_editor.h"
+#include "common/records/key_form.h"
 #include "common/records/transaction.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 
 namespace korv {
@@ -18,9 +18,9 @@ constexpr int kMessageWidth = 30;
 
 // The item a choice variable holds: the one whose first letters it keeps; -1 for none.
 int choiceIndex(const FormField& field, std::string_view value) {
-  const std::string held = cp437::upper(clip(value));
+  const std::string held = keyForm(value);
   for (size_t i = 0; i < field.choices.size(); ++i) {
-    if (!held.empty() && cp437::upper(clip(fit(field.choices[i], field.width))) == held) return static_cast<int>(i);
+    if (!held.empty() && keyForm(fit(field.choices[i], field.width)) == held) return static_cast<int>(i);
   }
   return -1;
 }

@@ -4,6 +4,7 @@
 
 #include "common/forms/file_faults.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -206,11 +207,17 @@ void ListScreen::search() {
 bool ListScreen::handleLocatorKey(KeyCode k) {
   const int width = layout_.locator->width;
   auto apply = [&](KeyCode typed) {
+    std::u32string text = utf8::toU32(locator_);
+    const auto ch = static_cast<char32_t>(typed);
     if (typed == key::Backspace) {
-      if (!locator_.empty()) locator_.pop_back();
-    } else if (static_cast<int>(locator_.size()) < width) {
-      locator_ += static_cast<char>(typed);
+      if (!text.empty()) text.pop_back();
+    } else if (utf8::cells(ch) == 0) {  // an accent, on the character before it
+      const std::optional<char32_t> combined = text.empty() ? std::nullopt : utf8::combined(text.back(), ch);
+      if (combined) text.back() = *combined;
+    } else if (static_cast<int>(text.size()) < width) {
+      text += ch;
     }
+    locator_ = utf8::fromU32(text);
   };
   if (!key::isPrintable(k) && k != key::Backspace) {
     locator_.clear();
@@ -248,7 +255,7 @@ void ListScreen::draw() {
   if (layout_.locator) {
     const LocatorLayout& l = *layout_.locator;
     w.show(l.row, l.col, fit(locator_, l.width), layout_.locatorAttr);
-    w.setCursor(l.row, l.col + static_cast<int>(locator_.size()));
+    w.setCursor(l.row, l.col + static_cast<int>(utf8::length(locator_)));
     s.showCursor(true);
   } else {
     s.showCursor(false);

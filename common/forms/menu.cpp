@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/values/cp437.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 
@@ -20,14 +20,14 @@ void Menu::draw() {
   }
 }
 
-int Menu::itemStartingWith(char letter, bool& only) const {
+int Menu::itemStartingWith(char32_t letter, bool& only) const {
   const int count = static_cast<int>(layout_.items.size());
   int found = -1;
   int matches = 0;
   for (int step = 1; step <= count; ++step) {
     const int i = (current_ + step) % count;
     const std::string_view text = trim(layout_.items[static_cast<size_t>(i)].text);
-    if (!text.empty() && cp437::upper(static_cast<uint8_t>(text.front())) == cp437::upper(static_cast<uint8_t>(letter))) {
+    if (utf8::startsWithLetter(text, letter)) {
       if (found < 0) found = i;
       ++matches;
     }
@@ -56,7 +56,7 @@ int Menu::choose(std::span<const KeyCode> alerted, KeyCode& pressed) {
     if (k == key::End) current_ = count - 1;
     if (key::isPrintable(k)) {
       bool only = false;
-      const int found = itemStartingWith(static_cast<char>(k), only);
+      const int found = itemStartingWith(static_cast<char32_t>(k), only);
       if (found >= 0) {
         current_ = found;
         if (only) {

@@ -63,7 +63,7 @@ class Menu {
 
  private:
   void draw();
-  int itemStartingWith(char letter, bool& only) const;
+  int itemStartingWith(char32_t letter, bool& only) const;
 
   Runtime& rt_;
   const MenuLayout& layout_;

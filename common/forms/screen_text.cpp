@@ -1,5 +1,7 @@
 #include "common/forms/screen_text.h"
 
+#include "common/values/text.h"
+
 namespace korv {
 
 ScreenText keyHint(int row, int col, std::string_view key, std::string_view meaning) {
@@ -16,11 +18,6 @@ void drawTexts(Window& window, std::span<const ScreenText> texts) {
   }
 }
 
-void drawRule(Window& window, int row, Attr attr) {
-  std::string line(static_cast<size_t>(window.area().cols), '\xC4');
-  line.front() = '\xC7';
-  line.back() = '\xB6';
-  window.show(row, 1, line, attr);
-}
+void drawRule(Window& window, int row, Attr attr) { window.show(row, 1, "╟" + repeat("─", window.area().cols - 2) + "╢", attr); }
 
 }  // namespace korv

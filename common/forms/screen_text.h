@@ -11,7 +11,7 @@
 namespace korv {
 
 // The Enter-key symbol the screens show in their key hints.
-inline constexpr char kEnterGlyph[] = "\x11\xD9";
+inline constexpr char kEnterGlyph[] = "◄┘";
 
 struct ScreenText {
   int row = 0;

@@ -1,32 +1,19 @@
 #include "common/records/key_form.h"
 
-#include "common/values/cp437.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 
-std::string keyForm(std::string_view cp437Text) {
-  const std::string_view text = clip(cp437Text);
-  std::string form;
-  form.reserve(text.size() + 8);
-  for (char c : text) {
-    const uint8_t byte = cp437::upper(static_cast<uint8_t>(c));
-    if (byte < 0x80) {
-      form += static_cast<char>(byte);
-    } else {
-      form += static_cast<char>(0xC0 | (byte >> 6));
-      form += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return form;
-}
+std::string keyForm(std::string_view text) { return utf8::upper(clip(text)); }
 
 bool sameKeyForm(std::string_view a, std::string_view b) {
   a = clip(a);
   b = clip(b);
+  if (!utf8::isAscii(a) || !utf8::isAscii(b)) return keyForm(a) == keyForm(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (cp437::upper(static_cast<uint8_t>(a[i])) != cp437::upper(static_cast<uint8_t>(b[i]))) return false;
+    if (utf8::upper(static_cast<char32_t>(a[i])) != utf8::upper(static_cast<char32_t>(b[i]))) return false;
   }
   return true;
 }

@@ -1,8 +1,9 @@
-// The stored form of a text key component: the upper-case CP437 text without trailing
-// blanks, each byte written as the Unicode code point of the same number (so the column
-// holds valid text). Compared byte by byte, as SQLite compares text by default, key forms
-// order as the blank-padded upper-case CP437 texts do: case is ignored, "LAKE ERIE" sorts
-// before "LAKE ERIE EAST", and any tool can read, search and check the indexes.
+// The stored form of a text key component: the text's upper case without trailing blanks,
+// accents composed (NFC; Unicode's full upper-case mapping, from libunistring). Compared byte
+// by byte, as SQLite compares text by default, key forms order by code point of that upper
+// case, which is the one sort order of lists, keys and reports: case is ignored ("ørret" and
+// "ØRRET" are one key), "LAKE ERIE" sorts before "LAKE ERIE EAST", and plain ASCII text keeps
+// the key form it has always had, so that any tool can read, search and check the indexes.
 #pragma once
 
 #include <string>
@@ -10,9 +11,9 @@
 
 namespace korv {
 
-std::string keyForm(std::string_view cp437Text);
+std::string keyForm(std::string_view text);
 
-// keyForm(a) == keyForm(b), found without making either.
+// keyForm(a) == keyForm(b), without making either when both are ASCII.
 bool sameKeyForm(std::string_view a, std::string_view b);
 
 // The smallest key form greater than `form` (the form with a NUL byte after it).

@@ -6,6 +6,7 @@
 #include "common/records/packed_decimal.h"
 #include "common/values/numbers.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -30,10 +31,19 @@ void store(uint8_t* p, T value) {
 
 }  // namespace
 
-RecordBuffer::RecordBuffer(const Layout& layout)
-    : layout_(layout), data_(static_cast<size_t>(layout.recordSize())), memo_(static_cast<size_t>(layout.memo.size), ' ') {
+// A text field's place in the buffer: its length in bytes, then its UTF-8 text (as many
+// characters as the field is wide, blank-padded; up to four bytes each), then zeros. The
+// place of a number is the bytes of the layout's own record.
+int RecordBuffer::placeSize(const FieldDesc& field) { return field.isText() ? kLengthBytes + 4 * field.digits : field.size(); }
+
+RecordBuffer::RecordBuffer(const Layout& layout) : layout_(layout), memo_(static_cast<size_t>(layout.memo.size), ' ') {
   offsets_.reserve(layout.fields.size());
-  for (size_t i = 0; i < layout.fields.size(); ++i) offsets_.push_back(layout.offsetOf(static_cast<int>(i)));
+  int offset = 0;
+  for (const FieldDesc& f : layout.fields) {
+    offsets_.push_back(offset);
+    offset += placeSize(f);
+  }
+  data_.assign(static_cast<size_t>(offset), 0);
   clear();
 }
 
@@ -46,7 +56,7 @@ void RecordBuffer::setMemo(std::string_view text) { memo_ = fit(text, layout_.me
 void RecordBuffer::clear() {
   for (int i = 0; i < fieldCount(); ++i) {
     if (field(i).isText()) {
-      std::memset(at(i), ' ', static_cast<size_t>(field(i).size()));
+      setText(i, {});
     } else {
       setInteger(i, 0);
     }
@@ -55,7 +65,7 @@ void RecordBuffer::clear() {
 }
 
 std::string_view RecordBuffer::fieldBytes(std::string_view image, int index) const {
-  return image.substr(static_cast<size_t>(offsets_[static_cast<size_t>(index)]), static_cast<size_t>(field(index).size()));
+  return image.substr(static_cast<size_t>(offsets_[static_cast<size_t>(index)]), static_cast<size_t>(placeSize(field(index))));
 }
 
 void RecordBuffer::copyField(std::string_view image, int index) {
@@ -64,7 +74,8 @@ void RecordBuffer::copyField(std::string_view image, int index) {
 }
 
 std::string_view RecordBuffer::text(int index) const {
-  return {reinterpret_cast<const char*>(at(index)), static_cast<size_t>(field(index).size())};
+  const uint8_t* place = at(index);
+  return {reinterpret_cast<const char*>(place + kLengthBytes), load<uint16_t>(place)};
 }
 
 void RecordBuffer::setText(int index, std::string_view text) {
@@ -73,10 +84,22 @@ void RecordBuffer::setText(int index, std::string_view text) {
     setNumber(index, std::atof(std::string(trim(text)).c_str()));
     return;
   }
-  const size_t width = static_cast<size_t>(f.size());
-  const size_t kept = std::min(text.size(), width);
-  std::memcpy(at(index), text.data(), kept);
-  std::memset(at(index) + kept, ' ', width - kept);
+  const size_t room = static_cast<size_t>(4 * f.digits);
+  uint8_t* place = at(index);
+  uint8_t* bytes = place + kLengthBytes;
+  size_t length = 0;
+  if (utf8::isAscii(text)) {  // most texts: a byte a character
+    length = std::min(text.size(), static_cast<size_t>(f.digits));
+    std::memcpy(bytes, text.data(), length);
+    std::memset(bytes + length, ' ', static_cast<size_t>(f.digits) - length);
+    length = static_cast<size_t>(f.digits);
+  } else {
+    const std::string kept = fit(utf8::composed(text), f.digits);
+    length = kept.size();
+    std::memcpy(bytes, kept.data(), length);
+  }
+  std::memset(bytes + length, 0, room - length);
+  store(place, static_cast<uint16_t>(length));
 }
 
 double RecordBuffer::number(int index) const {
@@ -136,11 +159,14 @@ bool operator==(const StringField& field, std::string_view text) { return field.
 std::string_view MemoField::line(int n, int width) const { return sub(value(), (n - 1) * width + 1, width); }
 
 void MemoField::setLine(int n, int width, std::string_view text) {
-  std::string memo(value());
+  const std::string_view memo = value();  // always its size in characters
   const size_t start = static_cast<size_t>((n - 1) * width);
-  if (start >= memo.size()) return;
-  memo.replace(start, std::min(static_cast<size_t>(width), memo.size() - start), fit(text, width).substr(0, memo.size() - start));
-  record_.setMemo(memo);
+  const size_t cells = static_cast<size_t>(size());
+  if (start >= cells) return;
+  const size_t from = utf8::offsetOf(memo, start);
+  const size_t to = from + utf8::offsetOf(memo.substr(from), static_cast<size_t>(width));
+  const std::string line = fit(text, static_cast<int>(std::min(static_cast<size_t>(width), cells - start)));
+  record_.setMemo(std::string(memo.substr(0, from)) + line + std::string(memo.substr(to)));
 }
 
 }  // namespace korv

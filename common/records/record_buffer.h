@@ -1,5 +1,6 @@
-// The record buffer of a data file: the byte-exact record of its layout plus its memo,
-// and typed views of single fields (HDR.DATE, LOC.NAME ...) that read and write it.
+// The record buffer of a data file: every field of its layout in a place of its own (a text
+// field as UTF-8, as many characters as it is wide; a number as the layout stores it), plus
+// its memo, and typed views of single fields (HDR.DATE, LOC.NAME ...) that read and write it.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class RecordBuffer {
   const FieldDesc& field(int index) const { return layout_.fields[static_cast<size_t>(index)]; }
   int fieldCount() const { return static_cast<int>(layout_.fields.size()); }
 
-  // The whole record as bytes (recordSize() of them) and the memo text (memo size characters).
+  // The whole record as bytes, an image to keep and compare (the same values give the same
+  // image), and the memo text (memo size characters).
   std::string_view bytes() const;
   void setBytes(std::string_view bytes);
   std::string_view memo() const { return memo_; }
@@ -36,7 +38,8 @@ class RecordBuffer {
   // Copies one field from a record image of the same layout.
   void copyField(std::string_view image, int index);
 
-  // Access by field index. Text of a STRING field is its full width; numbers convert
+  // Access by field index. Text of a STRING field is its full width in characters, accents
+  // composed (a longer text is cut at a character's end); numbers convert
   // as the runtime's assignment does (DECIMAL rounds to its decimals, integers truncate).
   std::string_view text(int index) const;
   void setText(int index, std::string_view text);
@@ -46,6 +49,8 @@ class RecordBuffer {
   void setInteger(int index, int64_t value);
 
  private:
+  static constexpr int kLengthBytes = 2;
+  static int placeSize(const FieldDesc& field);
   uint8_t* at(int index) { return data_.data() + offsets_[static_cast<size_t>(index)]; }
   const uint8_t* at(int index) const { return data_.data() + offsets_[static_cast<size_t>(index)]; }
 

@@ -14,7 +14,6 @@
 
 #include "common/records/key_form.h"
 #include "common/records/record_route.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 
 namespace korv {
@@ -148,6 +147,10 @@ Result RecordFile::validate() {
   const int rc = appId ? appId.step() : sqlite3_errcode(db_);
   if (rc != SQLITE_ROW) return errorFromSqlite(rc);
   if (sqlite3_column_int(appId.get(), 0) != schema::kApplicationId) return ErrorCode::InvalidDataFile;
+  // A file of an earlier schema may hold key forms made by another rule.
+  Statement version = prepare(db_, "PRAGMA user_version");
+  if (!version || version.step() != SQLITE_ROW) return errorFromSqlite(sqlite3_errcode(db_));
+  const bool earlierSchema = sqlite3_column_int(version.get(), 0) < schema::kSchemaVersion;
 
   // The table must hold exactly the layout's columns, in order; a file of the first schema
   // lacks the key-form columns, which the rebuild of its keys adds.
@@ -180,7 +183,7 @@ Result RecordFile::validate() {
     made.bindText(1, name);
     if (made.step() != SQLITE_ROW || columnText(made, 0) != create) return ErrorCode::KeyFileMustBeRebuilt;
   }
-  return {};
+  return earlierSchema ? Result(ErrorCode::KeyFileMustBeRebuilt) : Result();
 }
 
 // Work on the file's keys and words' index, in one transaction on its own connection while
@@ -408,8 +411,7 @@ bool RecordFile::passes(const Statement& stmt, std::span<const FieldValue> sieve
     if (const auto* text = std::get_if<std::string>(&wanted.value)) {
       const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
       const std::string_view utf8(stored == nullptr ? "" : stored, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), column)));
-      const bool same = cp437::isPrintableAscii(utf8) ? sameKeyForm(utf8, *text) : sameKeyForm(cp437::fromUtf8(utf8), *text);
-      if (!same) return false;
+      if (!sameKeyForm(utf8, *text)) return false;
     } else if (const auto* number = std::get_if<int64_t>(&wanted.value)) {
       if (sqlite3_column_int64(stmt.get(), column) != *number) return false;
     } else if (sqlite3_column_double(stmt.get(), column) != std::get<double>(wanted.value)) {
@@ -570,7 +572,7 @@ Result RecordFile::add() {
   if (stmt == nullptr) return finish(stepError_);
   StatementUse use(*stmt);
   for (int i = 0; i < record_.fieldCount(); ++i) bindColumn(*stmt, i + 1, i);
-  if (memoColumn_ > 0) stmt->bindText(memoColumn_, cp437::toUtf8(clip(record_.memo())));
+  if (memoColumn_ > 0) stmt->bindText(memoColumn_, std::string(clip(record_.memo())));
   for (int field : keyFormFields_) bindKeyForm(*stmt, keyFormColumns_[static_cast<size_t>(field)], field);
   const int rc = stmt->step();
   if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc, route().db));
@@ -612,7 +614,7 @@ Result RecordFile::put() {
       bindColumn(*stmt, i + 1, i);
       if (keyFormColumns_[static_cast<size_t>(i)] > 0) bindKeyForm(*stmt, keyFormColumns_[static_cast<size_t>(i)], i);
     }
-    if ((changedFields & schema::kMemoBit) != 0) stmt->bindText(memoColumn_, cp437::toUtf8(clip(record_.memo())));
+    if ((changedFields & schema::kMemoBit) != 0) stmt->bindText(memoColumn_, std::string(clip(record_.memo())));
     sqlite3_bind_int64(stmt->get(), columnCount_ + 1, held_);
     rc = stmt->step();
     if (rc != SQLITE_DONE) return finish(errorFromSqlite(rc, route().db));

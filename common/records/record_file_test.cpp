@@ -16,8 +16,10 @@
 #include "common/records/schema.h"
 #include "common/records/sqlite_statement.h"
 #include "common/records/transaction.h"
+#include "common/values/cp437.h"
 #include "common/values/dates.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv {
@@ -84,17 +86,19 @@ TEST(Layouts, RecordSizesAndKeyLengths) {
   EXPECT_FALSE(files.BAI.layout().keys[0].unique);
 }
 
+// Letters of many alphabets, the PC's box drawing and signs, numbers at their limits.
 TEST_F(RecordFileTest, EveryCharacterAndNumberRoundTripsThroughStorage) {
   std::string text;
-  for (int c = 32; c <= 254; ++c) text += static_cast<char>(c);
+  for (int c = 32; c <= 254; ++c) utf8::append(text, cp437::toUnicode(static_cast<uint8_t>(c)));
+  text += "ØøÅåÆæ ŁłŚśŹźŻżĆćŃńĘęĄą ŠšČčŘřŽžĚěŮů ÎîÀÈÊÔÛ ÄäÖöÜüß €—ΩЖ";
   auto& HOT = files.HOT;
   HOT.clear();
-  HOT.NAME = text.substr(0, 30);
-  HOT.ADDRESS = text.substr(30, 20);
-  HOT.CITY = text.substr(50, 20);
-  HOT.NOTES1 = text.substr(70, 70);
-  HOT.NOTES2 = text.substr(140, 70);
-  HOT.LOCATION = text.substr(210);
+  HOT.NAME = sub(text, 1, 30);
+  HOT.ADDRESS = sub(text, 31, 20);
+  HOT.CITY = sub(text, 51, 20);
+  HOT.NOTES1 = sub(text, 71, 70);
+  HOT.NOTES2 = sub(text, 141, 70);
+  HOT.LOCATION = sub(text, 211, 30);
   HOT.PHONE = 99999999999.0;
   HOT.BEST_RATE = -999.99;
   HOT.OTHER_RATE = 0.01;
@@ -507,8 +511,9 @@ TEST_F(RecordFileTest, RecordWrittenByOneProcessReadsIdenticallyInAnother) {
     _exit(0);
   }
   close(pipeFds[1]);
-  std::string written(359, '\0');
-  ASSERT_EQ(read(pipeFds[0], written.data(), written.size()), 359);
+  std::string written;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);

@@ -6,7 +6,6 @@
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
 #include "common/records/record_route.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 
 namespace korv {
@@ -20,7 +19,7 @@ struct Selection {
 };
 
 SqlValue columnValue(const FieldDesc& field, const FieldValue& given) {
-  if (const auto* text = std::get_if<std::string>(&given.value)) return cp437::toUtf8(clip(*text));
+  if (const auto* text = std::get_if<std::string>(&given.value)) return std::string(clip(*text));
   if (const auto* number = std::get_if<double>(&given.value)) {
     if (field.type == FieldType::Real || (field.type == FieldType::Decimal && field.decimals > 0)) return *number;
     return static_cast<int64_t>(*number);
@@ -155,19 +154,10 @@ bool RecordFile::Rows::next() {
   f.held_ = sqlite3_column_int64(statement_->get(), 0);
   f.fromFile_ = false;  // a part of the record only: nothing to rewrite from
   if (words_) {
-    // The marks are control bytes, which the code page shows as pictures: the text between
-    // them is converted, the marks kept as they are.
     const int column = static_cast<int>(fields_.size()) + 1;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_->get(), column));
     const std::string_view utf8(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_->get(), column)));
-    marked_.clear();
-    size_t from = 0;
-    for (size_t at = utf8.find_first_of("\x01\x02"); at != std::string_view::npos; at = utf8.find_first_of("\x01\x02", from)) {
-      marked_ += cp437::fromUtf8(utf8.substr(from, at - from));
-      marked_ += utf8[at];
-      from = at + 1;
-    }
-    marked_ += cp437::fromUtf8(utf8.substr(from));
+    marked_.assign(utf8);
   }
   return true;
 }

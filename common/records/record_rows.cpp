@@ -5,7 +5,6 @@
 
 #include "common/records/key_form.h"
 #include "common/records/record_route.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 
 namespace korv {
@@ -104,7 +103,7 @@ void RecordFile::keyValuesOfRow(const Statement& stmt, int key, std::vector<KeyV
 void RecordFile::bindColumn(Statement& stmt, int column, int index) const {
   const FieldDesc& f = record_.field(index);
   switch (f.type) {
-    case FieldType::String: stmt.bindText(column, cp437::toUtf8(clip(record_.text(index)))); break;
+    case FieldType::String: stmt.bindText(column, std::string(clip(record_.text(index)))); break;
     case FieldType::Real: sqlite3_bind_double(stmt.get(), column, record_.number(index)); break;
     case FieldType::Decimal:
       if (f.decimals == 0) {
@@ -126,11 +125,7 @@ void RecordFile::loadField(const Statement& stmt, int column, int i) {
     case FieldType::String: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
       const std::string_view stored(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(s, column)));
-      if (cp437::isPrintableAscii(stored)) {
-        record_.setText(i, stored);  // the common case, without a converted copy
-      } else {
-        record_.setText(i, cp437::fromUtf8(stored));
-      }
+      record_.setText(i, stored);
       break;
     }
     case FieldType::Real: record_.setNumber(i, sqlite3_column_double(s, column)); break;
@@ -152,7 +147,7 @@ void RecordFile::loadRow(const Statement& stmt) {
     const int column = record_.fieldCount() + 1;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
     const auto size = static_cast<size_t>(sqlite3_column_bytes(s, column));
-    record_.setMemo(text == nullptr ? std::string() : cp437::fromUtf8({text, size}));
+    record_.setMemo(text == nullptr ? std::string_view() : std::string_view(text, size));
   }
   held_ = sqlite3_column_int64(s, 0);
   fromFile_ = true;

@@ -18,8 +18,9 @@ namespace korv::schema {
 // Marks a database as one of this system's data files ("KORV").
 inline constexpr int kApplicationId = 0x4B4F5256;
 // The schema version in user_version: 1 had a key collation of its own, 2 key-form columns,
-// 3 the full-text index of the words, 4 the location's time zone.
-inline constexpr int kSchemaVersion = 4;
+// 3 the full-text index of the words, 4 the location's time zone, 5 key forms of Unicode text
+// (before, a text's key form was that of its code-page-437 upper case).
+inline constexpr int kSchemaVersion = 5;
 
 // A field a later schema added to a layout: a file from before lacks its column, which the
 // rebuild of the file's keys adds (blank, or 0).

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "common/records/key_form.h"
-#include "common/values/cp437.h"
 
 namespace korv {
 namespace {
@@ -104,13 +103,13 @@ void keyFormFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
       return;
     }
   }
-  const std::string form = keyForm(cp437::fromUtf8(utf8));
+  const std::string form = keyForm(utf8);
   sqlite3_result_text(context, form.data(), static_cast<int>(form.size()), SQLITE_TRANSIENT);
 }
 
 int compareFirstSchemaKeys(void*, int lengthA, const void* a, int lengthB, const void* b) {
-  const std::string x = keyForm(cp437::fromUtf8({static_cast<const char*>(a), static_cast<size_t>(lengthA)}));
-  const std::string y = keyForm(cp437::fromUtf8({static_cast<const char*>(b), static_cast<size_t>(lengthB)}));
+  const std::string x = keyForm({static_cast<const char*>(a), static_cast<size_t>(lengthA)});
+  const std::string y = keyForm({static_cast<const char*>(b), static_cast<size_t>(lengthB)});
   return x.compare(y);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/values/cp437.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -133,14 +134,25 @@ bool drawBlock(cairo_t* cr, double x, double y, uint8_t c) {
 }
 
 // One line of the page: runs of ordinary characters as text, the rest drawn.
-void drawLine(cairo_t* cr, std::string_view line, int row) {
+// The code page 437 number of a box-drawing or block character, drawn as lines and fills;
+// 0 for any other character, set as text.
+uint8_t drawnCode(char32_t ch) {
+  if (ch < 0x2500 || ch > 0x25FF) return 0;
+  const std::optional<uint8_t> code = cp437::fromUnicode(ch);
+  return code && *code >= 0xB0 && *code <= 0xDF ? *code : 0;
+}
+
+void drawLine(cairo_t* cr, std::string_view utf8Line, int row) {
+  const std::u32string chars = utf8::toU32(utf8Line);
+  std::vector<uint8_t> line;  // drawn codes, 0 for text
+  for (const char32_t ch : chars) line.push_back(drawnCode(ch));
   const double y = kTop + row * kLineHeight;
   std::string run;
   int runStart = 0;
   auto flush = [&] {
     if (run.empty()) return;
     cairo_move_to(cr, kLeft + runStart * kCellWidth, y + kLineHeight * 0.78);
-    cairo_show_text(cr, cp437::toUtf8(run).c_str());
+    cairo_show_text(cr, run.c_str());
     run.clear();
   };
   for (int col = 0; col < static_cast<int>(line.size()); ++col) {
@@ -171,7 +183,12 @@ void drawLine(cairo_t* cr, std::string_view line, int row) {
       continue;
     }
     if (run.empty()) runStart = col;
-    run += c < 32 ? ' ' : static_cast<char>(c);
+    const char32_t ch = chars[static_cast<size_t>(col)];
+    if (ch < 32) {
+      run += ' ';
+    } else {
+      utf8::append(run, ch);
+    }
   }
   flush();
 }

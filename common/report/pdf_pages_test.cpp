@@ -30,7 +30,7 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
   korv::testing::TempDir dir;
   Report report({});
   report.open();
-  report.print({"\xC9\xCD\xCD\xCD\xBB  Trip Results Report", "\xBA OK \xBA  Walleye 12 caught", "\xC8\xCD\xCD\xCD\xBC"});
+  report.print({"╔═══╗  Trip Results Report", "║ OK ║  Walleye 12 caught", "╚═══╝"});
   report.eject();
   report.print({"Page two: remarks"});
   report.close();
@@ -50,7 +50,7 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
 TEST(PdfPages, ABarOfBlocksIsOneShape) {
   korv::testing::TempDir dir;
   const std::filesystem::path file = dir.path() / "bar.pdf";
-  ASSERT_EQ(writePdf("Hour           \xB3\xDB\xDB\xDB\xDB\xDB\xDB\xDD 12\r\n               \xC0\xC4\xC4\xC2\r\n", file).message(), "");
+  ASSERT_EQ(writePdf("Hour           │██████▌ 12\r\n               └──┬\r\n", file).message(), "");
   const std::string svg = run("pdftocairo -svg '" + file.string() + "' -");
   size_t fills = 0;
   std::string shape;
@@ -75,7 +75,7 @@ TEST(PdfPages, ABarOfBlocksIsOneShape) {
 TEST(PdfPages, BarsOnNeighbouringLinesNeverMerge) {
   korv::testing::TempDir dir;
   const std::filesystem::path file = dir.path() / "bars.pdf";
-  ASSERT_EQ(writePdf(" 6 AM  \xB3\xDC\xDC\xDC\xDC 2.0\r\n 7 AM  \xB3\xDC\xDC\xDC\xDC\xDC\xDC 3.0\r\n", file).message(), "");
+  ASSERT_EQ(writePdf(" 6 AM  │▄▄▄▄ 2.0\r\n 7 AM  │▄▄▄▄▄▄ 3.0\r\n", file).message(), "");
   const std::string svg = run("pdftocairo -svg '" + file.string() + "' -");
   std::vector<std::pair<double, double>> spans;  // each shape's top and bottom
   for (size_t at = svg.find("fill-rule:nonzero;fill:rgb(0%,0%,0%)"); at != std::string::npos;

@@ -27,7 +27,7 @@ class PrintLine {
   int shift_ = 0;
 };
 
-// A rule of `width` single-line box characters (code 196).
+// A rule of `width` single-line box characters.
 std::string printRule(int width = 80);
 
 }  // namespace korv

@@ -115,15 +115,7 @@ std::string spoolerText(std::string_view job) {
   std::string text;
   text.reserve(job.size() + job.size() / 8);
   for (char c : job) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == '\r') continue;  // a Unix spooler ends a line with the line feed alone
-    if (byte < 0x20 || byte == 0x7F) {
-      text += c;  // line feeds and form feeds as they are
-    } else if (byte < 0x80) {
-      text += c;
-    } else {
-      cp437::appendUtf8(text, cp437::toUnicode(byte));  // box drawing, shading, accented letters
-    }
+    if (c != '\r') text += c;  // a Unix spooler ends a line with the line feed alone
   }
   return text;
 }
@@ -133,17 +125,17 @@ Printer Printer::fromEnvironment() {
   return Printer(setting != nullptr && *setting != '\0' ? setting : "lp");
 }
 
-Problem Printer::deliver(std::string_view job, std::string_view kind) const {
+Problem Printer::deliver(std::string_view job, std::string_view kind, int* nearest) const {
   if (target_.rfind("pdf:", 0) == 0) {
     const std::filesystem::path file = pdfFileFor(target_.substr(4), kind);
     if (pipeToProgram({pdfWriter(), file.string()}, job)) return Problem("PDF NOT WRITTEN: " + file.string());
     return {};
   }
-  // raw: the code-page-437 bytes and line ends as the reports make them, for a printer that
+  // raw: code page 437 and the line ends as the reports make them, for a PC printer that
   // wants them; otherwise UTF-8 text as the spooler and any Unix tool reads it.
   const bool raw = target_.rfind("raw:", 0) == 0;
   const std::string destination = raw ? target_.substr(4) : target_;
-  const std::string text = raw ? std::string(job) : spoolerText(job);
+  const std::string text = raw ? cp437::encode(job, nearest) : spoolerText(job);
   if (destination.rfind(">>", 0) == 0) return appendToFile(destination.substr(2), text);
   return pipeToCommand(destination, text);
 }

@@ -55,7 +55,9 @@ class Report {
 
   // The finished job to the printer, or to a file created anew (a file or link already
   // there under the name is removed, never written through); the reason when it failed.
-  Problem sendTo(const Printer& printer, std::string_view kind = "report") const { return printer.deliver(bytes_, kind); }
+  Problem sendTo(const Printer& printer, std::string_view kind = "report", int* nearest = nullptr) const {
+    return printer.deliver(bytes_, kind, nearest);
+  }
   Problem writeTo(const std::filesystem::path& file) const;
 
  private:

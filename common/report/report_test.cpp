@@ -78,12 +78,13 @@ TEST(Printer, SettingAppendsToAFileOrPipesToACommand) {
 
 // What reaches the spooler, a command or a file reads as UTF-8 text on any Unix system: rules
 // and frames as box-drawing characters, accented letters as themselves, a line feed alone at
-// each line's end, form feeds kept. raw: keeps the job's code-page-437 bytes for a printer
-// that wants them.
+// each line's end, form feeds kept. raw: gives a PC printer code page 437 and the job's line
+// ends, a letter the code page lacks as its nearest ASCII.
 TEST(Printer, JobsGoOutAsUnixTextUnlessRawIsAsked) {
   testing::TempDir dir;
-  const std::string job = "\xC9\xCD\xBB Walleye \x82t\x82\n\r\xC4\xC4\r\n\r\f\xB0next page\r\n\r";
-  const std::string text = "\u2554\u2550\u2557 Walleye \u00e9t\u00e9\n\u2500\u2500\n\f\u2591next page\n";
+  const std::string job = "╔═╗ Walleye été Ørret\n\r──\r\n\r\f░next page\r\n\r";
+  const std::string text = "╔═╗ Walleye été Ørret\n──\n\f░next page\n";
+  const std::string pcBytes = "\xC9\xCD\xBB Walleye \x82t\x82 Orret\n\r\xC4\xC4\r\n\r\f\xB0next page\r\n\r";
   struct Case {
     std::string setting;
     std::filesystem::path file;
@@ -92,13 +93,15 @@ TEST(Printer, JobsGoOutAsUnixTextUnlessRawIsAsked) {
   const Case cases[] = {
       {">>" + (dir / "a.txt").string(), dir / "a.txt", text},
       {"cat > " + (dir / "b.txt").string(), dir / "b.txt", text},
-      {"raw:>>" + (dir / "c.txt").string(), dir / "c.txt", job},
-      {"raw:cat > " + (dir / "d.txt").string(), dir / "d.txt", job},
+      {"raw:>>" + (dir / "c.txt").string(), dir / "c.txt", pcBytes},
+      {"raw:cat > " + (dir / "d.txt").string(), dir / "d.txt", pcBytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
-    EXPECT_EQ(Printer(c.setting).deliver(job).message(), "");
+    int nearest = 0;
+    EXPECT_EQ(Printer(c.setting).deliver(job, "report", &nearest).message(), "");
     EXPECT_EQ(readAll(c.file), c.expected);
+    EXPECT_EQ(nearest, c.setting.starts_with("raw:") ? 1 : 0);
   }
 }
 

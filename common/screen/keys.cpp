@@ -1,14 +1,17 @@
 #include "common/screen/keys.h"
 
+#include "common/values/utf8.h"
+
 namespace korv::key {
 
 std::string name(KeyCode k) {
-  if (isPrintable(k)) return {'\'', static_cast<char>(k), '\''};
+  if (isPrintable(k)) return "'" + utf8::encode(static_cast<char32_t>(k)) + "'";
+  if (isUnkeepable(k)) return "unkept " + utf8::describe(unkeptCharacter(k));
   const auto prefixed = [](std::string prefix, std::string_view rest) { return prefix.append(rest); };
   if (isCtrlLetter(k)) return prefixed("Ctrl+", std::string(1, letterOf(k)));
   if (isAltLetter(k)) return prefixed("Alt+", std::string(1, letterOf(k)));
-  if (k >= 430 && k < 440) return prefixed("Alt+", std::to_string(k - 430));
-  if (k > 300 && k <= 312) return prefixed("F", std::to_string(k - 300));
+  if (isAltDigit(k)) return prefixed("Alt+", std::to_string(k - kFirstNamed - 430));
+  if (isFunctionKey(k)) return prefixed("F", std::to_string(k - kFirstNamed - 300));
   switch (k) {
     case None: return "none";
     case Enter: return "Enter";
@@ -34,7 +37,6 @@ std::string name(KeyCode k) {
     case CtrlEnd: return "Ctrl+End";
     case CtrlEnter: return "Ctrl+Enter";
     case CtrlEsc: return "Ctrl+Esc";
-    case Unkeepable: return "a character the code page lacks";
     default: return "key " + std::to_string(k);
   }
 }

@@ -1,5 +1,5 @@
-// One set of key codes for every key the screens name. Printable characters are their
-// CP437 code (32 to 254); every other key has a code from 256 up.
+// One set of key codes for every key the screens name. A character typed is its Unicode code
+// point; every other key has a code past the last code point.
 #pragma once
 
 #include <string>
@@ -11,51 +11,62 @@ using KeyCode = int;
 namespace key {
 
 inline constexpr KeyCode None = 0;
-inline constexpr KeyCode Enter = 256;
-inline constexpr KeyCode Esc = 257;
-inline constexpr KeyCode Tab = 258;
-inline constexpr KeyCode ShiftTab = 259;
-inline constexpr KeyCode Backspace = 260;
-inline constexpr KeyCode Ins = 261;
-inline constexpr KeyCode Del = 262;
-inline constexpr KeyCode Home = 263;
-inline constexpr KeyCode End = 264;
-inline constexpr KeyCode PgUp = 265;
-inline constexpr KeyCode PgDn = 266;
-inline constexpr KeyCode Up = 267;
-inline constexpr KeyCode Down = 268;
-inline constexpr KeyCode Left = 269;
-inline constexpr KeyCode Right = 270;
-inline constexpr KeyCode CtrlPgUp = 271;
-inline constexpr KeyCode CtrlPgDn = 272;
-inline constexpr KeyCode CtrlLeft = 273;
-inline constexpr KeyCode CtrlRight = 274;
-inline constexpr KeyCode CtrlHome = 275;
-inline constexpr KeyCode CtrlEnd = 276;
-inline constexpr KeyCode CtrlEnter = 277;
-inline constexpr KeyCode CtrlEsc = 278;
-// A character typed that the code page has no place for (an em dash, a check mark): the
-// runtime beeps at it, no screen takes it.
-inline constexpr KeyCode Unkeepable = 279;
+// Keys other than characters are numbered from here.
+inline constexpr KeyCode kFirstNamed = 0x110000;
+inline constexpr KeyCode Enter = kFirstNamed + 256;
+inline constexpr KeyCode Esc = kFirstNamed + 257;
+inline constexpr KeyCode Tab = kFirstNamed + 258;
+inline constexpr KeyCode ShiftTab = kFirstNamed + 259;
+inline constexpr KeyCode Backspace = kFirstNamed + 260;
+inline constexpr KeyCode Ins = kFirstNamed + 261;
+inline constexpr KeyCode Del = kFirstNamed + 262;
+inline constexpr KeyCode Home = kFirstNamed + 263;
+inline constexpr KeyCode End = kFirstNamed + 264;
+inline constexpr KeyCode PgUp = kFirstNamed + 265;
+inline constexpr KeyCode PgDn = kFirstNamed + 266;
+inline constexpr KeyCode Up = kFirstNamed + 267;
+inline constexpr KeyCode Down = kFirstNamed + 268;
+inline constexpr KeyCode Left = kFirstNamed + 269;
+inline constexpr KeyCode Right = kFirstNamed + 270;
+inline constexpr KeyCode CtrlPgUp = kFirstNamed + 271;
+inline constexpr KeyCode CtrlPgDn = kFirstNamed + 272;
+inline constexpr KeyCode CtrlLeft = kFirstNamed + 273;
+inline constexpr KeyCode CtrlRight = kFirstNamed + 274;
+inline constexpr KeyCode CtrlHome = kFirstNamed + 275;
+inline constexpr KeyCode CtrlEnd = kFirstNamed + 276;
+inline constexpr KeyCode CtrlEnter = kFirstNamed + 277;
+inline constexpr KeyCode CtrlEsc = kFirstNamed + 278;
+// A character typed that a cell cannot hold (a wide letter, an emoji, a control character):
+// the runtime says which with a beep, no screen takes it.
+inline constexpr KeyCode kFirstUnkeepable = kFirstNamed + 0x1000;
+constexpr KeyCode unkeepable(char32_t ch) { return kFirstUnkeepable + static_cast<KeyCode>(ch); }
+constexpr bool isUnkeepable(KeyCode k) { return k >= kFirstUnkeepable && k < kFirstUnkeepable + 0x110000; }
+constexpr char32_t unkeptCharacter(KeyCode k) { return static_cast<char32_t>(k - kFirstUnkeepable); }
 
 // F1 .. F12
-constexpr KeyCode F(int n) { return 300 + n; }
+constexpr KeyCode F(int n) { return kFirstNamed + 300 + n; }
 inline constexpr KeyCode F1 = F(1);
 inline constexpr KeyCode F10 = F(10);
 
 // Ctrl+A .. Ctrl+Z
-constexpr KeyCode ctrl(char letter) { return 400 + ((letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A'); }
+constexpr KeyCode ctrl(char letter) { return kFirstNamed + 400 + ((letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A'); }
 // Alt+A .. Alt+Z and Alt+0 .. Alt+9
 constexpr KeyCode alt(char c) {
-  if (c >= '0' && c <= '9') return 430 + (c - '0');
-  return 500 + ((c >= 'a' && c <= 'z') ? c - 'a' : c - 'A');
+  if (c >= '0' && c <= '9') return kFirstNamed + 430 + (c - '0');
+  return kFirstNamed + 500 + ((c >= 'a' && c <= 'z') ? c - 'a' : c - 'A');
 }
 
-constexpr bool isPrintable(KeyCode k) { return k >= 32 && k <= 254; }
-constexpr bool isCtrlLetter(KeyCode k) { return k >= 400 && k < 426; }
-constexpr bool isAltLetter(KeyCode k) { return k >= 500 && k < 526; }
+// A character typed: one that fills a cell, or an accent that combines with the character
+// before it (the key decoder gives no other; an editor composes the accent).
+constexpr bool isPrintable(KeyCode k) { return k >= 32 && k < kFirstNamed && k != 127 && !(k >= 0x80 && k < 0xA0); }
+constexpr bool isCtrlLetter(KeyCode k) { return k >= kFirstNamed + 400 && k < kFirstNamed + 426; }
+constexpr bool isAltLetter(KeyCode k) { return k >= kFirstNamed + 500 && k < kFirstNamed + 526; }
+constexpr bool isAltDigit(KeyCode k) { return k >= kFirstNamed + 430 && k < kFirstNamed + 440; }
+constexpr bool isFunctionKey(KeyCode k) { return k > kFirstNamed + 300 && k <= kFirstNamed + 312; }
 constexpr char letterOf(KeyCode k) {
-  return isCtrlLetter(k) ? static_cast<char>('A' + k - 400) : isAltLetter(k) ? static_cast<char>('A' + k - 500) : '\0';
+  return isCtrlLetter(k)  ? static_cast<char>('A' + k - kFirstNamed - 400)
+         : isAltLetter(k) ? static_cast<char>('A' + k - kFirstNamed - 500)
+                          : '\0';
 }
 
 // A readable name ("Ctrl+PgUp", "Alt+P", "'a'"), for messages and tests.

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-#include "common/values/cp437.h"
+#include "common/values/utf8.h"
 
 namespace korv {
-namespace {
-
-char32_t codePointOf(char cp437) {
-  const auto byte = static_cast<uint8_t>(cp437);
-  return byte == 0 ? U'\0' : cp437::toUnicode(byte);
-}
-
-}  // namespace
-
-Cell Cell::of(char cp437, Attr attr) { return Cell{codePointOf(cp437), attr}; }
-
 Screen::Screen() : cells_(static_cast<size_t>(kScreenRows * kScreenCols)) {}
 
 bool Screen::contains(int row, int col) const { return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols; }
@@ -33,23 +22,29 @@ void Screen::forEach(const Rect& area, Visit visit) {
   }
 }
 
-void Screen::show(int row, int col, std::string_view text) {
+// Each character of the text in a cell of its own: the screen takes only characters that fill
+// one cell (utf8.h), composed as they are kept.
+template <typename Put>
+void Screen::place(int row, int col, std::string_view text, Put put) {
   ++changes_;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int c = col + static_cast<int>(i);
-    if (!contains(row, c)) continue;
-    Cell& target = cell(row, c);
-    target.ch = codePointOf(text[i]);
-    if (hue_) target.attr = *hue_;
+  if (row < 1 || row > kScreenRows) return;
+  int c = col;
+  for (size_t at = 0; at < text.size() && c <= kScreenCols; ++c) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const char32_t ch = byte < 0x80 ? (++at, byte) : utf8::decode(text, at);
+    if (c >= 1) put(cell(row, c), ch);
   }
 }
 
+void Screen::show(int row, int col, std::string_view text) {
+  place(row, col, text, [this](Cell& target, char32_t ch) {
+    target.ch = ch;
+    if (hue_) target.attr = *hue_;
+  });
+}
+
 void Screen::show(int row, int col, std::string_view text, Attr attr) {
-  ++changes_;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int c = col + static_cast<int>(i);
-    if (contains(row, c)) cell(row, c) = Cell::of(text[i], attr);
-  }
+  place(row, col, text, [attr](Cell& target, char32_t ch) { target = Cell{ch, attr}; });
 }
 
 void Screen::blank(const Rect& area) {
@@ -60,9 +55,9 @@ void Screen::blank(const Rect& area) {
   });
 }
 
-void Screen::fill(const Rect& area, char ch, Attr attr) {
+void Screen::fill(const Rect& area, char32_t ch, Attr attr) {
   ++changes_;
-  const Cell filled = Cell::of(ch, attr);
+  const Cell filled{ch, attr};
   forEach(area, [&](Cell& c) { c = filled; });
 }
 
@@ -117,11 +112,17 @@ void Screen::restore(const Rect& area, const std::vector<Cell>& cells) {
   }
 }
 
+std::optional<int> Screen::columnOf(int row, std::string_view wanted) const {
+  const std::string shown = rowText(row);
+  const size_t at = shown.find(wanted);
+  if (at == std::string::npos) return std::nullopt;
+  return static_cast<int>(utf8::length(std::string_view(shown).substr(0, at))) + 1;
+}
+
 std::string Screen::text(int row, int col, int length) const {
   std::string out;
   for (int i = 0; i < length; ++i) {
-    const char32_t ch = at(row, col + i).ch;
-    out += ch == U'\0' ? '\0' : static_cast<char>(cp437::fromUnicode(ch).value_or('?'));
+    utf8::append(out, at(row, col + i).ch);
   }
   return out;
 }

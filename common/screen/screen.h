@@ -1,6 +1,6 @@
 // The 80 x 25 text screen every procedure draws on: cells of a character (its Unicode code
-// point) and a PC colour attribute. Text is shown from, and read back as, the program's code
-// page 437 bytes. Rows and columns are 1-based, as the screens are specified. A terminal
+// point) and a PC colour attribute. Text is shown from, and read back as, UTF-8, a character a
+// cell. Rows and columns are 1-based, as the screens are specified. A terminal
 // backend renders it; tests read it back.
 #pragma once
 
@@ -32,8 +32,6 @@ inline constexpr Attr kShadow = colours(8, 0);  // dark grey on black
 struct Cell {
   char32_t ch = U' ';  // 0: nothing drawn (shown as a blank)
   Attr attr = colours(7, 0);
-  // The cell of a code page 437 character.
-  static Cell of(char cp437, Attr attr);
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -63,7 +61,7 @@ class Screen {
   void show(int row, int col, std::string_view text, Attr attr);
   // BLANK: blanks over a rectangle.
   void blank(const Rect& area);
-  void fill(const Rect& area, char ch, Attr attr);
+  void fill(const Rect& area, char32_t ch, Attr attr);
   void paint(const Rect& area, Attr attr);  // colours only; the characters stay
   // SCROLL: the rectangle's rows move up by `count` (down when negative); new rows are blank.
   void scroll(const Rect& area, int count);
@@ -94,11 +92,15 @@ class Screen {
   // Reading back, for tests and the help window.
   std::string text(int row, int col, int length) const;
   std::string rowText(int row) const { return text(row, 1, kScreenCols); }
+  // The column (from 1) where the text first stands on the row, counted in cells.
+  std::optional<int> columnOf(int row, std::string_view text) const;
 
  private:
   Cell& cell(int row, int col) { return cells_[static_cast<size_t>((row - 1) * kScreenCols + (col - 1))]; }
   template <typename Visit>
   void forEach(const Rect& area, Visit visit);
+  template <typename Put>
+  void place(int row, int col, std::string_view text, Put put);
 
   std::vector<Cell> cells_;
   std::optional<Attr> hue_;

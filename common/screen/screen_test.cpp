@@ -9,9 +9,9 @@ namespace {
 
 TEST(Screen, ShowUsesHueOrKeepsTheScreensColours) {
   Screen screen;
-  screen.fill({1, 1, 25, 80}, '\xB0', colours(3, 1));
+  screen.fill({1, 1, 25, 80}, U'░', colours(3, 1));
   screen.show(10, 23, "The");
-  EXPECT_EQ(screen.text(10, 22, 5), "\xB0The\xB0");
+  EXPECT_EQ(screen.text(10, 22, 5), "░The░");
   EXPECT_EQ(screen.at(10, 23).attr, colours(3, 1));
   screen.setHue(4, 7);
   screen.show(10, 78, "cut at the edge");
@@ -36,7 +36,7 @@ TEST(Screen, ScrollMovesRowsAndBlanksTheRest) {
 
 TEST(Window, DrawsFrameAndShadowAndRestoresWhatItCovered) {
   Screen screen;
-  screen.fill({1, 1, 25, 80}, '\xB0', colours(3, 1));
+  screen.fill({1, 1, 25, 80}, U'░', colours(3, 1));
   const std::vector<Cell> before = screen.save({1, 1, 25, 80});
   {
     Window window(screen, {.row = 2,
@@ -47,23 +47,23 @@ TEST(Window, DrawsFrameAndShadowAndRestoresWhatItCovered) {
                            .frame = FrameStyle::Double,
                            .frameAttr = colours(15, 7),
                            .shadow = true});
-    EXPECT_EQ(screen.text(2, 4, 10), "\xC9" + std::string(8, '\xCD') + "\xBB");
-    EXPECT_EQ(screen.text(3, 4, 11), "\xBA" + std::string(8, ' ') + "\xBA\xB0");
-    EXPECT_EQ(screen.text(5, 4, 10), "\xC8" + std::string(8, '\xCD') + "\xBC");
+    EXPECT_EQ(screen.text(2, 4, 10), "╔════════╗");
+    EXPECT_EQ(screen.text(3, 4, 11), "║        ║░");
+    EXPECT_EQ(screen.text(5, 4, 10), "╚════════╝");
     EXPECT_EQ(screen.at(3, 5).attr, colours(1, 7));
     EXPECT_EQ(screen.at(2, 4).attr, colours(15, 7));
     // The shadow darkens what lies one column right and one row below, keeping its characters.
     EXPECT_EQ(screen.at(2, 14).attr, colours(3, 1));
-    EXPECT_EQ(screen.at(3, 14), (Cell::of('\xB0', kShadow)));
-    EXPECT_EQ(screen.at(6, 14), (Cell::of('\xB0', kShadow)));
+    EXPECT_EQ(screen.at(3, 14), (Cell{U'░', kShadow}));
+    EXPECT_EQ(screen.at(6, 14), (Cell{U'░', kShadow}));
     EXPECT_EQ(screen.at(6, 4).attr, colours(3, 1));
-    EXPECT_EQ(screen.at(6, 5), (Cell::of('\xB0', kShadow)));
+    EXPECT_EQ(screen.at(6, 5), (Cell{U'░', kShadow}));
     {
       Window inner(screen, {.row = 4, .col = 8, .rows = 3, .cols = 5, .frame = FrameStyle::Single});
       inner.show(2, 2, "abc");
       EXPECT_EQ(screen.text(5, 9, 3), "abc");
     }
-    EXPECT_EQ(screen.text(5, 4, 10), "\xC8" + std::string(8, '\xCD') + "\xBC");
+    EXPECT_EQ(screen.text(5, 4, 10), "╚════════╝");
   }
   EXPECT_EQ(screen.save({1, 1, 25, 80}), before);
 }

@@ -3,29 +3,31 @@
 #include <algorithm>
 #include <string>
 
+#include "common/values/text.h"
+
 namespace korv {
 namespace {
 
 struct BoxGlyphs {
-  char topLeft, top, topRight, side, bottomLeft, bottomRight;
+  std::string_view topLeft, top, topRight, side, bottomLeft, bottomRight;
 };
 
-constexpr BoxGlyphs kSingle{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
-constexpr BoxGlyphs kDouble{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
+constexpr BoxGlyphs kSingle{"┌", "─", "┐", "│", "└", "┘"};
+constexpr BoxGlyphs kDouble{"╔", "═", "╗", "║", "╚", "╝"};
 
 }  // namespace
 
 void drawBox(Screen& screen, const Rect& box, FrameStyle style, Attr attr) {
   if (style == FrameStyle::None || box.rows < 2 || box.cols < 2) return;
   const BoxGlyphs& g = style == FrameStyle::Double ? kDouble : kSingle;
-  const std::string edge(static_cast<size_t>(box.cols - 2), g.top);
+  const std::string edge = repeat(g.top, box.cols - 2);
   const int bottom = box.row + box.rows - 1;
   const int right = box.col + box.cols - 1;
-  screen.show(box.row, box.col, std::string(1, g.topLeft) + edge + g.topRight, attr);
-  screen.show(bottom, box.col, std::string(1, g.bottomLeft) + edge + g.bottomRight, attr);
+  screen.show(box.row, box.col, std::string(g.topLeft) + edge + std::string(g.topRight), attr);
+  screen.show(bottom, box.col, std::string(g.bottomLeft) + edge + std::string(g.bottomRight), attr);
   for (int r = box.row + 1; r < bottom; ++r) {
-    screen.show(r, box.col, std::string(1, g.side), attr);
-    screen.show(r, right, std::string(1, g.side), attr);
+    screen.show(r, box.col, g.side, attr);
+    screen.show(r, right, g.side, attr);
   }
 }
 

@@ -15,8 +15,8 @@ constexpr int kStatusRow = 25;
 
 void drawSplashScreen(Runtime& rt, std::string_view versionLetter) {
   Screen& s = rt.screen();
-  s.fill({1, 1, 24, 80}, '\xB0', colours(3, 1));
-  s.fill({8, 21, 11, 40}, '\xB1', colours(3, 1));
+  s.fill({1, 1, 24, 80}, U'░', colours(3, 1));
+  s.fill({8, 21, 11, 40}, U'▒', colours(3, 1));
   s.fill({9, 22, 9, 38}, ' ', colours(0, 7));
   const Attr title = colours(4, 7);
   s.show(10, 23, "The ZANDERMOOR", title);
@@ -33,9 +33,9 @@ void drawStatusLine(Runtime& rt) {
   s.setHue(4, 7);
   s.show(kStatusRow, 1, center("Zandermoor(tm) VELL/Professional", 80));
   s.setHue(0, 7);
-  s.show(kStatusRow, 21, "\xB3");
-  s.show(kStatusRow, 60, "\xB3");
-  s.show(kStatusRow, 71, "\xB3 F1=HELP ");
+  s.show(kStatusRow, 21, "│");
+  s.show(kStatusRow, 60, "│");
+  s.show(kStatusRow, 71, "│ F1=HELP ");
   s.resetHue();
   STAT_LINE(rt);
 }

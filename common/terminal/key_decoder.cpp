@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/values/cp437.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -16,6 +16,15 @@ constexpr char kEsc = '\x1b';
 constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
+
+// A character typed beyond ASCII: itself when a cell holds it (or it is an accent to combine
+// with the one before), else an unkeepable key that names it.
+std::optional<KeyCode> characterKey(char32_t ch) {
+  if (ch >= 0xD800 && ch <= 0xDFFF) return std::nullopt;
+  const int cells = utf8::cells(ch);
+  if (cells < 0) return std::nullopt;
+  return cells <= 1 ? static_cast<KeyCode>(ch) : key::unkeepable(ch);
+}
 
 // A key given as a Unicode code point with modifiers (modifyOtherKeys and kitty forms).
 std::optional<KeyCode> modifiedKey(long code, int modifiers) {
@@ -36,7 +45,7 @@ std::optional<KeyCode> modifiedKey(long code, int modifiers) {
   if ((letter || (code >= '0' && code <= '9')) && alt) return key::alt(static_cast<char>(code));
   if (ctrl || alt) return std::nullopt;
   if (code >= 32 && code < 127) return static_cast<KeyCode>(code);
-  if (auto byte = cp437::fromUnicode(static_cast<char32_t>(code)); byte && *byte >= 32 && *byte != 255) return *byte;
+  if (code >= 0xA0 && code <= 0x10FFFF) return characterKey(static_cast<char32_t>(code));
   return std::nullopt;
 }
 
@@ -229,12 +238,11 @@ KeyDecoder::Result KeyDecoder::decodeUtf8(bool quiet) {
     if ((static_cast<unsigned char>(buffer_[i]) & 0xC0) != 0x80) return {Parse::Skip, key::None, i};
   }
   if (buffer_.size() < length) return quiet ? Result{Parse::Skip, key::None, buffer_.size()} : Result{Parse::NeedMore};
-  const std::string byte = cp437::fromUtf8(std::string_view(buffer_).substr(0, length));
-  if (byte.empty()) return {Parse::Key, key::Unkeepable, length};  // a character, but none of ours
-  if (static_cast<unsigned char>(byte[0]) < 32 || static_cast<unsigned char>(byte[0]) == 255) {
-    return {Parse::Skip, key::None, length};
-  }
-  return {Parse::Key, static_cast<unsigned char>(byte[0]), length};
+  size_t at = 0;
+  const char32_t ch = utf8::decode(std::string_view(buffer_).substr(0, length), at);
+  if (at != length || ch == U'\uFFFD') return {Parse::Skip, key::None, length};  // not a character
+  const std::optional<KeyCode> k = characterKey(ch);
+  return k ? Result{Parse::Key, *k, length} : Result{Parse::Skip, key::None, length};
 }
 
 }  // namespace korv

@@ -75,7 +75,7 @@ TEST(KeyDecoder, PlainXtermSequences) {
       {"\n", key::ctrl('J')},
       {"a", 'a'},
       {"~", '~'},
-      {"\xc3\xa9", 0x82},  // é typed as UTF-8 is CP437 0x82
+      {"\xc3\xa9", 0xE9},  // é typed is its code point
   });
 }
 
@@ -139,8 +139,8 @@ TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
   EXPECT_EQ(decodeAll("\x1b[>0;1;2cc"), std::vector<KeyCode>{'c'});
   EXPECT_EQ(decodeAll("\x1b[24;80Rd"), std::vector<KeyCode>{'d'});
   EXPECT_EQ(decodeAll("\xe2\x9c\x93"
-                      "e"),
-            (std::vector<KeyCode>{key::Unkeepable, 'e'}));  // ✓ is not in the code page
+                      "e\xe4\xb8\xad\xc5\x82"),
+            (std::vector<KeyCode>{0x2713, 'e', key::unkeepable(U'中'), 0x142}));  // ✓ and ł fill a cell, 中 two
   EXPECT_EQ(decodeAll("\x1b[200~"), std::vector<KeyCode>{});
 
   KeyDecoder decoder;
@@ -162,9 +162,9 @@ TEST(KeyDecoder, ABrokenCharacterTakesNoKeyAfterIt) {
       {"\xe2\x82Z", {'Z'}},
       {"\xe2"
        "a\xc3\xa9",
-       {'a', 0x82}},
+       {'a', 0xE9}},
       {"\xf0\x9f\x1b", {key::Esc}},
-      {"\xcb\xcb\xa9", {key::Unkeepable}},  // the second lead begins a character of its own (not in the code page)
+      {"\xcb\xcb\xa9", {0x2E9}},  // the second lead begins a character of its own
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
@@ -186,7 +186,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   decoder.feed("\xc3");
   EXPECT_EQ(decoder.next(false), std::nullopt);
   decoder.feed("\xbc");
-  EXPECT_EQ(decoder.next(false), 0x81);  // ü
+  EXPECT_EQ(decoder.next(false), 0xFC);  // ü
   decoder.feed("\xc3");
   EXPECT_EQ(decoder.next(true), std::nullopt);  // a broken character is dropped after the delay
   EXPECT_FALSE(decoder.holdsBytes());

@@ -6,8 +6,8 @@
 
 #include "common/screen/window.h"
 #include "common/ui/runtime.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 
@@ -29,7 +29,7 @@ HelpFile HelpFile::parse(std::string_view text) {
       current = &help.topics_[line.substr(1, line.size() - 2)];
       continue;
     }
-    if (current != nullptr) current->push_back(cp437::fromUtf8(line));
+    if (current != nullptr) current->push_back(utf8::composed(line));
   }
   for (auto& [name, body] : help.topics_) {
     while (!body.empty() && clip(body.back()).empty()) body.pop_back();
@@ -90,7 +90,7 @@ std::filesystem::path helpFileFor(const std::filesystem::path& dataDirectory) {
 void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::string>& text) {
   constexpr int kRows = 21;
   constexpr int kCols = kHelpTextWidth + 4;
-  constexpr char kDoubleLine = '\xCD';
+  const std::string doubleLine = repeat("═", 8);
   // A topic begins with the title of its screen and a blank line: the title goes in the
   // frame, where the topic's name would say nothing to the user.
   std::string title(topic);
@@ -111,9 +111,9 @@ void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::
   Window window(
       screen,
       {.rows = kRows, .cols = kCols, .inside = colours(0, 3), .frame = FrameStyle::Double, .frameAttr = colours(15, 3), .shadow = true});
-  const std::string framed = " Help: " + title.substr(0, kCols - 14) + " ";
-  window.show(1, (kCols - static_cast<int>(framed.size())) / 2 + 1, framed, colours(15, 3));
-  window.show(kRows, 3, " Esc=Return \x18\x19 PgUp PgDn ", colours(15, 3));
+  const std::string framed = " Help: " + std::string(clip(fit(title, kCols - 14))) + " ";
+  window.show(1, (kCols - static_cast<int>(utf8::length(framed))) / 2 + 1, framed, colours(15, 3));
+  window.show(kRows, 3, " Esc=Return ↑↓ PgUp PgDn ", colours(15, 3));
   screen.showCursor(false);
 
   const int last = std::max(0, static_cast<int>(lines.size()) - kVisible);
@@ -124,8 +124,8 @@ void showHelpWindow(Runtime& rt, std::string_view topic, const std::vector<std::
       window.show(2 + i, 3, fit(index < lines.size() ? lines[index] : std::string(), kHelpTextWidth));
     }
     // Text above or below the window is said on its frame.
-    window.show(kRows, kCols - 11, top < last ? " more \x19 " : std::string(8, kDoubleLine), colours(15, 3));
-    window.show(1, kCols - 11, top > 0 ? " more \x18 " : std::string(8, kDoubleLine), colours(15, 3));
+    window.show(kRows, kCols - 11, top < last ? " more ↓ " : doubleLine, colours(15, 3));
+    window.show(1, kCols - 11, top > 0 ? " more ↑ " : doubleLine, colours(15, 3));
     const KeyCode k = rt.getKey();
     if (k == key::Esc || k == key::Enter || k == key::CtrlEsc || k == key::CtrlEnter) break;
     if (k == key::Down) top = std::min(top + 1, last);

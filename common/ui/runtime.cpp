@@ -12,6 +12,7 @@
 #include "common/screen/window.h"
 #include "common/ui/help_file.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -60,8 +61,9 @@ KeyCode Runtime::getKey() {
   for (;;) {
     KeyCode k = waiting_ ? *waiting_ : *waitForKey(-1);
     waiting_.reset();
-    if (k == key::Unkeepable) {  // typed, but nothing can keep it: said with a beep, not dropped in silence
+    if (key::isUnkeepable(k)) {  // typed, but no cell can keep it: said, not dropped in silence
       screen_.beep();
+      flash(utf8::describe(key::unkeptCharacter(k)) + " TAKES TWO COLUMNS: NOT KEPT");
       continue;
     }
     if (k == key::F1 && !inHelp_) {
@@ -109,7 +111,7 @@ void Runtime::notify(std::string_view message) {
 }
 
 void Runtime::flash(std::string_view message) {
-  const int width = std::clamp(static_cast<int>(message.size()) + 6, 30, kScreenCols - 2);
+  const int width = std::clamp(static_cast<int>(utf8::length(message)) + 6, 30, kScreenCols - 2);
   const bool cursor = screen_.cursorVisible();
   {
     Window box(

@@ -71,11 +71,14 @@ TEST_F(RuntimeTest, HelpMessagesForMissingTopicFileAndEntry) {
   }
 }
 
-// A character the code page cannot keep is not dropped in silence: a beep, and the next key.
-TEST_F(RuntimeTest, ACharacterThatCannotBeKeptBeeps) {
-  console.press(key::Unkeepable).press('a');
+// A character no cell can keep is not dropped in silence: a beep and a word naming it, then
+// the next key.
+TEST_F(RuntimeTest, ACharacterThatCannotBeKeptIsNamed) {
+  rt.setFlashMoment(0);
+  console.press(key::unkeepable(U'中')).press('a');
   EXPECT_EQ(rt.getKey(), 'a');
   EXPECT_EQ(rt.screen().beeps(), 1);
+  EXPECT_TRUE(console.rendered("U+4E2D TAKES TWO COLUMNS: NOT KEPT"));
 }
 
 // The screen's title (the topic's first line) heads the window; text beyond it is said on
@@ -92,16 +95,16 @@ TEST_F(RuntimeTest, HelpWindowShowsTheTopicAndScrolls) {
         EXPECT_TRUE(screenShows("Species you catch."));
         EXPECT_TRUE(screenShows("Help: AVAILABLE FISH"));
         EXPECT_FALSE(screenShows("Help: fish"));
-        EXPECT_TRUE(screenShows(" more \x19 "));
-        EXPECT_FALSE(screenShows(" more \x18 "));
+        EXPECT_TRUE(screenShows(" more ↓ "));
+        EXPECT_FALSE(screenShows(" more ↑ "));
         EXPECT_FALSE(screenShows("line 19"));
         EXPECT_FALSE(screenShows("not this"));
       })
       .press(key::PgDn)
       .then([&] {
         EXPECT_TRUE(screenShows("line 30"));
-        EXPECT_FALSE(screenShows(" more \x19 "));
-        EXPECT_TRUE(screenShows(" more \x18 "));
+        EXPECT_FALSE(screenShows(" more ↓ "));
+        EXPECT_TRUE(screenShows(" more ↑ "));
       })
       .press(key::Esc)
       .press(key::Enter);
@@ -176,7 +179,7 @@ TEST(HelpFile, TopicsAreTheLinesUnderTheirHeading) {
   const HelpFile help = HelpFile::parse("intro ignored\n[a]\nfirst\n\n[b]\r\nsecond °\r\n\n\n");
   ASSERT_NE(help.topic("a"), nullptr);
   EXPECT_EQ(*help.topic("a"), std::vector<std::string>{"first"});
-  EXPECT_EQ(*help.topic("b"), std::vector<std::string>{"second \xF8"});
+  EXPECT_EQ(*help.topic("b"), std::vector<std::string>{"second °"});
   EXPECT_EQ(help.topic("intro"), nullptr);
 }
 

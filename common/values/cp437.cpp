@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "common/values/utf8.h"
+
 namespace korv::cp437 {
 namespace {
 
@@ -42,21 +44,6 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Upper-case form per code: letters without a capital in the code page fold to their base letter.
-constexpr std::array<uint8_t, 256> makeUpperTable() {
-  std::array<uint8_t, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i);
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<uint8_t>(c - 'a' + 'A');
-  constexpr std::pair<uint8_t, uint8_t> kFolds[] = {
-      {0x81, 0x9A}, {0x82, 0x90}, {0x83, 'A'}, {0x84, 0x8E}, {0x85, 'A'},  {0x86, 0x8F}, {0x87, 0x80}, {0x88, 'E'}, {0x89, 'E'},
-      {0x8A, 'E'},  {0x8B, 'I'},  {0x8C, 'I'}, {0x8D, 'I'},  {0x91, 0x92}, {0x93, 'O'},  {0x94, 0x99}, {0x95, 'O'}, {0x96, 'U'},
-      {0x97, 'U'},  {0x98, 'Y'},  {0xA0, 'A'}, {0xA1, 'I'},  {0xA2, 'O'},  {0xA3, 'U'},  {0xA4, 0xA5},
-  };
-  for (auto [lower, upperCase] : kFolds) table[lower] = upperCase;
-  return table;
-}
-constexpr std::array<uint8_t, 256> kUpper = makeUpperTable();
-
 const std::unordered_map<char32_t, uint8_t>& reverseMap() {
   static const auto* map = [] {
     auto* m = new std::unordered_map<char32_t, uint8_t>();
@@ -64,29 +51,6 @@ const std::unordered_map<char32_t, uint8_t>& reverseMap() {
     return m;
   }();
   return *map;
-}
-
-// Decodes one UTF-8 sequence at text[pos]; returns the code point and advances pos.
-// Malformed input yields U+FFFD and skips one byte.
-char32_t decodeUtf8(std::string_view text, size_t& pos) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(pos);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || pos + length > text.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const uint8_t next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  pos += length;
-  return cp;
 }
 
 }  // namespace
@@ -100,56 +64,55 @@ std::optional<uint8_t> fromUnicode(char32_t codePoint) {
   return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string toUtf8(std::string_view text) {
-  if (isPrintableAscii(text)) return std::string(text);  // the same bytes in both
+std::string encode(std::string_view utf8Text, int* substituted) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) appendUtf8(out, toUnicode(static_cast<uint8_t>(c)));
-  return out;
-}
-
-std::string fromUtf8(std::string_view text) {
-  if (isPrintableAscii(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    if (auto byte = fromUnicode(decodeUtf8(text, pos))) out += static_cast<char>(*byte);
+  out.reserve(utf8Text.size());
+  for (size_t at = 0; at < utf8Text.size();) {
+    const char32_t cp = utf8::decode(utf8Text, at);
+    if (cp < 0x20) {
+      out += static_cast<char>(cp);  // line ends and form feeds as they are
+    } else if (const auto byte = fromUnicode(cp)) {
+      out += static_cast<char>(*byte);
+    } else {
+      out += nearestAscii(cp);
+      if (substituted != nullptr) ++*substituted;
+    }
   }
   return out;
 }
 
-bool isPrintableAscii(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) return false;
+char nearestAscii(char32_t cp) {
+  // Letters whose base letter is not a decomposition of theirs.
+  switch (cp) {
+    case U'Ø':
+    case U'Ł': return cp == U'Ø' ? 'O' : 'L';
+    case U'ø': return 'o';
+    case U'ł': return 'l';
+    case U'Đ':
+    case U'Ð': return 'D';
+    case U'đ':
+    case U'ð': return 'd';
+    case U'Þ': return 'T';
+    case U'þ': return 't';
+    case U'Œ': return 'O';
+    case U'œ': return 'o';
+    case U'ı': return 'i';
+    case U'–':
+    case U'—':
+    case U'−': return '-';
+    case U'‘':
+    case U'’':
+    case U'‚': return '\'';
+    case U'“':
+    case U'”':
+    case U'„': return '"';
+    case U'€': return 'E';
+    default: break;
   }
-  return true;
-}
-
-uint8_t upper(uint8_t byte) { return kUpper[byte]; }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(kUpper[static_cast<uint8_t>(c)]);
-  return out;
+  // Otherwise the first character of its canonical decomposition (Ś -> S, ř -> r), when ASCII.
+  const std::string decomposed = utf8::decomposed(utf8::encode(cp));
+  if (!decomposed.empty() && static_cast<unsigned char>(decomposed[0]) < 0x80 && decomposed[0] >= 0x20) return decomposed[0];
+  return '?';
 }
 
 }  // namespace korv::cp437

@@ -1,6 +1,5 @@
-// Code page 437: the character set of every text the system stores and shows.
-// Texts inside the program are std::string holding CP437 bytes; conversion to and
-// from Unicode happens only at the edges (terminal, SQLite text columns, files).
+// Code page 437, the character set of a PC printer: the raw printer's bytes and the box
+// drawing the PDF pages draw as lines. Text inside the program is UTF-8 (utf8.h).
 #pragma once
 
 #include <cstdint>
@@ -16,18 +15,9 @@ char32_t toUnicode(uint8_t byte);
 // The CP437 byte for a code point, if the code page has it.
 std::optional<uint8_t> fromUnicode(char32_t codePoint);
 
-// Whole-string conversions. fromUtf8 drops code points CP437 lacks and malformed bytes.
-std::string toUtf8(std::string_view cp437Text);
-std::string fromUtf8(std::string_view utf8Text);
-// Whether every byte is printable ASCII, the same in UTF-8 and in CP437.
-bool isPrintableAscii(std::string_view text);
-
-// Appends one code point to a UTF-8 string.
-void appendUtf8(std::string& out, char32_t codePoint);
-
-// Upper-case form used by keys and comparisons: ASCII letters, the accented letters
-// that have a capital in the code page, and accented letters without one to their base letter.
-uint8_t upper(uint8_t byte);
-std::string upper(std::string_view text);
+// A UTF-8 text in CP437 bytes: a character the code page lacks as its nearest ASCII letter
+// ("Ø" as "O", "ł" as "l", "Ś" as "S"), or '?'; `substituted` counts them.
+std::string encode(std::string_view utf8Text, int* substituted = nullptr);
+char nearestAscii(char32_t codePoint);
 
 }  // namespace korv::cp437

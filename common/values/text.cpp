@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/values/utf8.h"
+
 namespace korv {
 
 std::string_view clip(std::string_view text) {
@@ -20,15 +22,20 @@ std::string_view sub(std::string_view text, int start, int length) {
   long first = start - 1L;
   long last = first + length;  // one past the end
   first = std::max(first, 0L);
-  last = std::min(last, static_cast<long>(text.size()));
   if (first >= last) return {};
-  return text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first));
+  if (utf8::isAscii(text)) {
+    last = std::min(last, static_cast<long>(text.size()));
+    if (first >= last) return {};
+    return text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first));
+  }
+  return utf8::slice(text, static_cast<size_t>(first), static_cast<size_t>(last - first));
 }
 
 std::string fit(std::string_view text, int width) {
   if (width <= 0) return {};
-  std::string out(text.substr(0, std::min(text.size(), static_cast<size_t>(width))));
-  out.resize(static_cast<size_t>(width), ' ');
+  const std::string_view kept = text.substr(0, utf8::offsetOf(text, static_cast<size_t>(width)));
+  std::string out(kept);
+  out.append(static_cast<size_t>(width) - utf8::length(kept), ' ');
   return out;
 }
 
@@ -37,22 +44,46 @@ std::string left(std::string_view text, int width) { return fit(trim(text), widt
 std::string right(std::string_view text, int width) {
   const std::string_view core = trim(text);
   if (width <= 0) return {};
-  if (core.size() >= static_cast<size_t>(width)) return std::string(core.substr(0, static_cast<size_t>(width)));
-  return std::string(static_cast<size_t>(width) - core.size(), ' ') + std::string(core);
+  const size_t cells = utf8::length(core);
+  if (cells >= static_cast<size_t>(width)) return fit(core, width);
+  return std::string(static_cast<size_t>(width) - cells, ' ') + std::string(core);
 }
 
 std::string center(std::string_view text, int width) {
   const std::string_view core = trim(text);
   if (width <= 0) return {};
-  if (core.size() >= static_cast<size_t>(width)) return std::string(core.substr(0, static_cast<size_t>(width)));
-  const size_t leading = (static_cast<size_t>(width) - core.size()) / 2;
+  const size_t cells = utf8::length(core);
+  if (cells >= static_cast<size_t>(width)) return fit(core, width);
+  const size_t leading = (static_cast<size_t>(width) - cells) / 2;
   return fit(std::string(leading, ' ') + std::string(core), width);
 }
 
-std::string chr(int code) { return std::string(1, static_cast<char>(code & 0xFF)); }
+std::string chr(int code) { return code < 0x80 ? std::string(1, static_cast<char>(code)) : utf8::encode(static_cast<char32_t>(code)); }
+
+void overwrite(std::string& line, int col, std::string_view text) {
+  const auto at = static_cast<size_t>(std::max(col, 1) - 1);
+  if (utf8::isAscii(line) && utf8::isAscii(text)) {
+    if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+    line.replace(at, text.size(), text);
+    return;
+  }
+  std::u32string cells = utf8::toU32(line);
+  const std::u32string written = utf8::toU32(text);
+  if (cells.size() < at + written.size()) cells.resize(at + written.size(), U' ');
+  cells.replace(at, written.size(), written);
+  line = utf8::fromU32(cells);
+}
+
+std::string repeat(std::string_view text, int count) {
+  std::string out;
+  out.reserve(text.size() * static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
 
 std::vector<std::string> wrapWords(std::string_view text, size_t width) {
   std::vector<std::string> lines(1);
+  std::vector<size_t> cells(1, 0);  // characters on each line
   if (width == 0) return {std::string(text)};
   for (std::string_view rest = trim(text); !rest.empty();) {
     const size_t end = rest.find(' ');
@@ -60,15 +91,21 @@ std::vector<std::string> wrapWords(std::string_view text, size_t width) {
     rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
     while (!word.empty()) {
       std::string& line = lines.back();
-      const size_t room = line.empty() ? width : (line.size() + 1 < width ? width - line.size() - 1 : 0);
-      if (word.size() <= room) {
+      size_t& used = cells.back();
+      const size_t wordCells = utf8::length(word);
+      const size_t room = line.empty() ? width : (used + 1 < width ? width - used - 1 : 0);
+      if (wordCells <= room) {
         line += (line.empty() ? "" : " ") + std::string(word);
+        used += (used == 0 ? 0 : 1) + wordCells;
         word = {};
       } else if (line.empty()) {
-        line = std::string(word.substr(0, width));
-        word.remove_prefix(std::min(width, word.size()));
+        const size_t cut = utf8::offsetOf(word, width);
+        line = std::string(word.substr(0, cut));
+        used = utf8::length(line);
+        word.remove_prefix(cut);
       } else {
         lines.emplace_back();
+        cells.push_back(0);
       }
     }
   }

@@ -1,5 +1,5 @@
-// String functions of the runtime. Texts are CP437 bytes; positions are 1-based as the
-// screens and reports count them.
+// String functions of the runtime. Texts are UTF-8 (utf8.h); widths and positions count
+// characters, 1-based as the screens and reports count them.
 #pragma once
 
 #include <string>
@@ -22,8 +22,15 @@ std::string left(std::string_view text, int width);
 std::string right(std::string_view text, int width);
 std::string center(std::string_view text, int width);
 
-// CHR: the one-character text for a code.
+// CHR: the one-character text for a code point.
 std::string chr(int code);
+
+// OVER: `text` written over `line` from column `col` (from 1), the line growing with blanks as
+// needed.
+void overwrite(std::string& line, int col, std::string_view text);
+
+// `count` copies of a text (a rule of box-drawing characters).
+std::string repeat(std::string_view text, int count);
 
 // The text with its leading and trailing blanks removed.
 std::string_view trim(std::string_view text);

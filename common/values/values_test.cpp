@@ -10,6 +10,7 @@
 #include "common/values/picture.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -176,15 +177,54 @@ TEST(Pictures, NumbersDatesTimesAndPatterns) {
   EXPECT_EQ(Picture::date().parse("02/30/94"), std::nullopt);
 }
 
-TEST(Cp437, EveryCodeRoundTripsThroughUnicode) {
-  std::string all;
-  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(all)), all);
-  EXPECT_EQ(cp437::toUtf8("\xB0\xB1\xCD\xBA\x10\x11"), "░▒═║►◄");
-  EXPECT_EQ(cp437::fromUtf8("Zürich ✓"), "Z\x81rich ");  // a character the code page lacks is dropped
-  EXPECT_EQ(cp437::upper("lake \x84rie \x82t\x82"),
-            "LAKE \x8E"
-            "RIE \x90T\x90");
+// Widths count characters, not bytes: a field of five holds five letters of any alphabet.
+TEST(Text, WidthsCountCharacters) {
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {fit("Ørret", 3), "Ørr"},
+      {fit("łódź", 6), "łódź  "},
+      {fit("Île", 0), ""},
+      {std::string(sub("Příbram žluť", 3, 4)), "íbra"},
+      {right("Äsche", 7), "  Äsche"},
+      {center("Hecht", 9), "  Hecht  "},
+      {chr(0x0142), "ł"},
+      {repeat("─", 3), "───"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  std::string line = "ab";
+  overwrite(line, 4, "ø");
+  overwrite(line, 1, "Å");
+  EXPECT_EQ(line, "Åb ø");
+  EXPECT_EQ(wrapWords("Štika obecná žije", 11), (std::vector<std::string>{"Štika", "obecná žije"}));
+}
+
+// Kept as one cell each: letters of every alphabet, accents composed with their letter. Not
+// kept: what takes two cells, an accent with nothing to sit on, control characters.
+TEST(Utf8, WhatACellKeeps) {
+  EXPECT_EQ(utf8::composed("e\u0301"), "é");
+  EXPECT_EQ(utf8::combined(U'z', U'\u030C'), U'ž');
+  EXPECT_EQ(utf8::combined(U'q', U'\u030C'), std::nullopt);
+  EXPECT_EQ(utf8::firstUnkeepable("Ørret, Szczupak, Štika, e\u0301"), std::nullopt);
+  EXPECT_EQ(utf8::firstUnkeepable("Karpfen 中"), U'中');
+  EXPECT_EQ(utf8::firstUnkeepable("Hecht 🐟"), U'🐟');
+  EXPECT_EQ(utf8::firstUnkeepable("\u0301a"), U'\u0301');
+  EXPECT_EQ(utf8::firstUnkeepable("tab\there"), U'\t');
+  EXPECT_EQ(utf8::describe(U'Ø'), "U+00D8 \"Ø\"");
+  EXPECT_EQ(utf8::describe(U'中'), "U+4E2D");
+  EXPECT_FALSE(utf8::isValid("caf\xE9"));
+  EXPECT_TRUE(utf8::isValid("café \xEF\xBF\xBD"));
+}
+
+// A PC printer's code page: its own characters as its bytes, the rest as the nearest ASCII.
+TEST(Cp437, PrinterBytesWithTheNearestAscii) {
+  int nearest = 0;
+  EXPECT_EQ(cp437::encode("Zürich ░═►\r\n", &nearest), "Z\x81rich \xB0\xCD\x10\r\n");
+  EXPECT_EQ(nearest, 0);
+  EXPECT_EQ(cp437::encode("Ørret, Szczupak łowiony — Śniardwy", &nearest), "Orret, Szczupak lowiony - Sniardwy");
+  EXPECT_EQ(nearest, 4);
+  EXPECT_EQ(cp437::encode("中"), "?");
 }
 
 TEST(Memory, FigureFitsSevenColumns) {

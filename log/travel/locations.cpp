@@ -6,7 +6,6 @@
 #include "common/fishing/text_links.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
 #include "log/tables/usage.h"
@@ -307,8 +306,8 @@ Answer LOC_SETLORAN(LogProgram& program, Request request) {
   // The location's clock (solunar times, GPX times): blank for the computer's, else a zone
   // the system knows, written as it names it; another name opens the zone look-up.
   layout.field(kTimeZone).check = [&](FormScreen&) {
-    if (const std::optional<PlaceClock> clock = PlaceClock::of(cp437::toUtf8(LOC.TIME_ZONE.clip()))) {
-      LOC.TIME_ZONE = cp437::fromUtf8(clock->name());
+    if (const std::optional<PlaceClock> clock = PlaceClock::of(std::string(LOC.TIME_ZONE.clip()))) {
+      LOC.TIME_ZONE = std::string(clock->name());
       return Check::Ok;
     }
     const std::optional<std::string> chosen = lookUpZone(program, LOC.TIME_ZONE.str());

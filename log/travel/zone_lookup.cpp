@@ -4,7 +4,6 @@
 #include "common/forms/file_faults.h"
 #include "common/forms/list_screen.h"
 #include "common/records/transaction.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
 
 // clang-format off
@@ -54,7 +53,7 @@ std::optional<std::string> lookUpZone(LogProgram& program, const std::string& ty
     Transaction filling({&zones});
     for (const std::string& name : zoneNames()) {
       zones.clear();
-      zones.NAME = cp437::fromUtf8(name);
+      zones.NAME = std::string(name);
       if (const Result added = zones.add(); !noFault(rt, zones, added)) return std::nullopt;
     }
     if (const Result committed = filling.commit(); !noFault(rt, zones, committed)) return std::nullopt;

@@ -183,7 +183,7 @@ FormLayout TripForm::layout() {
               numberEntry(kMinorLo, 16, 46, 5, bindRecordField(r, F::MINOR_LO, Picture::time()), ".:-/"),
               choiceField(kMinorLoAmPm, 2, bindRecordField(r, F::MINOR_LO_AMPM), halves, {{16, 55}, {16, 58}}),
               textEntry(kComments, 18, 22, 25, bindRecordField(r, F::COMMENTS)),
-              {.id = kConfirm, .kind = FieldKind::Stop, .row = 22, .col = 3, .attr = colours(11 + 16, 1), .prompt = "Select \x10"},
+              {.id = kConfirm, .kind = FieldKind::Stop, .row = 22, .col = 3, .attr = colours(11 + 16, 1), .prompt = "Select ►"},
               {.id = kSeason, .kind = FieldKind::Display, .row = 6, .col = 31, .width = 10, .binding = bindText(GLO_.SEASON)},
           },
       .deleteRow = 22,

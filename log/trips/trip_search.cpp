@@ -12,8 +12,8 @@
 #include "common/forms/screen_text.h"
 #include "common/records/key_range.h"
 #include "common/records/transaction.h"
-#include "common/values/cp437.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 #include "log/procedures.h"
 
 namespace korv::log {
@@ -28,27 +28,28 @@ constexpr size_t kStoredWords = 240;  // of the 250 a found row keeps: room for 
 // Words with the found ones marked, as plain text (runs of blanks and line ends as one blank)
 // and where the found ones stand in it.
 struct MarkedWords {
-  std::string plain;
+  std::u32string plain;
   std::vector<std::pair<size_t, size_t>> found;  // [start, end) in plain
 };
 
 MarkedWords parseMarked(std::string_view marked) {
   MarkedWords words;
   bool blank = true;  // at the start: leading blanks go
-  for (const char c : marked) {
+  for (size_t at = 0; at < marked.size();) {
+    const char32_t c = utf8::decode(marked, at);
     if (c == kFoundStart) {
       words.found.emplace_back(words.plain.size(), words.plain.size());
     } else if (c == kFoundEnd) {
       if (!words.found.empty()) words.found.back().second = words.plain.size();
-    } else if (c == ' ' || (static_cast<unsigned char>(c) < 32)) {
-      if (!blank) words.plain += ' ';
+    } else if (c <= U' ') {
+      if (!blank) words.plain += U' ';
       blank = true;
     } else {
       words.plain += c;
       blank = false;
     }
   }
-  while (!words.plain.empty() && words.plain.back() == ' ') words.plain.pop_back();
+  while (!words.plain.empty() && words.plain.back() == U' ') words.plain.pop_back();
   for (auto& [start, end] : words.found) end = std::min(end, words.plain.size());
   return words;
 }
@@ -56,7 +57,7 @@ MarkedWords parseMarked(std::string_view marked) {
 // `width` characters of the words around the first found (the marks put back with
 // `keepMarks`), cut at blanks where it can be, "..." where words were left out.
 std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
-  const std::string& plain = words.plain;
+  const std::u32string& plain = words.plain;
   size_t start = 0, end = plain.size();
   if (plain.size() > width) {
     const auto [foundStart, foundEnd] = words.found.empty() ? std::pair<size_t, size_t>{0, 0} : words.found.front();
@@ -64,14 +65,14 @@ std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
     start = foundStart - std::min(foundStart, room / 3);                       // a third of the room before the words, the rest after
     if (plain.size() - start < width - 3) start = plain.size() - (width - 3);  // the words end sooner: more before them
     if (start > 0) {
-      const size_t blank = plain.find(' ', start);
-      if (blank != std::string::npos && blank < foundStart) start = blank + 1;
+      const size_t blank = plain.find(U' ', start);
+      if (blank != std::u32string::npos && blank < foundStart) start = blank + 1;
     }
     end = std::min(plain.size(), start + width - (start > 0 ? 3 : 0));
     if (end < plain.size()) {
       end -= std::min<size_t>(3, end - start);
-      const size_t blank = plain.rfind(' ', end);
-      if (blank != std::string::npos && blank >= foundEnd && blank > start) end = blank;
+      const size_t blank = plain.rfind(U' ', end);
+      if (blank != std::u32string::npos && blank >= foundEnd && blank > start) end = blank;
     }
   }
   std::string out = start > 0 ? "..." : "";
@@ -82,7 +83,7 @@ std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
         if (e == i && e != s) out += kFoundEnd;
       }
     }
-    out += plain[i];
+    utf8::append(out, plain[i]);
   }
   if (keepMarks) {
     for (const auto& [s, e] : words.found) {
@@ -140,7 +141,7 @@ Result TripFinder::add(std::string_view location, int32_t date, std::string_view
   found_.LINE = window(parseMarked(marked), kStoredWords, true);
   if (const Result added = found_.add(); !added) return added;
   ++search_.trips;
-  search_.longestLocation = std::max(search_.longestLocation, location.size());
+  search_.longestLocation = std::max(search_.longestLocation, utf8::length(location));
   return {};
 }
 
@@ -153,7 +154,7 @@ std::optional<std::string> wordsQuery(std::string_view typed) {
   });
   if (!hasWord) return std::nullopt;
   std::string query = "\"";
-  for (const char c : cp437::toUtf8(clip(typed))) query += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (const char c : clip(typed)) query += c == '"' ? std::string("\"\"") : std::string(1, c);
   return query + "\"*";
 }
 

@@ -32,13 +32,13 @@ struct TripSearchTest : LogProgramTest {
     addTrip("Erie", dayNumber(1994, 1, 11), "First ice", "Slow morning" + std::string(38, ' ') + "then a walleye bite");
     addTrip("Erie", dayNumber(1995, 7, 4), "Walleye on crawlers", "");
     addTrip("Mille Lacs", dayNumber(1996, 8, 1), "", thirdLine);
-    addTrip("Green Bay", dayNumber(1993, 5, 5), "100% done_", "Caf\x82 on the dock, Cr\x8Ame br\x96l\x82");  // café, crème brûlé
+    addTrip("Green Bay", dayNumber(1993, 5, 5), "100% done_", "Café on the dock, Crème brûlé");  // café, crème brûlé
     addTrip("Green Bay", dayNumber(1992, 6, 6), "Nothing", "Nothing to say");
     // "boats" ends the first line, "shoulder" starts the next; and a doré at dusk
     const std::string full = "Trolled the weed edge past the point behind boats";
     ASSERT_EQ(full.size(), 49u);
     addTrip("Lake of the Woods", dayNumber(1997, 9, 20), "",
-            full + " " + "shoulder to shoulder" + std::string(30, ' ') + "Dor\x82 at cr\x82puscule");
+            full + " " + "shoulder to shoulder" + std::string(30, ' ') + "Doré at crépuscule");
     // a pattern and a catch's detail
     addTrip("Erie", dayNumber(1998, 5, 1), "", "");
     f.PAT.clear();
@@ -116,12 +116,12 @@ TEST_F(TripSearchTest, FindsTripsByTheirWordsNewestFirst) {
        {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers",
         "01/11/94 Erie: Slow morning then a walleye bite"}},
       {"FIRST ICE", {"01/11/94 Erie: First ice"}},  // the comment, when the remarks do not hold it
-      {"boats shoulder", {woods + "...point behind boats shoulder to shoulder Dor\x82 at..."}},
-      {"dore", {woods + "...behind boats shoulder to shoulder Dor\x82 at cr\x82puscule"}},
-      {"crepuscule", {woods + "...behind boats shoulder to shoulder Dor\x82 at cr\x82puscule"}},
-      {"CR\x90PUSCULE", {woods + "...behind boats shoulder to shoulder Dor\x82 at cr\x82puscule"}},
-      {"caf\x82", {"05/05/93 Green Bay: Caf\x82 on the dock, Cr\x8Ame br\x96l\x82"}},
-      {"creme", {"05/05/93 Green Bay: Caf\x82 on the dock, Cr\x8Ame br\x96l\x82"}},
+      {"boats shoulder", {woods + "...point behind boats shoulder to shoulder Doré at..."}},
+      {"dore", {woods + "...behind boats shoulder to shoulder Doré at crépuscule"}},
+      {"crepuscule", {woods + "...behind boats shoulder to shoulder Doré at crépuscule"}},
+      {"CRÉPUSCULE", {woods + "...behind boats shoulder to shoulder Doré at crépuscule"}},
+      {"café", {"05/05/93 Green Bay: Café on the dock, Crème brûlé"}},
+      {"creme", {"05/05/93 Green Bay: Café on the dock, Crème brûlé"}},
       {"drop-off", {"05/01/98 Erie: Jigging the drop-off at first light"}},  // a pattern
       {"the hump", {"05/01/98 Erie: North side of the hump"}},               // a catch's detail
       {"100%", {"05/05/93 Green Bay: 100% done_"}},

@@ -15,6 +15,7 @@
 #include "common/values/problem.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::log {
 namespace {
@@ -28,13 +29,30 @@ bool isText(std::string_view bytes) {
   return true;
 }
 
-// korv writes the file in the screen's code page, as the record always was; a field typed into
-// it with a UTF-8 editor (valid UTF-8 with letters beyond ASCII) is read as UTF-8.
-std::string screenText(std::string_view field) {
-  const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return std::string(field);
-  const std::string decoded = cp437::fromUtf8(field);
-  return cp437::toUtf8(decoded) == field ? decoded : std::string(field);
+// A field of the record is in code page 437, as the record always was, unless it is valid
+// UTF-8 beyond ASCII (a field with letters the code page lacks, or typed with a UTF-8 editor).
+std::string fieldText(std::string_view field) {
+  if (utf8::isAscii(field) || utf8::isValid(field)) return std::string(field);
+  std::string text;
+  for (const char c : field) utf8::append(text, cp437::toUnicode(static_cast<uint8_t>(c)));
+  return text;
+}
+
+// A field as the record keeps it: in code page 437 when the code page has every character of
+// it (a byte each, as the record always was), otherwise UTF-8; blank-padded to the field's bytes.
+std::optional<std::string> recordField(std::string_view text) {
+  std::string bytes;
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<uint8_t> code = cp437::fromUnicode(utf8::decode(text, at));
+    if (!code || *code < 32) {
+      bytes = std::string(clip(text));
+      break;
+    }
+    bytes += static_cast<char>(*code);
+  }
+  if (bytes.size() > static_cast<size_t>(kConfigFieldLength)) return std::nullopt;
+  bytes.resize(static_cast<size_t>(kConfigFieldLength), ' ');
+  return bytes;
 }
 
 }  // namespace
@@ -53,13 +71,16 @@ BackupConfigRead readBackupConfig(const std::filesystem::path& directory) {
       !isText(record)) {
     return {{}, Problem("KORV.CFG IS DAMAGED: NOT USED")};
   }
-  return {{screenText(clip(std::string_view(record).substr(0, kConfigFieldLength))),
-           screenText(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))},
+  return {{fieldText(clip(std::string_view(record).substr(0, kConfigFieldLength))),
+           fieldText(clip(std::string_view(record).substr(kConfigFieldLength, kConfigFieldLength)))},
           {}};
 }
 
 Problem writeBackupConfig(const std::filesystem::path& directory, const BackupConfig& config) {
-  const std::string record = fit(config.path, kConfigFieldLength) + fit(config.command, kConfigFieldLength);
+  const std::optional<std::string> path = recordField(config.path);
+  const std::optional<std::string> command = recordField(config.command);
+  if (!path || !command) return Problem("TOO LONG TO KEEP IN UTF-8: " + std::string(clip(path ? config.command : config.path)));
+  const std::string record = *path + *command;
   OrProblem<FileReplacement> file = FileReplacement::begin(directory / kFileName);
   if (!file) return file.problem();
   file->write(record);

@@ -4,7 +4,6 @@
 
 #include "common/forms/form_screen.h"
 #include "common/shell/open_files.h"
-#include "common/values/cp437.h"
 #include "common/values/problem.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
@@ -100,7 +99,7 @@ bool copyDialog(LogProgram& program, const Problem& configProblem) {
     destination = GLO.BACKUP_PATH.clip();
   } else {
     std::error_code ec;
-    std::string start = cp437::fromUtf8(std::filesystem::current_path(ec).string());  // the screen's characters
+    std::string start = std::string(std::filesystem::current_path(ec).string());  // the screen's characters
     if (!start.ends_with('/')) start += '/';
     destination = start + "BACKUP";
   }
@@ -124,10 +123,10 @@ bool copyDialog(LogProgram& program, const Problem& configProblem) {
                   .check =
                       [&](FormScreen& form) {
                         // The screen's characters are code page 437; the system's paths UTF-8.
-                        const std::filesystem::path target(cp437::toUtf8(destination.clip()));
+                        const std::filesystem::path target(std::string(destination.clip()));
                         if (auto problem = destinationProblem(target, program.dataDirectory)) {
                           rt.screen().beep();
-                          showWhole(program, cp437::fromUtf8(problem.message()), "NOT A DESTINATION");
+                          showWhole(program, std::string(problem.message()), "NOT A DESTINATION");
                           return Check::Stay;
                         }
                         showMessage(GLO, "");
@@ -147,7 +146,7 @@ bool copyDialog(LogProgram& program, const Problem& configProblem) {
                           rt.display();
                           rt.peekKey(150).reset();  // a moment to read it; a key pressed is kept
                         }
-                        showWhole(program, cp437::fromUtf8(copy.problem.message()), "COPY FAILED");
+                        showWhole(program, std::string(copy.problem.message()), "COPY FAILED");
                         return Check::Stay;
                       },
                   .attr = colours(4, 7)}},
@@ -230,8 +229,7 @@ void showFailure(Runtime& rt, int status, const std::vector<std::string>& errorT
   Window box(rt.screen(), {.rows = rows, .cols = 78, .inside = kFailure, .frame = FrameStyle::Double, .frameAttr = kFailure});
   box.show(2, 2,
            center(status < 0 ? "Backup program did not end normally" : "Backup program ended with status " + std::to_string(status), 76));
-  for (size_t i = 0; i < errorTail.size(); ++i)
-    box.show(4 + static_cast<int>(i), 3, fit(cp437::fromUtf8(errorTail[i]), 74), colours(14, 4));
+  for (size_t i = 0; i < errorTail.size(); ++i) box.show(4 + static_cast<int>(i), 3, fit(std::string(errorTail[i]), 74), colours(14, 4));
   box.show(rows - 1, 2, center("Press any key", 76), colours(14, 4));
   const bool cursor = rt.screen().cursorVisible();
   rt.screen().showCursor(false);
@@ -252,7 +250,7 @@ void RUN_BACK(LogProgram& program) {
                  {.row = 1, .col = 1, .rows = 25, .cols = 80, .inside = colours(7, 0), .frame = FrameStyle::None, .shadow = false});
     rt.screen().setCursor(25, 1);
     rt.display();
-    status = rt.run(cp437::toUtf8(program.GLO.BACKUP_COMMAND.clip()), &errorTail);  // in the system's characters
+    status = rt.run(std::string(program.GLO.BACKUP_COMMAND.clip()), &errorTail);  // in the system's characters
   }
   const auto files = program.files.all();
   openFilesOrStop(rt, files, program.dataDirectory);

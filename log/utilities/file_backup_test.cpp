@@ -98,17 +98,19 @@ TEST_F(FileBackupTest, ANewDestinationInAnExistingDirectoryIsMadeWhateverItsLett
   const std::filesystem::path made = dir.path() /
                                      "b\xC3\xA4"
                                      "ck";  // "bäck" as the system names it
-  console.type(cp437::fromUtf8(made.string())).press(key::Enter);
+  console.type(made.string()).press(key::Enter);
   FILE_BACKUP(program);
   EXPECT_TRUE(std::filesystem::is_directory(made));
   EXPECT_EQ(recordsIn<DtlLogFile>(made), 30);
   EXPECT_TRUE(console.rendered("Backup complete: 12 files"));
 
   // korv.cfg written by an editor in UTF-8 is read as the same letters.
-  std::ofstream(dir.path() / "korv.cfg", std::ios::binary) << fit(made.string(), 41) << std::string(80 - 41, ' ');
+  std::string record = made.string();
+  record.resize(80, ' ');
+  std::ofstream(dir.path() / "korv.cfg", std::ios::binary) << record;
   const auto [config, problem] = readBackupConfig(dir.path());
   EXPECT_EQ(problem, "");
-  EXPECT_EQ(config.path, cp437::fromUtf8(made.string()));
+  EXPECT_EQ(config.path, made.string());
 }
 
 TEST_F(FileBackupTest, EscBeforeTheFifthFileKeepsFourAndTheEarlierBackup) {

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/values/cp437.h"
+#include "common/values/utf8.h"
 
 namespace korv::testing {
 namespace {
@@ -194,7 +194,7 @@ CellLook PtyTerminal::cell(int row, int col) const {
   if (cell.chars[0] == 0) {
     look.text.assign(1, ' ');
   } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) cp437::appendUtf8(look.text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) utf8::append(look.text, cell.chars[i]);
   }
   if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) look.foreground = pcColour(cell.fg.indexed.idx);
   if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) look.background = pcColour(cell.bg.indexed.idx);

@@ -1,5 +1,7 @@
 #include "tests/support/scripted_console.h"
 
+#include "common/values/utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,8 @@ ScriptedConsole& ScriptedConsole::press(KeyCode key, int pause) {
 }
 
 ScriptedConsole& ScriptedConsole::type(std::string_view text, int pause) {
-  for (char c : text) {
-    press(static_cast<unsigned char>(c), pause);
+  for (size_t at = 0; at < text.size();) {
+    press(static_cast<KeyCode>(utf8::decode(text, at)), pause);
     pause = 0;
   }
   return *this;
