@@ -1,3 +1,4 @@
+#include "common/values/utf8.h"
 #include "common/forms/screen_text.h"
 #include "common/records/data_files.h"
 #include "common/screen/window.h"
@@ -19,7 +20,7 @@ bool startsANewLog(LogProgram& program) {
   HelpTopic topic(rt, "newlog");
   Window window(rt.screen(), {.rows = 8, .cols = 70, .inside = kInside, .frameAttr = colours(14, 1)});
   window.show(2, 3, fit("There is no fishing log in", 64), kInside);
-  window.show(3, 3, fit(place.size() > 64 ? "..." + place.substr(place.size() - 61) : place, 64), colours(14, 1));
+  window.show(3, 3, fit(utf8::length(place) > 64 ? "..." + std::string(utf8::slice(place, utf8::length(place) - 61, 61)) : place, 64), colours(14, 1));
   window.show(5, 3, "Press " + std::string(kEnterGlyph) + " to start a new log here, Esc to leave.", kInside);
   rt.screen().showCursor(false);
   for (;;) {

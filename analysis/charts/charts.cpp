@@ -8,6 +8,7 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "analysis/trip_moons.h"
+#include "common/values/utf8.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/paging.h"
 #include "common/forms/screen_text.h"
@@ -100,32 +101,33 @@ std::vector<ChartPage> pagesOf(const std::vector<Chart>& charts) {
 void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& shown, size_t firstBar, size_t bars, double scale,
                 ChartMeasure measure, const ChartColumns& columns) {
   constexpr int kIn = 1;
-  std::string heading;
-  heading.resize(static_cast<size_t>(columns.axisCol - 1), ' ');
-  heading.replace(static_cast<size_t>(columns.labelCol - 1), std::min(chart.category.size(), static_cast<size_t>(columns.labelWidth)),
-                  chart.category.substr(0, static_cast<size_t>(columns.labelWidth)));
-  window.show(5, kIn + columns.labelCol, heading.substr(static_cast<size_t>(columns.labelCol - 1)));
+  window.show(5, kIn + columns.labelCol, fit(sub(chart.category, 1, columns.labelWidth), columns.axisCol - columns.labelCol));
   window.show(5, kIn + columns.axisCol, "│");
   window.show(5, kIn + columns.axisCol + 2, legend(measure), kFigures);
   int row = kFirstBarRow;
   for (size_t b = firstBar; b < firstBar + bars; ++b, ++row) {
     std::string line;
     placeBar(line, shown[b], scale, measure, columns, BarStyle::Screen);
-    // As placed, in the chart's colours: the label, the axis, the bar, its figure.
+    // As placed, in the chart's colours: the label, the axis, the bar, its figure (columns
+    // counted in characters).
+    const std::u32string cells = utf8::toU32(line);
+    const auto piece = [&cells](size_t first, size_t count) {
+      return utf8::fromU32(std::u32string_view(cells).substr(std::min(first, cells.size()), count));
+    };
     const auto from = static_cast<size_t>(columns.labelCol - 1);
     const auto axis = static_cast<size_t>(columns.axisCol - 1);
-    const size_t barEnd = line.find(' ', axis + 1);
-    window.show(row, kIn + columns.labelCol, line.substr(from, axis - from));
+    const size_t barEnd = cells.find(U' ', axis + 1);
+    window.show(row, kIn + columns.labelCol, piece(from, axis - from));
     window.show(row, kIn + columns.axisCol, "│");
-    window.show(row, kIn + columns.axisCol + 1, line.substr(axis + 1, barEnd - axis - 1), kBars);
-    if (barEnd != std::string::npos) window.show(row, kIn + static_cast<int>(barEnd) + 2, line.substr(barEnd + 1), kFigures);
+    window.show(row, kIn + columns.axisCol + 1, piece(axis + 1, barEnd - axis - 1), kBars);
+    if (barEnd != std::u32string::npos) window.show(row, kIn + static_cast<int>(barEnd) + 2, piece(barEnd + 1, std::u32string::npos), kFigures);
   }
   std::string rule, figures;
   placeAxisRule(rule, columns);
   placeAxisFigures(figures, scale, measure, columns);
   const auto from = static_cast<size_t>(columns.labelCol - 1);
-  window.show(row, kIn + columns.labelCol, rule.substr(std::min(from, rule.size())));
-  window.show(row + 1, kIn + columns.labelCol, figures.substr(std::min(from, figures.size())));
+  window.show(row, kIn + columns.labelCol, std::string(utf8::slice(rule, from, std::string::npos)));
+  window.show(row + 1, kIn + columns.labelCol, std::string(utf8::slice(figures, from, std::string::npos)));
 }
 
 void drawPage(Window& window, const AnalysisGlobals& GLO, const std::vector<Chart>& charts, const std::vector<ChartPage>& pages, size_t at,

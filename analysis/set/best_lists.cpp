@@ -8,6 +8,7 @@
 
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
+#include "common/values/utf8.h"
 #include "common/forms/list_screen.h"
 #include "common/values/picture.h"
 #include "common/values/text.h"
@@ -51,16 +52,16 @@ std::vector<ScreenText> footer(bool printFirst, const char* returnLabel) {
       {"<F2>", "=Detail"}, {"<F3>", "=Remarks"}, printFirst ? prints : summary, printFirst ? summary : prints, {"<Esc>", returnLabel}};
   constexpr int kInsideWidth = 78;
   int used = 0;
-  for (auto [name, meaning] : keys) used += static_cast<int>(std::string_view(name).size() + std::string_view(meaning).size());
+  for (auto [name, meaning] : keys) used += static_cast<int>(utf8::length(name) + utf8::length(meaning));
   const int gaps = static_cast<int>(std::size(keys)) - 1;
   const int gap = std::max((kInsideWidth - used) / gaps, 1);
   std::vector<ScreenText> texts;
   int col = 2 + (kInsideWidth - used - gap * gaps) / 2;
   for (auto [name, meaning] : keys) {
     texts.push_back({23, col, name, kKeys});
-    col += static_cast<int>(std::string_view(name).size());
+    col += static_cast<int>(utf8::length(name));
     texts.push_back({23, col, meaning});
-    col += static_cast<int>(std::string_view(meaning).size()) + gap;
+    col += static_cast<int>(utf8::length(meaning)) + gap;
   }
   return texts;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "common/values/utf8.h"
 #include "common/report/print_line.h"
 #include "common/values/numbers.h"
 #include "common/values/picture.h"
@@ -272,7 +273,7 @@ void SummaryWriter::columnHeading(std::string_view first) {
   if (first.empty()) {
     report_.print({PrintLine().at(35, "#Fish  #Occur  Fish/Occur    Ave.Fish/Biggest")});
   } else {
-    report_.print({std::string(first) + std::string(34 - first.size(), ' ') + "#Fish  #Occur  Fish/Occur    Ave.Fish/Biggest"});
+    report_.print({PrintLine().column(1, first, 34).at(35, "#Fish  #Occur  Fish/Occur    Ave.Fish/Biggest")});
   }
 }
 
@@ -390,10 +391,10 @@ void SummaryWriter::conditions() {
                       : formatUnsigned(static_cast<double>(c.pressureHundredths) / 100 / static_cast<double>(c.readings), 6, 2);
   auto line = [&](std::string_view left, const Spread& s, std::string_view right, std::string_view value) {
     return PrintLine()
-        .at(21 - static_cast<int>(left.size()), left)
+        .at(21 - static_cast<int>(utf8::length(left)), left)
         .at(22, formatUnsigned(average(s), 4, 1))
         .at(27, "(" + formatUnsigned(static_cast<double>(s.low), 4, 1) + "-" + formatUnsigned(static_cast<double>(s.high), 4, 1) + ")")
-        .at(57 - static_cast<int>(right.size()), right)
+        .at(57 - static_cast<int>(utf8::length(right)), right)
         .at(57, fit(trim(value), 20))
         .str();
   };

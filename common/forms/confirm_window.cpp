@@ -1,3 +1,4 @@
+#include "common/values/utf8.h"
 #include "common/forms/confirm_window.h"
 
 #include "common/forms/field_editor.h"
@@ -35,7 +36,7 @@ bool confirmedByName(Runtime& rt, std::string_view warning, std::string_view nam
   drawTexts(window, hints);
   const EntryField field{.row = asked + 1,
                          .col = 4,
-                         .width = static_cast<int>(std::min<size_t>(std::max<size_t>(name.size(), 30), 60)),
+                         .width = static_cast<int>(std::min<size_t>(std::max<size_t>(utf8::length(name), 30), 60)),
                          .attr = colours(14, 1)};
   rt.screen().beep();
   std::string typed;

@@ -10,6 +10,7 @@
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace {
@@ -185,7 +186,7 @@ EditResult FormScreen::edit(int index) {
   if (f.kind == FieldKind::Stop) {
     if (!f.prompt.empty()) window_->show(f.row, f.col, f.prompt, fieldAttr(f));
     const EditResult result = waitAtStop(rt_, *window_, f.row, f.col, behaviour_.alerted);
-    if (!f.prompt.empty()) window_->show(f.row, f.col, std::string(f.prompt.size(), ' '), layout_.window.inside);
+    if (!f.prompt.empty()) window_->show(f.row, f.col, std::string(utf8::length(f.prompt), ' '), layout_.window.inside);
     return result;
   }
   if (f.kind == FieldKind::Block) {

@@ -52,7 +52,7 @@ std::vector<std::string> HelpFile::linesWiderThan(int width) const {
   std::vector<std::string> wide;
   for (const auto& [name, body] : topics_) {
     for (const std::string& line : body) {
-      if (static_cast<int>(line.size()) > width) wide.push_back(name + ": " + line);
+      if (static_cast<int>(utf8::length(line)) > width) wide.push_back(name + ": " + line);
     }
   }
   return wide;

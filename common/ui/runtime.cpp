@@ -138,7 +138,7 @@ void Runtime::showHelp() {
 
 void Runtime::stop(std::string_view message) {
   const std::string prompt = "Press Esc to quit program, Enter to continue";
-  const int width = std::clamp(static_cast<int>(std::max(message.size(), prompt.size())) + 6, 50, kScreenCols - 2);
+  const int width = std::clamp(static_cast<int>(std::max(utf8::length(message), utf8::length(prompt))) + 6, 50, kScreenCols - 2);
   const bool cursor = screen_.cursorVisible();
   const std::optional<Attr> hue = screen_.hue();
   screen_.resetHue();
@@ -148,7 +148,7 @@ void Runtime::stop(std::string_view message) {
         screen_,
         {.rows = 7, .cols = width, .inside = colours(15, 4), .frame = FrameStyle::Double, .frameAttr = colours(15, 4), .shadow = true});
     const std::string title = "Program Stop ";
-    window.show(1, (width - static_cast<int>(title.size())) / 2 + 1, title, colours(14, 4));
+    window.show(1, (width - static_cast<int>(utf8::length(title))) / 2 + 1, title, colours(14, 4));
     window.show(3, 2, center(message, width - 2));
     window.show(5, 2, center(prompt, width - 2));
     screen_.showCursor(false);

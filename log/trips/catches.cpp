@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/values/utf8.h"
 #include "common/fishing/clock_time.h"
 #include "common/fishing/largest_fish.h"
 #include "common/fishing/species_description.h"
@@ -36,7 +37,7 @@ ListLayout catchListLayout(LogProgram& program) {
   const std::string enter = kEnterGlyph;
   std::string headings = std::string(78, ' ');
   std::string headings2 = std::string(78, ' ');
-  auto place = [](std::string& band, int col, std::string_view text) { band.replace(static_cast<size_t>(col - 2), text.size(), text); };
+  auto place = [](std::string& band, int col, std::string_view text) { overwrite(band, col - 1, text); };
   place(headings, 67, "Ave.");
   place(headings, 74, "Big");
   place(headings2, 3, "No. and Fish");

@@ -1,5 +1,6 @@
 #include "log/trips/propagation.h"
 
+#include "common/values/utf8.h"
 #include "common/records/key_range.h"
 
 #include <cmath>
@@ -134,7 +135,7 @@ void FIX_DETAIL::waitForCompletion() {
   const std::string prompt = "Operation Complete - Press " + std::string(kEnterGlyph) + "...";
   window_.show(10, 3, prompt, colours(1 + 16, 7));
   for (;;) {
-    const EditResult r = waitAtStop(program_.rt, window_, 10, 3 + static_cast<int>(prompt.size()), {});
+    const EditResult r = waitAtStop(program_.rt, window_, 10, 3 + static_cast<int>(utf8::length(prompt)), {});
     if (r.end == EditEnd::Next || r.end == EditEnd::AcceptAll) return;
     program_.rt.screen().beep();
   }

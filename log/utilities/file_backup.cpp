@@ -2,6 +2,7 @@
 // the user's own backup program run in their place; F2 edits the settings kept in korv.cfg.
 #include <filesystem>
 
+#include "common/values/utf8.h"
 #include "common/forms/form_screen.h"
 #include "common/shell/open_files.h"
 #include "common/values/problem.h"
@@ -25,7 +26,7 @@ void showMessage(SharedGlobals& GLO, std::string_view text) { GLO.MESSAGE = cent
 // A message the 30-column line cannot hold whole (a system's error text with a file name) is
 // shown whole in a window first; the line keeps a short word for it.
 void showWhole(LogProgram& program, std::string_view text, std::string_view inShort) {
-  if (text.size() <= 30) return showMessage(program.GLO, text);
+  if (utf8::length(text) <= 30) return showMessage(program.GLO, text);
   program.rt.notify(text);
   showMessage(program.GLO, inShort);
 }
