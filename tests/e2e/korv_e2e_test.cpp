@@ -10,6 +10,7 @@
 #include "common/records/data_files.h"
 #include "common/values/dates.h"
 #include "common/values/times.h"
+#include "common/values/utf8.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"
@@ -676,6 +677,108 @@ TEST_F(KorvEndToEnd, ALogBroughtBackFromCsvShowsTheSameTrips) {
   const std::string original = tripRows(dir.path());
   EXPECT_NE(original.find("/"), std::string::npos);
   EXPECT_EQ(tripRows(dir / "imported"), original);
+}
+
+// Names in Norwegian, Polish, Czech, French and German typed into korv: kept as typed, listed
+// by their upper case, found by the locator in either case, a species renamed in every file
+// that names it (whatever case it was written in), a location printed; a character no cell
+// can hold is refused by name.
+TEST_F(KorvEndToEnd, KeepsNamesInEveryAlphabet) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    for (const char* name : {"Île d'Orléans", "Müggelsee", "Jezioro Śniardwy", "Øyeren", "Přehrada Lipno", "Lake Erie"}) {
+      files.LOC.clear();
+      files.LOC.NAME = name;
+      ASSERT_TRUE(files.LOC.add());
+    }
+    files.DTL.clear();
+    files.DTL.LOCATION = "Øyeren";
+    files.DTL.DATE = -dayNumber(1994, 6, 2);
+    files.DTL.SPECIES = "ørr";  // written in another case than the species list's
+    files.DTL.CAUGHT = -2;
+    ASSERT_TRUE(files.DTL.add());
+  }
+  const std::filesystem::path printed = dir / "printed.txt";
+  terminal.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58", "KORV_PRINTER=>>" + printed.string()});
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+
+  press("u");
+  ASSERT_TRUE(terminal.waitForText(" File Maintenance "));
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText(" Methods "));
+  press("\r");  // Fish: none yet, the add form opens
+  ASSERT_TRUE(terminal.waitForText("FISH TYPE"));
+  press("中");  // two columns wide: said, not kept
+  EXPECT_TRUE(terminal.waitForText("U+4E2D TAKES TWO COLUMNS: NOT KEPT"));
+  press("ØRR\rØrret\r");
+  ASSERT_TRUE(terminal.waitForGone("FISH TYPE"));
+  const std::pair<const char*, const char*> species[] = {
+      {"SZC", "Szczupak łowiony"}, {"ŠTI", "Štika obecná"}, {"DOR", "Doré jaune"}, {"ÄSC", "Äsche"}};
+  for (const auto& [abbrev, description] : species) {
+    press("\x1b[2~");
+    ASSERT_TRUE(terminal.waitForText("FISH TYPE"));
+    press(std::string(abbrev) + "\r" + description + "\x1b[27;5;13~");
+    ASSERT_TRUE(terminal.waitForGone("FISH TYPE"));
+  }
+  // By the code points of their upper case: D, S, Ä, Ø, Š.
+  const int top = 6;
+  terminal.settle();
+  const std::pair<const char*, const char*> listed[] = {
+      {"DOR", "Doré jaune"}, {"SZC", "Szczupak łowiony"}, {"ÄSC", "Äsche"}, {"ØRR", "Ørret"}, {"ŠTI", "Štika obecná"}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(terminal.text(top + 3 + i, 24, 3), listed[i].first);
+    EXPECT_EQ(terminal.text(top + 3 + i, 37, static_cast<int>(utf8::length(listed[i].second))), listed[i].second);
+  }
+  EXPECT_EQ(terminal.text(top + 1, 33, 14), "AVAILABLE FISH");  // the frame stands where it stood
+
+  press("\x1b[H\x1b[B\x1b[B\x1b[B");  // Home, then down to ØRR
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cell(top + 6, 24).background == 1; }));
+  terminal.settle();
+  press("\x1bOQ");  // F2 on ØRR: renamed SJØ
+  ASSERT_TRUE(terminal.waitForText("FISH TYPE"));
+  press("SJØ\x1b[27;5;13~");
+  ASSERT_TRUE(terminal.waitForGone("FISH TYPE"));
+  terminal.settle();
+  EXPECT_EQ(terminal.text(top + 4, 24, 3), "SJØ");  // now between DOR and SZC
+  press("\x1b[27;5;27~");
+  ASSERT_TRUE(terminal.waitForGone("AVAILABLE FISH"));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForGone(" Methods "));
+  press("\x1b");
+  ASSERT_TRUE(terminal.waitForGone(" File Maintenance "));
+
+  press("t");  // the locations, by their upper case
+  ASSERT_TRUE(terminal.waitForText("TRAVEL LOG LOCATIONS"));
+  terminal.settle();
+  const char* places[] = {"Jezioro Śniardwy", "Lake Erie", "Müggelsee", "Přehrada Lipno", "Île d'Orléans", "Øyeren"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(terminal.text(8 + i, 26, static_cast<int>(utf8::length(places[i]))), places[i]);
+  press("île");  // lower case finds the upper
+  EXPECT_TRUE(terminal.waitForText("Find: île"));
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cell(12, 26).background != terminal.cell(13, 26).background; }));
+  terminal.settle();
+  press("\x1b[27;3;112~");  // Alt+P: the location report
+  EXPECT_TRUE(terminal.waitForText("Report printed"));
+  press("\x1b[27;5;27~");
+  ASSERT_TRUE(terminal.waitForGone("TRAVEL LOG LOCATIONS"));
+  terminal.settle();
+  terminal.send("q");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+
+  std::ifstream in(printed, std::ios::binary);
+  std::stringstream report;
+  report << in.rdbuf();
+  EXPECT_NE(report.str().find("Île d'Orléans"), std::string::npos) << report.str();
+  DtlLogFile DTL;
+  ASSERT_TRUE(DTL.open(dir.path()));
+  DTL.set();
+  ASSERT_TRUE(DTL.next());
+  EXPECT_EQ(DTL.SPECIES.clip(), "SJØ");
+  FishFile FIS;
+  ASSERT_TRUE(FIS.open(dir.path()));
+  EXPECT_EQ(FIS.records(), 5);
 }
 
 // Alt+F finds trips by the words of their remarks and opens one; korvan's charts page
