@@ -38,6 +38,33 @@ struct LogCsvTest : ::testing::Test {
     DataFiles files;
     for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(log));
     ASSERT_EQ(generateFishingLog(files, {.catches = 300, .seed = 7}), "");
+    // A trip in Norwegian, Polish, Czech, French and German words.
+    files.LOC.clear();
+    files.LOC.NAME = "Øyeren";
+    ASSERT_TRUE(files.LOC.add());
+    files.FIS.clear();
+    files.FIS.ABBREV = "ŠTI";
+    files.FIS.DESCRIPTION = "Štika obecná";
+    ASSERT_TRUE(files.FIS.add());
+    files.HDR.clear();
+    files.HDR.LOCATION = "Øyeren";
+    files.HDR.DATE = -dayNumber(1994, 6, 2);
+    files.HDR.MONTH = 6;
+    files.HDR.COMMENTS = "Île d'Orléans næste år";
+    ASSERT_TRUE(files.HDR.add());
+    files.DTL.clear();
+    files.DTL.LOCATION = "Øyeren";
+    files.DTL.DATE = -dayNumber(1994, 6, 2);
+    files.DTL.MONTH = 6;
+    files.DTL.SPECIES = "ŠTI";
+    files.DTL.CAUGHT = -1;
+    files.DTL.AREA = "Szczupak łowisko";
+    ASSERT_TRUE(files.DTL.add());
+    files.REM.clear();
+    files.REM.LOCATION = "Øyeren";
+    files.REM.DATE = -dayNumber(1994, 6, 2);
+    files.REM.REMARKS = "Žluťoučký kůň, Äsche und Hecht — Doré à l'aube";
+    ASSERT_TRUE(files.REM.add());
   }
   korv::testing::TempDir dir;
   std::filesystem::path log = dir.path() / "log";
@@ -63,6 +90,7 @@ TEST_F(LogCsvTest, ExportImportExportGivesTheSameFilesAndTheSameLog) {
   // Loaded without its keys and words' index, the copy has them all again, in step.
   const CheckReport report = checkLog(copy);
   EXPECT_EQ(report.problems(), 0u) << (report.findings.empty() ? "" : report.findings[0].what);
+  EXPECT_NE(contentsOf(csv / "REMLOG.csv").find("Žluťoučký kůň, Äsche und Hecht — Doré à l'aube"), std::string::npos);
   // Values as a person reads them: a date, a time, a positive number caught.
   const std::string catches = contentsOf(csv / "DTLLOG.csv");
   EXPECT_TRUE(catches.starts_with("LOCATION,DATE,MONTH,SEASON,AREA,TIME,SPECIES,CAUGHT,"));

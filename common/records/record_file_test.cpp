@@ -765,6 +765,54 @@ TEST_F(RecordFileTest, ALocationFileFromBeforeTheTimeZoneIsUpgraded) {
   EXPECT_EQ(LOC.TIME_ZONE.clip(), "America/Detroit");
 }
 
+// A file whose key forms were made by the code page's upper case (an earlier schema) is
+// rebuilt with the Unicode key forms, every record kept, and found by them afterwards; plain
+// ASCII keys come out byte for byte as they were.
+TEST_F(RecordFileTest, KeysOfTheCodePageAreRebuiltAsUnicodeKeys) {
+  auto& LOC = files.LOC;
+  for (const char* name : {"Lake Erie", "Doré Bay", "Øyeren", "Jezioro Śniardwy"}) {
+    LOC.clear();
+    LOC.NAME = name;
+    ASSERT_TRUE(LOC.add());
+  }
+  LOC.close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "LOCATION.DAT").c_str(), &db), SQLITE_OK);
+  // As the earlier schema kept them: the code page's capitals as code points U+0080 to U+00FF
+  // ("é" is 0x82, its capital 0x90), letters it lacks dropped.
+  const char* earlier =
+      "PRAGMA user_version = 4;"
+      "UPDATE LOC SET NAME_KEYFORM = 'DOR' || char(0x90) || ' BAY' WHERE NAME = 'Doré Bay';"
+      "UPDATE LOC SET NAME_KEYFORM = 'YEREN' WHERE NAME = 'Øyeren';"
+      "UPDATE LOC SET NAME_KEYFORM = 'JEZIORO NIARDWY' WHERE NAME = 'Jezioro Śniardwy';";
+  ASSERT_EQ(sqlite3_exec(db, earlier, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  EXPECT_EQ(LOC.open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
+  ASSERT_TRUE(LOC.build());
+  LOC.close();
+  ASSERT_TRUE(LOC.open(dir.path()));
+  EXPECT_EQ(LOC.records(), 4);
+  for (const char* name : {"lake erie", "DORÉ BAY", "øyeren", "jezioro śniardwy"}) {
+    LOC.clear();
+    LOC.NAME = name;
+    EXPECT_TRUE(LOC.get(LOC.NAME_KEY)) << name;
+  }
+  LOC.close();
+  ASSERT_EQ(sqlite3_open((dir / "LOCATION.DAT").c_str(), &db), SQLITE_OK);
+  std::string forms;
+  ASSERT_EQ(sqlite3_exec(
+                db, "SELECT NAME_KEYFORM FROM LOC ORDER BY NAME_KEYFORM",
+                [](void* out, int, char** values, char**) {
+                  *static_cast<std::string*>(out) += std::string(values[0]) + "|";
+                  return 0;
+                },
+                &forms, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(forms, "DORÉ BAY|JEZIORO ŚNIARDWY|LAKE ERIE|ØYEREN|");
+}
+
 // A pass over a key's range that reads only some fields: the records of the leading value
 // (letter case aside) and, when asked, of a range of the next key part, in key order and
 // equal entries in record order; the other fields blank; the buffer as it was afterwards.
@@ -834,8 +882,7 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
 TEST_F(RecordFileTest, ASievedReadPassesOverTheRecordsThatDiffer) {
   using F = DtlLogFile::F;
   auto& DTL = files.DTL;
-  const std::pair<const char*, int> catches[] = {{"Pike", 1},        {"Perch", 2}, {"pike ", 3},
-                                                 {"Truite \x82", 4}, {"Perch", 5}, {"TRUITE \x90", 6}};
+  const std::pair<const char*, int> catches[] = {{"Pike", 1}, {"Perch", 2}, {"pike ", 3}, {"Truite é", 4}, {"Perch", 5}, {"TRUITE É", 6}};
   for (const auto& [species, month] : catches) {
     DTL.clear();
     DTL.LOCATION = "Erie";
@@ -853,14 +900,15 @@ TEST_F(RecordFileTest, ASievedReadPassesOverTheRecordsThatDiffer) {
   };
   EXPECT_EQ(months("PIKE", true), "13");
   EXPECT_EQ(months("perch", false), "52");
-  EXPECT_EQ(months("truite \x82", true), "46");
+  EXPECT_EQ(months("truite e\u0301", true), "46");  // the accent typed apart from its letter
   EXPECT_EQ(months("Walleye", true), "");
 }
 
 TEST(KeyForm, SameKeyFormAgreesWithTheKeyForms) {
   const std::pair<const char*, const char*> pairs[] = {
-      {"Erie", "ERIE"},           {"Erie  ", "erie"}, {"Erie", "Erie East"}, {"", "   "},        {" Erie", "Erie"},
-      {"\x82t\x82", "\x90T\x90"}, {"\x82", "\x83"},   {"Lake", "Lakf"},      {"a\x7F", "A\x7F"}, {"", "x"}};
+      {"Erie", "ERIE"},    {"Erie  ", "erie"}, {"Erie", "Erie East"}, {"", "   "},         {" Erie", "Erie"},   {"été", "ÉTÉ"},
+      {"é", "â"},          {"Lake", "Lakf"},   {"a\x7F", "A\x7F"},    {"", "x"},           {"ÅL", "ål"},        {"Ørret", "ØRRET"},
+      {"Štika", "ŠTIKA"}, {"łosoś", "ŁOSOŚ"}, {"Straße", "STRASSE"}, {"e\u0301", "É"}, {"Øyeren", "Oyeren"}};
   for (const auto& [a, b] : pairs) {
     EXPECT_EQ(sameKeyForm(a, b), keyForm(a) == keyForm(b)) << a << " / " << b;
     EXPECT_EQ(sameKeyForm(b, a), keyForm(a) == keyForm(b)) << b << " / " << a;
