@@ -32,7 +32,7 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
   report.open();
   report.print({"╔═══╗  Trip Results Report", "║ OK ║  Walleye 12 caught", "╚═══╝"});
   report.eject();
-  report.print({"Page two: remarks"});
+  report.print({"Page two: remarks", "Île d'Orléans: Ørret, Szczupak łowiony, Štika obecná, Äsche"});
   report.close();
   const std::filesystem::path file = dir.path() / "trip.pdf";
   ASSERT_EQ(writePdf(report.bytes(), file).message(), "");
@@ -43,6 +43,7 @@ TEST(PdfPages, ReportsBecomePagesAtTheirFormFeeds) {
   EXPECT_NE(text.find("Walleye 12 caught"), std::string::npos);
   EXPECT_EQ(text.find("\xE2\x95\x90"), std::string::npos);  // no ═ set as a character
   EXPECT_NE(text.find("\fPage two: remarks"), std::string::npos);
+  EXPECT_NE(text.find("Île d'Orléans: Ørret, Szczupak łowiony, Štika obecná, Äsche"), std::string::npos) << text;
 }
 
 // A chart's bar (full blocks and a half block) is one filled rectangle, the axis lines; read
