@@ -44,16 +44,6 @@ RecordBuffer::RecordBuffer(const Layout& layout) : layout_(layout), memo_(static
     offset += placeSize(f);
   }
   data_.assign(static_cast<size_t>(offset), 0);
-  clear();
-}
-
-std::string_view RecordBuffer::bytes() const { return {reinterpret_cast<const char*>(data_.data()), data_.size()}; }
-
-void RecordBuffer::setBytes(std::string_view bytes) { std::memcpy(data_.data(), bytes.data(), std::min(bytes.size(), data_.size())); }
-
-void RecordBuffer::setMemo(std::string_view text) { memo_ = fit(text, layout_.memo.size); }
-
-void RecordBuffer::clear() {
   for (int i = 0; i < fieldCount(); ++i) {
     if (field(i).isText()) {
       setText(i, {});
@@ -61,6 +51,17 @@ void RecordBuffer::clear() {
       setInteger(i, 0);
     }
   }
+  blank_ = data_;
+}
+
+std::string_view RecordBuffer::bytes() const { return {reinterpret_cast<const char*>(data_.data()), data_.size()}; }
+
+void RecordBuffer::setBytes(std::string_view bytes) { std::memcpy(data_.data(), bytes.data(), std::min(bytes.size(), data_.size())); }
+
+void RecordBuffer::setMemo(std::string_view text) { memo_ = fit(utf8::composed(text), layout_.memo.size); }
+
+void RecordBuffer::clear() {
+  std::memcpy(data_.data(), blank_.data(), data_.size());
   memo_.assign(static_cast<size_t>(layout_.memo.size), ' ');
 }
 
@@ -84,9 +85,9 @@ void RecordBuffer::setText(int index, std::string_view text) {
     setNumber(index, std::atof(std::string(trim(text)).c_str()));
     return;
   }
-  const size_t room = static_cast<size_t>(4 * f.digits);
   uint8_t* place = at(index);
   uint8_t* bytes = place + kLengthBytes;
+  const size_t before = load<uint16_t>(place);  // the bytes after a text are zeros: only these can be taken
   size_t length = 0;
   if (utf8::isAscii(text)) {  // most texts: a byte a character
     length = std::min(text.size(), static_cast<size_t>(f.digits));
@@ -98,7 +99,7 @@ void RecordBuffer::setText(int index, std::string_view text) {
     length = kept.size();
     std::memcpy(bytes, kept.data(), length);
   }
-  std::memset(bytes + length, 0, room - length);
+  if (before > length) std::memset(bytes + length, 0, before - length);
   store(place, static_cast<uint16_t>(length));
 }
 

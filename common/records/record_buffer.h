@@ -57,6 +57,7 @@ class RecordBuffer {
   const Layout& layout_;
   std::vector<int> offsets_;
   std::vector<uint8_t> data_;
+  std::vector<uint8_t> blank_;  // the image CLEAR gives
   std::string memo_;
 };
 

@@ -33,6 +33,11 @@ std::string_view sub(std::string_view text, int start, int length) {
 
 std::string fit(std::string_view text, int width) {
   if (width <= 0) return {};
+  if (utf8::isAscii(text)) {  // a byte a character
+    std::string out(text.substr(0, std::min(text.size(), static_cast<size_t>(width))));
+    out.resize(static_cast<size_t>(width), ' ');
+    return out;
+  }
   const std::string_view kept = text.substr(0, utf8::offsetOf(text, static_cast<size_t>(width)));
   std::string out(kept);
   out.append(static_cast<size_t>(width) - utf8::length(kept), ' ');
