@@ -134,6 +134,22 @@ TEST_F(LogGpxTest, AGpxReaderFindsEveryPlacedWaypointWhereItWasTyped) {
       << contentsOf(gpx);
 }
 
+// Names in any alphabet reach the map as they were typed: gpsbabel reads them back.
+TEST_F(LogGpxTest, NamesInAnyAlphabetReadBackAsTyped) {
+  addLocation("Øyeren", "L");
+  addArea("Øyeren", "Szczupak łowisko", "59.8N", "11.2E");
+  addTrip("Øyeren", dayNumber(2024, 6, 2), "L");
+  addCatch("Øyeren", dayNumber(2024, 6, 2), timeValue(6, 0), "ŠTI", 2, "59.81N", "11.21E");
+  f.FIS.clear();
+  f.FIS.ABBREV = "šti";  // the species list's case need not be the catch's
+  f.FIS.DESCRIPTION = "Štika obecná";
+  ASSERT_TRUE(f.FIS.add());
+  ASSERT_EQ(writeGpx(log, gpx, "øyeren", nullptr), "");
+  const std::string read = run("TZ=UTC gpsbabel -i gpx -f '" + gpx.string() + "' -o unicsv -F - 2>&1");
+  EXPECT_NE(read.find("\"Szczupak łowisko\",\"Øyeren\""), std::string::npos) << read;
+  EXPECT_NE(read.find("\"Štika obecná x2\",\"2 Štika obecná on 06/02/24 at 06:00; Øyeren\""), std::string::npos) << read;
+}
+
 // A catch with no position of its own is put where its area is (area named in any letter
 // case), and says so; one at an area without a position, or with a date no calendar has,
 // is counted as it is. Every catch placed reaches the map.
