@@ -122,6 +122,28 @@ TEST_F(ShowFileTest, SearchesForwardAgainAndBack) {
   EXPECT_TRUE(console.rendered("Searching File"));
 }
 
+// Letters beyond ASCII are found in either case, and marked where they stand on the screen.
+TEST_F(ShowFileTest, SearchesLettersOfAnyAlphabetInEitherCase) {
+  {
+    std::ofstream out(dir.path() / "nordic.txt", std::ios::binary);
+    for (int n = 1; n <= 40; ++n) out << (n == 10 ? "Båt ──  Ørret 3" : n == 30 ? "båt ──  ØRRET 1" : "line") << "\r\n";
+  }
+  auto marked = [this](int r) { return rt.screen().at(r, 9).attr == colours(7, 1) && rt.screen().at(r, 13).attr == colours(7, 1); };
+  console.press(key::ctrl('S')).type("øRRet").press(key::Enter).press(key::Enter);
+  console.then([&] {
+    EXPECT_TRUE(marked(10));
+    EXPECT_NE(rt.screen().at(10, 8).attr, colours(7, 1));  // the word only, counted in characters
+    EXPECT_FALSE(marked(30));
+  });
+  console.press(key::ctrl('N'));
+  console.then([&] {  // line 30, beyond the window, comes to its top
+    EXPECT_TRUE(rt.screen().rowText(1).starts_with("båt"));
+    EXPECT_TRUE(marked(1));
+  });
+  console.press(key::Esc);
+  SHOW_FILE(program, "nordic.txt", 1);
+}
+
 TEST_F(ShowFileTest, ScrollsSideways) {
   {
     std::ofstream out(dir.path() / "wide.txt");

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "common/values/problem.h"
 #include "common/values/text.h"
@@ -80,6 +81,36 @@ std::array<uint8_t, 256> foldFor(bool caseSensitive) {
   for (int b = 0; b < 256; ++b)
     fold[static_cast<size_t>(b)] = static_cast<uint8_t>(!caseSensitive && b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
   return fold;
+}
+
+// Where the characters at byte `at` end when they are `wanted` (already in upper case), case
+// aside; none when they are not.
+std::optional<size_t> foldedMatchEnd(std::string_view text, size_t at, std::u32string_view wanted) {
+  for (const char32_t w : wanted) {
+    if (at >= text.size() || utf8::upper(utf8::decode(text, at)) != w) return std::nullopt;
+  }
+  return at;
+}
+
+// The first (forward) or last (backward) place in [first, last) where `wanted` stands, letter
+// case aside by each character's capital: the search for a text with letters beyond ASCII,
+// which the byte search's table cannot fold.
+std::optional<size_t> findFolded(std::string_view text, size_t first, size_t last, std::u32string_view wanted, bool forward) {
+  const auto here = [&](size_t at) {
+    if (continues(text[at])) return false;
+    const std::optional<size_t> end = foldedMatchEnd(text.substr(0, last), at, wanted);
+    return end.has_value();
+  };
+  if (forward) {
+    for (size_t at = first; at < last; ++at) {
+      if (here(at)) return at;
+    }
+  } else {
+    for (size_t at = last; at-- > first;) {
+      if (here(at)) return at;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -237,7 +268,13 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
   const auto fold = foldFor(block.caseSensitive == 1);
   const size_t length = wanted.size();
   std::optional<size_t> hit;
-  if (forward) {
+  if (block.caseSensitive != 1 && !utf8::isAscii(wanted)) {
+    std::u32string folded = utf8::toU32(utf8::composed(wanted));
+    for (char32_t& c : folded) c = utf8::upper(c);
+    const std::string_view all(data_, size_);
+    hit = forward ? findFolded(all, lineStart(from), size_, folded, true)
+                  : findFolded(all, 0, lineStart(from) + line(from).size(), folded, false);
+  } else if (forward) {
     const char* begin = data_ + lineStart(from);
     const char* found = findIn(begin, data_ + size_, wanted, fold);
     if (found != data_ + size_) hit = static_cast<size_t>(found - data_);
