@@ -14,6 +14,7 @@
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv {
 namespace fs = std::filesystem;
@@ -22,24 +23,6 @@ namespace {
 constexpr int kCoordinateWidth = 10;
 constexpr int kAreaWidth = 30;
 constexpr int kDetailWidth = 50;
-
-void appendUtf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x110000) {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Character data as text: entities and character references decoded, CDATA sections taken
 // as they are, markup inside left out, white space runs as one blank.
@@ -68,7 +51,8 @@ std::string characterData(std::string_view xml) {
         out += '\'';
       else if (entity.size() > 1 && entity[0] == '#') {
         const bool hex = entity[1] == 'x' || entity[1] == 'X';
-        appendUtf8(out, std::strtoul(std::string(entity.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10));
+        const unsigned long code = std::strtoul(std::string(entity.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10);
+        if (code < 0x110000) utf8::append(out, static_cast<char32_t>(code));
       } else {
         out += '&';
         ++i;
