@@ -22,8 +22,16 @@ void Screen::forEach(const Rect& area, Visit visit) {
   }
 }
 
-// Each character of the text in a cell of its own: the screen takes only characters that fill
-// one cell (utf8.h), composed as they are kept.
+namespace {
+
+// What a cell shows of a character: itself when it fills one cell; a character that would
+// take two or none (text written into a data file by another program) shows as U+FFFD, so
+// that nothing after it on the row moves.
+char32_t oneCell(char32_t ch) { return ch < 0x300 || utf8::cells(ch) == 1 ? ch : U'\uFFFD'; }
+
+}  // namespace
+
+// Each character of the text in a cell of its own.
 template <typename Put>
 void Screen::place(int row, int col, std::string_view text, Put put) {
   ++changes_;
@@ -31,7 +39,7 @@ void Screen::place(int row, int col, std::string_view text, Put put) {
   int c = col;
   for (size_t at = 0; at < text.size() && c <= kScreenCols; ++c) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const char32_t ch = byte < 0x80 ? (++at, byte) : utf8::decode(text, at);
+    const char32_t ch = byte < 0x80 ? (++at, byte) : oneCell(utf8::decode(text, at));
     if (c >= 1) put(cell(row, c), ch);
   }
 }

@@ -25,6 +25,17 @@ TEST(Screen, ShowUsesHueOrKeepsTheScreensColours) {
   EXPECT_FALSE(screen.hue());
 }
 
+// A character a cell each, whatever its bytes; one that would not fit a cell (a data file
+// edited by another program) shows as U+FFFD and moves nothing after it.
+TEST(Screen, ACharacterACell) {
+  Screen screen;
+  screen.show(1, 1, "Øyeren ──");
+  EXPECT_EQ(screen.text(1, 1, 9), "Øyeren ──");
+  EXPECT_EQ(screen.at(1, 8).ch, U'─');
+  screen.show(2, 1, "湖 e\u0301|");
+  EXPECT_EQ(screen.text(2, 1, 5), "\uFFFD e\uFFFD|");
+}
+
 TEST(Screen, ScrollMovesRowsAndBlanksTheRest) {
   Screen screen;
   for (int r = 1; r <= 4; ++r) screen.show(r, 1, std::string(1, static_cast<char>('0' + r)));
