@@ -904,6 +904,25 @@ TEST_F(RecordFileTest, ASievedReadPassesOverTheRecordsThatDiffer) {
   EXPECT_EQ(months("Walleye", true), "");
 }
 
+// A text field holds its width in characters of any size, composed; malformed bytes (a file
+// another program wrote) are kept as U+FFFD and never spill out of the field.
+TEST(RecordBuffer, ATextFieldHoldsItsWidthInCharacters) {
+  FishFile FIS;
+  RecordBuffer& record = FIS.record();
+  FIS.ABBREV = "Štika obecná";  // ten wide
+  FIS.DESCRIPTION = "e\u0301";
+  EXPECT_EQ(FIS.ABBREV.value(), "Štika obec");
+  EXPECT_EQ(FIS.DESCRIPTION.clip(), "é");
+  FIS.ABBREV = std::string(40, '\x80');
+  EXPECT_EQ(FIS.ABBREV.value(), repeat("\uFFFD", 10));
+  EXPECT_EQ(FIS.DESCRIPTION.clip(), "é");  // the field after it untouched
+  FIS.ABBREV = "WAL";
+  const std::string image(record.bytes());
+  FIS.ABBREV = "ÄSC";
+  FIS.ABBREV = "WAL";
+  EXPECT_EQ(record.bytes(), image);  // the same value, the same image
+}
+
 TEST(KeyForm, SameKeyFormAgreesWithTheKeyForms) {
   const std::pair<const char*, const char*> pairs[] = {
       {"Erie", "ERIE"},    {"Erie  ", "erie"}, {"Erie", "Erie East"}, {"", "   "},         {" Erie", "Erie"},   {"été", "ÉTÉ"},

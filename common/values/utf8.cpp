@@ -111,7 +111,13 @@ bool isValid(std::string_view text) {
 
 size_t length(std::string_view text) {
   size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  for (size_t at = 0; at < text.size(); ++count) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+    } else {
+      decode(text, at);  // as decode counts: a malformed byte is a character of its own
+    }
+  }
   return count;
 }
 
@@ -129,9 +135,12 @@ std::string_view slice(std::string_view text, size_t first, size_t count) {
 
 std::string composed(std::string_view text) {
   if (isAscii(text)) return std::string(text);
+  // Malformed bytes (a file written by another program) become U+FFFD first: what is kept is
+  // always UTF-8.
+  const std::string valid = isValid(text) ? std::string(text) : fromU32(toU32(text));
   size_t length = 0;
-  uint8_t* result = u8_normalize(UNINORM_NFC, bytesOf(text), text.size(), nullptr, &length);
-  return taken(result, length, text);
+  uint8_t* result = u8_normalize(UNINORM_NFC, bytesOf(valid), valid.size(), nullptr, &length);
+  return taken(result, length, valid);
 }
 
 bool startsWithLetter(std::string_view text, char32_t letter) {

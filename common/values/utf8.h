@@ -22,14 +22,14 @@ std::string fromU32(std::u32string_view text);
 bool isAscii(std::string_view text);
 // Whether the bytes are well-formed UTF-8.
 bool isValid(std::string_view text);
-// Characters in the text (the cells it takes).
+// Characters in the text (the cells it takes); a malformed byte counts as one, as decode reads it.
 size_t length(std::string_view text);
 // The byte where character `n` (0-based) starts; the text's size when it has no more.
 size_t offsetOf(std::string_view text, size_t n);
 // `count` characters from character `first` (0-based); what lies outside is dropped.
 std::string_view slice(std::string_view text, size_t first, size_t count);
 
-// The text with its accents composed (NFC), as it is kept.
+// The text with its accents composed (NFC), as it is kept; malformed bytes become U+FFFD.
 std::string composed(std::string_view text);
 // Whether the text begins with this character, case aside (a menu's or a choice's first letter).
 bool startsWithLetter(std::string_view text, char32_t letter);

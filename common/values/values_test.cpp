@@ -214,6 +214,8 @@ TEST(Utf8, WhatACellKeeps) {
   EXPECT_EQ(utf8::describe(U'Ø'), "U+00D8 \"Ø\"");
   EXPECT_EQ(utf8::describe(U'中'), "U+4E2D");
   EXPECT_FALSE(utf8::isValid("caf\xE9"));
+  EXPECT_EQ(utf8::composed("caf\xE9 \x80\x80"), "caf\uFFFD \uFFFD\uFFFD");  // kept as UTF-8 whatever came
+  EXPECT_EQ(fit("\x80\x80\x80xyz", 4), "\x80\x80\x80x");  // a malformed byte a character, as the screen shows it
   EXPECT_TRUE(utf8::isValid("café \xEF\xBF\xBD"));
 }
 
