@@ -2,7 +2,7 @@
 // error when that is a terminal (--quiet: none).
 //   korvdata init DIR                       the twelve data files, empty (existing ones are kept)
 //   korvdata generate DIR [CATCHES] [SEED]  a synthetic fishing log of about CATCHES catches
-//   korvdata export DIR OUTDIR              the log as one CSV file per data file
+//   korvdata export DIR OUTDIR [--units metric|imperial]  the log as one CSV file per data file
 //   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
 //   korvdata check DIR [--repair]           what is wrong with a log; --repair mends what it can
 //   korvdata gpx DIR OUT.gpx [--location NAME]  areas and catches with a position, as GPX waypoints
@@ -20,6 +20,7 @@
 
 #include "common/records/data_files.h"
 #include "common/values/clock.h"
+#include "common/values/units.h"
 #include "tools/fishing_log_generator.h"
 #include "tools/gpx_areas.h"
 #include "tools/log_check.h"
@@ -85,7 +86,7 @@ int checkCommand(const std::filesystem::path& directory, bool repair, bool quiet
 constexpr char kUsage[] =
     "usage: korvdata init DIR\n"
     "       korvdata generate DIR [CATCHES] [SEED]\n"
-    "       korvdata export DIR OUTDIR\n"
+    "       korvdata export DIR OUTDIR [--units metric|imperial]\n"
     "       korvdata import CSVDIR NEWDIR\n"
     "       korvdata check DIR [--repair]\n"
     "       korvdata gpx DIR OUT.gpx [--location NAME]\n"
@@ -185,8 +186,18 @@ int main(int argc, char** argv) {
   bool quiet = false;
   bool repair = false;
   std::optional<std::string> location;
+  std::optional<korv::Units> units;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "--units") {
+      units = i + 1 < argc ? korv::unitsNamed(argv[i + 1]) : std::nullopt;
+      if (!units) {
+        std::fprintf(stderr, "korvdata: --units is metric or imperial\n");
+        return 2;
+      }
+      ++i;
+      continue;
+    }
     if (argument == "--location") {
       if (i + 1 == argc) {
         std::fprintf(stderr, "korvdata: --location needs a location name\n");
@@ -224,7 +235,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvdata: %s: no such command (try korvdata --help)\n", command.c_str());
     return 2;
   }
-  if (!understood || (repair && command != "check") || (location && command != "gpx")) {
+  if (!understood || (repair && command != "check") || (location && command != "gpx") || (units && command != "export")) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
@@ -239,8 +250,8 @@ int main(int argc, char** argv) {
       return keepGoing();
     };
     korv::ImportSummary imported;
-    const korv::Problem error =
-        command == "export" ? korv::exportLog(words[1], words[2], hear) : korv::importLog(words[1], words[2], &imported, hear);
+    const korv::Problem error = command == "export" ? korv::exportLog(words[1], words[2], units.value_or(korv::Units::Imperial), hear)
+                                                    : korv::importLog(words[1], words[2], &imported, hear);
     progress.finish();
     if (error) {
       std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.message().c_str());

@@ -14,6 +14,7 @@
 
 #include "common/fishing/largest_fish.h"
 #include "common/records/data_files.h"
+#include "common/records/measures.h"
 #include "common/records/schema.h"
 #include "common/records/transaction.h"
 #include "common/values/dates.h"
@@ -23,6 +24,7 @@
 #include "common/values/text.h"
 #include "common/values/times.h"
 #include "common/values/utf8.h"
+#include "tools/csv_units.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {
@@ -70,12 +72,6 @@ std::string formatDay(int64_t stored) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", yearOf(day), monthOf(day), dayOf(day));
   return text;
-}
-
-std::string shortestReal(double value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : "0";
 }
 
 std::string exportValue(const RecordBuffer& record, int index) {
@@ -377,10 +373,12 @@ Problem importValue(RecordBuffer& record, int index, const std::string& text) {
   return {};
 }
 
-std::string headerOf(const RecordFile& file) {
+std::string headerOf(const RecordFile& file, Units units = Units::Imperial) {
   std::string header;
   const Layout& layout = file.layout();
-  for (const FieldDesc& field : layout.fields) header += (header.empty() ? "" : ",") + std::string(field.name);
+  for (int f = 0; f < static_cast<int>(layout.fields.size()); ++f) {
+    header += (header.empty() ? "" : ",") + columnHeader(layout.fields[static_cast<size_t>(f)], quantityOf(layout, f), units);
+  }
   if (layout.memo.size > 0) header += "," + std::string(layout.memo.name);
   return header;
 }
@@ -398,6 +396,13 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   std::vector<std::string> row;
   auto readFault = [&] { return where + " line " + std::to_string(reader.rowLine()) + ": " + reader.why(); };
   if (!reader.next(row)) return Problem(reader.failed() ? readFault() : where + ": no header row");
+  // A measure's column may name its unit: "AVG_SIZE (cm)" holds centimetres.
+  std::vector<std::string> units;
+  for (std::string& cell : row) {
+    ColumnName read = readColumnHeader(cell);
+    cell = std::move(read.field);
+    units.push_back(std::move(read.unit));
+  }
   // An export made before a field was added lacks its column: the field stays blank.
   std::vector<int> columnOf;  // the CSV column of each field (memo last), -1 for none
   std::vector<std::string> older;
@@ -407,9 +412,20 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   if (layout.memo.size > 0) older.emplace_back(layout.memo.name);
   const bool fromBefore = row != names && row == older;
   if (row != names && !fromBefore) return Problem(where + " line 1: the header must be " + headerOf(file));
+  std::vector<Quantity> metric(names.size(), Quantity::None);  // the measure of each field given in metric
   for (int f = 0, column = 0; f < static_cast<int>(names.size()); ++f) {
     const bool lacking = fromBefore && f < static_cast<int>(layout.fields.size()) && schema::addedLater(layout, f);
     columnOf.push_back(lacking ? -1 : column++);
+    if (lacking || units[static_cast<size_t>(column - 1)].empty()) continue;
+    const std::string& unit = units[static_cast<size_t>(column - 1)];
+    const Quantity quantity = f < static_cast<int>(layout.fields.size()) ? quantityOf(layout, f) : Quantity::None;
+    if (quantity == Quantity::None)
+      return Problem(where + " line 1: " + names[static_cast<size_t>(f)] + " measures nothing to name a unit for");
+    if (unit != unitName(quantity, Units::Metric) && unit != unitName(quantity, Units::Imperial)) {
+      return Problem(where + " line 1: " + names[static_cast<size_t>(f)] + " is in " + std::string(unitName(quantity, Units::Metric)) +
+                     " or " + std::string(unitName(quantity, Units::Imperial)) + ", not " + unit);
+    }
+    if (unit == unitName(quantity, Units::Metric)) metric[static_cast<size_t>(f)] = quantity;
   }
   const size_t expected = row.size();
 
@@ -430,8 +446,13 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
     for (int f = 0; f < record.fieldCount(); ++f) {
       const int column = columnOf[static_cast<size_t>(f)];
       if (column < 0) continue;
-      if (auto why = importValue(record, f, row[static_cast<size_t>(column)]))
-        return Problem(line + ", " + names[static_cast<size_t>(f)] + ": " + why.message());
+      std::string& text = row[static_cast<size_t>(column)];
+      if (const Quantity quantity = metric[static_cast<size_t>(f)]; quantity != Quantity::None) {
+        const std::optional<std::string> stored = storedFigure(record.field(f), quantity, text);
+        if (!stored) return Problem(line + ", " + names[static_cast<size_t>(f)] + ": not a number");
+        text = *stored;
+      }
+      if (auto why = importValue(record, f, text)) return Problem(line + ", " + names[static_cast<size_t>(f)] + ": " + why.message());
     }
     if (layout.memo.size > 0) {
       if (auto why = unkeepableCharacter(row.back())) return Problem(line + ", " + names.back() + ": " + why.message());
@@ -462,7 +483,8 @@ fs::path directoryPath(const fs::path& path) {
 
 // Every CSV is written under a staging name first; only when all of them are whole do they
 // take the place of the previous export, so a full disk leaves the previous export as it was.
-Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, const std::function<bool(int64_t, int64_t)>& progress) {
+Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, Units units,
+                  const std::function<bool(int64_t, int64_t)>& progress) {
   DataFiles files;
   int64_t total = 0;
   int64_t done = 0;
@@ -481,14 +503,21 @@ Problem exportLog(const fs::path& dataDirectory, const fs::path& outDirectory, c
     if (!out) return out.problem();
     written.add(std::move(*out));
     FileReplacement& csv = written.back();
-    csv.write(headerOf(*file) + "\r\n");
+    csv.write(headerOf(*file, units) + "\r\n");
+    std::vector<Quantity> converted;  // each field's measure when it is written in metric
+    for (int f = 0; f < file->record().fieldCount(); ++f) {
+      converted.push_back(units == Units::Metric ? quantityOf(file->layout(), f) : Quantity::None);
+    }
     file->clear();
     file->set();  // record-number order: the order the records were written
     std::string line;
     for (Result read = file->next(); read; read = file->next()) {
       line.clear();
       for (int f = 0; f < file->record().fieldCount(); ++f) {
-        line += (f == 0 ? "" : ",") + csvQuoted(exportValue(file->record(), f));
+        const Quantity quantity = converted[static_cast<size_t>(f)];
+        const std::string value = exportValue(file->record(), f);
+        line +=
+            (f == 0 ? "" : ",") + csvQuoted(quantity == Quantity::None ? value : metricFigure(file->record().field(f), quantity, value));
       }
       if (file->layout().memo.size > 0) line += "," + csvQuoted(std::string(clip(file->record().memo())));
       line += "\r\n";

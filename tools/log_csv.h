@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "common/values/problem.h"
+#include "common/values/units.h"
 
 namespace korv {
 
 // Writes FILE.csv for each data file of `dataDirectory` into `outDirectory` (made when
 // missing), all or nothing: a failure leaves the files of an earlier export as they were.
 // Empty on success; else what went wrong.
+// In metric, the measures are converted and their headers name the unit (csv_units.h).
 // `progress`, when given, hears the records written so far of `total` (set before the first
 // call), and answers false to stop: the export then ends as if it had failed ("interrupted").
-Problem exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory,
+Problem exportLog(const std::filesystem::path& dataDirectory, const std::filesystem::path& outDirectory, Units units = Units::Imperial,
                   const std::function<bool(int64_t done, int64_t total)>& progress = nullptr);
 
 // What an import brought in.
@@ -32,7 +34,8 @@ struct ImportSummary {
 
 // Builds the new data directory `dataDirectory` (which must not exist, or be empty) from
 // the CSV files in `csvDirectory`, all or nothing: on the first bad value nothing is
-// created, and the answer names the file, line, field and reason. Rows are read one at a
+// created, and the answer names the file, line, field and reason. A measure's column whose
+// header names its metric unit ("AVG_SIZE (cm)") is converted back to the stored units. Rows are read one at a
 // time; only regular files are read. Each trip's largest fish is set from its catches.
 // Empty on success, with what was imported in `summary`.
 // `progress`, when given, hears the bytes of the CSV files read so far of their total, and

@@ -51,6 +51,14 @@ struct LogCsvTest : ::testing::Test {
     files.HDR.DATE = -dayNumber(1994, 6, 2);
     files.HDR.MONTH = 6;
     files.HDR.COMMENTS = "Île d'Orléans næste år";
+    files.HDR.AIR_TEMP = 61;
+    files.HDR.BAROMETER = 30.12;
+    files.HDR.WATER_TEMP = "58";
+    files.HDR.WIND_SPEED = "10";
+    files.HDR.WATER_LEVEL = 571;
+    files.HDR.LEVEL_CHANGE = 0.5;
+    files.HDR.BIGGEST = 27.75;  // as its catch has it
+    files.HDR.BIGGEST_SPECIES = "ŠTI";
     ASSERT_TRUE(files.HDR.add());
     files.DTL.clear();
     files.DTL.LOCATION = "Øyeren";
@@ -59,6 +67,10 @@ struct LogCsvTest : ::testing::Test {
     files.DTL.SPECIES = "ŠTI";
     files.DTL.CAUGHT = -1;
     files.DTL.AREA = "Szczupak łowisko";
+    files.DTL.AVG_SIZE = 21.25;
+    files.DTL.DEPTH = 12.5;
+    files.DTL.TROLL_SPEED = 2.5;
+    files.DTL.BIGGEST = 27.75;
     ASSERT_TRUE(files.DTL.add());
     files.REM.clear();
     files.REM.LOCATION = "Øyeren";
@@ -106,6 +118,43 @@ TEST_F(LogCsvTest, ExportImportExportGivesTheSameFilesAndTheSameLog) {
   EXPECT_EQ(values[1][4], '-');
   EXPECT_EQ(values[5][2], ':');
   EXPECT_GT(std::stoi(values[7]), 0);
+}
+
+// In metric each measure's header names its unit and each figure is converted with the fewest
+// decimals that come back to the stored one; imported, the log is the same log.
+TEST_F(LogCsvTest, AMetricExportComesBackAsTheSameLog) {
+  ASSERT_EQ(exportLog(log, csv, Units::Metric), "");
+  auto rowOf = [&](const char* file, const std::string& starting) {
+    std::istringstream lines(contentsOf(csv / file));
+    std::map<std::string, std::string> row;
+    std::string header, line;
+    std::getline(lines, header);
+    while (std::getline(lines, line) && !line.starts_with(starting)) {
+    }
+    std::istringstream names(header.substr(0, header.size() - 1)), values(line.substr(0, line.size() - 1));
+    for (std::string name, value; std::getline(names, name, ',') && std::getline(values, value, ',');) row[name] = value;
+    return row;
+  };
+  const std::map<std::string, std::string> trip = rowOf("HDRLOG.csv", "Øyeren,");
+  const std::pair<const char*, const char*> tripFigures[] = {
+      {"AIR_TEMP (°C)", "16"},    {"BAROMETER (hPa)", "1020"},   {"WATER_TEMP (°C)", "14.4"}, {"WIND_SPEED (km/h)", "16"},
+      {"WATER_LEVEL (m)", "174"}, {"LEVEL_CHANGE (m)", "0.152"}, {"BARO_CHANGE (hPa)", ""},   {"SKY", ""}};
+  for (const auto& [column, figure] : tripFigures) EXPECT_EQ(trip.at(column), figure) << column;
+  const std::map<std::string, std::string> fish = rowOf("DTLLOG.csv", "Øyeren,");
+  const std::pair<const char*, const char*> catchFigures[] = {
+      {"AVG_SIZE (cm)", "53.98"}, {"DEPTH (m)", "3.81"}, {"TROLL_SPEED (km/h)", "4"}, {"BIGGEST (cm)", "70.485"}, {"CAUGHT", "1"}};
+  for (const auto& [column, figure] : catchFigures) EXPECT_EQ(fish.at(column), figure) << column;
+
+  const std::filesystem::path copy = dir.path() / "copy";
+  ASSERT_EQ(importLog(csv, copy), "");
+  const std::filesystem::path before = dir.path() / "before", after = dir.path() / "after";
+  ASSERT_EQ(exportLog(log, before), "");
+  ASSERT_EQ(exportLog(copy, after), "");
+  for (const char* file : {"HDRLOG.csv", "DTLLOG.csv"}) EXPECT_EQ(contentsOf(before / file), contentsOf(after / file)) << file;
+
+  // A unit the measure is not kept in is named.
+  replaceIn(csv / "DTLLOG.csv", "DEPTH (m)", "DEPTH (fathoms)");
+  EXPECT_EQ(importLog(csv, dir.path() / "target"), "DTLLOG.csv line 1: DEPTH is in m or ft, not fathoms");
 }
 
 TEST_F(LogCsvTest, ASpreadsheetEditComesBack) {

@@ -10,6 +10,7 @@
 #include "common/values/picture.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
+#include "common/values/units.h"
 #include "common/values/utf8.h"
 
 namespace korv {
@@ -215,8 +216,30 @@ TEST(Utf8, WhatACellKeeps) {
   EXPECT_EQ(utf8::describe(U'中'), "U+4E2D");
   EXPECT_FALSE(utf8::isValid("caf\xE9"));
   EXPECT_EQ(utf8::composed("caf\xE9 \x80\x80"), "caf\uFFFD \uFFFD\uFFFD");  // kept as UTF-8 whatever came
-  EXPECT_EQ(fit("\x80\x80\x80xyz", 4), "\x80\x80\x80x");  // a malformed byte a character, as the screen shows it
+  EXPECT_EQ(fit("\x80\x80\x80xyz", 4), "\x80\x80\x80x");                    // a malformed byte a character, as the screen shows it
   EXPECT_TRUE(utf8::isValid("café \xEF\xBF\xBD"));
+}
+
+// Each measure converted both ways, as a table of values in their stored and metric units.
+TEST(Units, MeasuresConvertBothWays) {
+  struct Case {
+    Quantity quantity;
+    double stored, metric;
+  };
+  const Case cases[] = {
+      {Quantity::Length, 10, 25.4},          {Quantity::Temperature, 212, 100},
+      {Quantity::Temperature, 32, 0},        {Quantity::Temperature, -40, -40},
+      {Quantity::Depth, 10, 3.048},          {Quantity::Speed, 10, 16.09344},
+      {Quantity::Pressure, 29.92, 1013.207}, {Quantity::None, 7, 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(toMetric(c.quantity, c.stored), c.metric, 1e-3);
+    EXPECT_NEAR(fromMetric(c.quantity, c.metric), c.stored, 1e-3);
+  }
+  EXPECT_EQ(unitName(Quantity::Speed, Units::Metric), "km/h");
+  EXPECT_EQ(unitName(Quantity::Pressure, Units::Imperial), "inHg");
+  EXPECT_EQ(unitsNamed("metric"), Units::Metric);
+  EXPECT_EQ(unitsNamed("SI"), std::nullopt);
 }
 
 // A PC printer's code page: its own characters as its bytes, the rest as the nearest ASCII.
