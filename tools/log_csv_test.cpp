@@ -200,6 +200,47 @@ TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
   EXPECT_EQ(importLog(csv, log), log.string() + ": already exists and is not empty");
 }
 
+// A metric export (korvdata generate DIR 40 3, then export --units metric) opened in a
+// spreadsheet and saved again as CSV (soffice --headless --infilter="CSV:44,34,76,1"
+// --convert-to "csv:Text - txt - csv (StarCalc):44,34,76,1"): the sheet quotes the texts and
+// writes times as 07:04:00 AM, the units stay in the headers, and every measure comes back
+// to the log's own figure.
+TEST(SpreadsheetCsv, AMetricSheetComesBackToTheLogsFigures) {
+  korv::testing::TempDir dir;
+  ASSERT_EQ(createDataFiles(dir.path() / "original"), "");
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path() / "original"));
+    ASSERT_EQ(generateFishingLog(files, {.catches = 40, .seed = 3}), "");
+  }
+  ASSERT_EQ(importLog(std::filesystem::path(KORV_SOURCE_DIR) / "tools/testdata/spreadsheet-metric", dir.path() / "copy"), "");
+  // Every measure of every trip and catch, figure for figure, in the order they were written.
+  auto expectSameMeasures = [&](RecordFile& original, RecordFile& copy, std::initializer_list<int> fields) {
+    ASSERT_TRUE(original.open(dir.path() / "original"));
+    ASSERT_TRUE(copy.open(dir.path() / "copy"));
+    original.set();
+    copy.set();
+    int compared = 0;
+    while (original.next()) {
+      ASSERT_TRUE(copy.next());
+      for (const int field : fields) {
+        EXPECT_EQ(copy.record().number(field), original.record().number(field)) << original.record().field(field).name;
+      }
+      ++compared;
+    }
+    EXPECT_EQ(compared, original.records());
+  };
+  using H = HdrLogFile::F;
+  using D = DtlLogFile::F;
+  HdrLogFile originalTrips, copiedTrips;
+  expectSameMeasures(
+      originalTrips, copiedTrips,
+      {H::AIR_TEMP, H::BAROMETER, H::BARO_CHANGE, H::WIND_SPEED, H::WATER_TEMP, H::WATER_LEVEL, H::LEVEL_CHANGE, H::BIGGEST});
+  DtlLogFile originalCatches, copiedCatches;
+  expectSameMeasures(originalCatches, copiedCatches,
+                     {D::AVG_SIZE, D::DEPTH, D::TROLL_SPEED, D::AIR_TEMP, D::BAROMETER, D::WIND_SPEED, D::WATER_TEMP, D::BIGGEST});
+}
+
 // The log exported, opened in a spreadsheet (LibreOffice Calc, en-US, special numbers
 // detected) with one catch added by hand — date typed 5/25/2012, time 6:30 PM, the trip's
 // biggest fish — and saved as CSV (soffice --headless --convert-to csv): times come back as
