@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/ui/help_file.h"
+#include "common/values/utf8.h"
 #include "log/utilities/backup_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,8 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return d;
   }();
   std::ofstream(dir / "korv.cfg", std::ios::binary | std::ios::trunc) << bytes;
-  std::string problem;
-  const korv::log::BackupConfig config = korv::log::readBackupConfig(dir, problem);
-  if (problem.empty() && (config.path.size() > 40 || config.command.size() > 40)) std::abort();
+  const auto [config, problem] = korv::log::readBackupConfig(dir);
+  if (problem) return 0;
+  if (korv::utf8::length(config.path) > 40 || korv::utf8::length(config.command) > 40) std::abort();
+  // Written back, the record reads as the same two fields.
+  if (korv::log::writeBackupConfig(dir, config)) return 0;
+  const auto [again, why] = korv::log::readBackupConfig(dir);
+  if (why || again.path != config.path || again.command != config.command) std::abort();
   return 0;
 }

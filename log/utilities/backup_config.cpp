@@ -50,6 +50,8 @@ std::optional<std::string> recordField(std::string_view text) {
     }
     bytes += static_cast<char>(*code);
   }
+  // Code page bytes that would read back as UTF-8 ("├⌐" is the bytes of "é") go as UTF-8.
+  if (!utf8::isAscii(bytes) && utf8::isValid(bytes)) bytes = std::string(clip(text));
   if (bytes.size() > static_cast<size_t>(kConfigFieldLength)) return std::nullopt;
   bytes.resize(static_cast<size_t>(kConfigFieldLength), ' ');
   return bytes;
