@@ -250,6 +250,26 @@ TEST(BackupConfig, DamagedFilesAreToldAndLeftAlone) {
   EXPECT_EQ(back.path, "/media/usb");
   EXPECT_EQ(back.command, "rsync -a . /media/usb");
   EXPECT_EQ(contentsOf(dir.path() / "korv.cfg"), fit("/media/usb", 40) + fit("rsync -a . /media/usb", 40));
+
+  // Each field in the code page when it has every letter, as the file always was; otherwise
+  // UTF-8 (also when the code page's bytes would read as other letters in UTF-8); whatever
+  // does not fit its 40 bytes is refused, never cut.
+  struct Written {
+    std::string path;
+    std::string bytes;
+  };
+  const Written written[] = {
+      {"/media/Bäck", "/media/B\x84" "ck"},
+      {"/media/Ørret", "/media/Ørret"},
+      {"/media/├⌐", "/media/├⌐"},  // its code page bytes, C3 A9, are the UTF-8 of "é"
+  };
+  for (const Written& c : written) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(writeBackupConfig(dir.path(), {c.path, ""}).message(), "");
+    EXPECT_EQ(contentsOf(dir.path() / "korv.cfg").substr(0, c.bytes.size()), c.bytes);
+    EXPECT_EQ(readBackupConfig(dir.path()).config.path, c.path);
+  }
+  EXPECT_NE(writeBackupConfig(dir.path(), {"/media/" + repeat("ø", 20), ""}).message(), "");
 }
 
 }  // namespace
