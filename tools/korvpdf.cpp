@@ -1,4 +1,4 @@
-// korvpdf FILE: sets the print job on its input (code page 437 text with form feeds) as the
+// korvpdf FILE: sets the print job on its input (UTF-8 text with form feeds) as the
 // PDF FILE. The printer setting pdf: runs it, so that only this program loads the drawing
 // and font libraries.
 #include <csignal>

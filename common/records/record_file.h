@@ -69,7 +69,7 @@ struct FieldValue {
   using Value = std::variant<int64_t, double, std::string>;
 
   int field;
-  Value value;  // text in CP437
+  Value value;  // text in UTF-8
 };
 
 // A rewrite that would give a record a unique key another record has: refused whole, or

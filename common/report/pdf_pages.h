@@ -1,4 +1,4 @@
-// A print job as a PDF: the report's text (code page 437, lines ended by line feeds, pages
+// A print job as a PDF: the report's text (UTF-8, lines ended by line feeds, pages
 // by form feeds) set page by page in a fixed-width font on Letter paper, 80 columns and up
 // to 66 lines a page as on the line printer; the box-drawing and shading characters are drawn
 // as lines and fills so that frames join whatever the font.

@@ -1,4 +1,4 @@
-// The console on a real terminal: ncursesw draws the screen model (CP437 as Unicode,
+// The console on a real terminal: ncursesw draws the screen model (a character a cell,
 // PC colours, blink, cursor); keys are read as raw bytes and decoded by KeyDecoder.
 //
 // Set-up: alternate screen, raw mode, then the key modes that let terminals report

@@ -1,5 +1,5 @@
 // The help file: plain text in topics. A line "[name]" starts the topic of that name;
-// the lines up to the next topic are its text (UTF-8 in the file, shown as CP437).
+// the lines up to the next topic are its text (UTF-8, accents composed).
 #pragma once
 
 #include <filesystem>

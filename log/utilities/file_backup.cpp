@@ -123,7 +123,6 @@ bool copyDialog(LogProgram& program, const Problem& configProblem) {
                   .capacity = 128,
                   .check =
                       [&](FormScreen& form) {
-                        // The screen's characters are code page 437; the system's paths UTF-8.
                         const std::filesystem::path target(std::string(destination.clip()));
                         if (auto problem = destinationProblem(target, program.dataDirectory)) {
                           rt.screen().beep();
