@@ -34,6 +34,7 @@ struct TripSearchTest : LogProgramTest {
     addTrip("Mille Lacs", dayNumber(1996, 8, 1), "", thirdLine);
     addTrip("Green Bay", dayNumber(1993, 5, 5), "100% done_", "Café on the dock, Crème brûlé");  // café, crème brûlé
     addTrip("Green Bay", dayNumber(1992, 6, 6), "Nothing", "Nothing to say");
+    addTrip("Øyeren", dayNumber(1991, 6, 2), "Štika", "Szczupak łowiony przy trzcinach");
     // "boats" ends the first line, "shoulder" starts the next; and a doré at dusk
     const std::string full = "Trolled the weed edge past the point behind boats";
     ASSERT_EQ(full.size(), 49u);
@@ -125,6 +126,8 @@ TEST_F(TripSearchTest, FindsTripsByTheirWordsNewestFirst) {
       {"drop-off", {"05/01/98 Erie: Jigging the drop-off at first light"}},  // a pattern
       {"the hump", {"05/01/98 Erie: North side of the hump"}},               // a catch's detail
       {"100%", {"05/05/93 Green Bay: 100% done_"}},
+      {"ŁOWIONY", {"06/02/91 Øyeren: Szczupak łowiony przy trzcinach"}},  // Polish, in the other case
+      {"stika", {"06/02/91 Øyeren: Štika"}},                                // Czech, without its háček
       {"pike", {}},
       {"%%", {}},
   };
