@@ -9,14 +9,6 @@
 namespace korv {
 namespace {
 
-std::optional<double> numberIn(std::string_view text) {
-  text = trim(text);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::string fixed(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -34,6 +26,13 @@ std::string asStored(const FieldDesc& field, double value) {
 }
 
 }  // namespace
+
+std::optional<double> parseDecimal(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
 
 std::string shortestReal(double value) {
   char text[32];
@@ -53,7 +52,7 @@ ColumnName readColumnHeader(std::string_view cell) {
 }
 
 std::string metricFigure(const FieldDesc& field, Quantity quantity, std::string_view stored) {
-  const std::optional<double> value = numberIn(stored);
+  const std::optional<double> value = parseDecimal(trim(stored));
   if (!value) return std::string(stored);         // blank, or a text that is no figure
   if (*value == 0 && !field.isText()) return "";  // a number field's 0: nothing recorded
   const double metric = toMetric(quantity, *value);
@@ -66,7 +65,7 @@ std::string metricFigure(const FieldDesc& field, Quantity quantity, std::string_
 
 std::optional<std::string> storedFigure(const FieldDesc& field, Quantity quantity, std::string_view metric) {
   if (trim(metric).empty()) return std::string();
-  const std::optional<double> value = numberIn(metric);
+  const std::optional<double> value = parseDecimal(trim(metric));
   if (!value) return std::nullopt;
   return asStored(field, fromMetric(quantity, *value));
 }

@@ -16,6 +16,8 @@ namespace korv {
 
 // The figure of a REAL as the export writes it: the shortest text that reads back the same.
 std::string shortestReal(double value);
+// A decimal figure as a CSV holds one ("12.5", "-3"); none for anything else.
+std::optional<double> parseDecimal(std::string_view text);
 
 // A column's header: the field's name, with its unit in metric when it holds a measure.
 std::string columnHeader(const FieldDesc& field, Quantity quantity, Units units);

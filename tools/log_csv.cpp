@@ -206,13 +206,6 @@ std::optional<int64_t> parseInteger(std::string_view text) {
   return value;
 }
 
-std::optional<double> parseDecimal(std::string_view text) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return {};
-  return value;
-}
-
 // yyyy-mm-dd as the export writes; m/d/yyyy and mm/dd/yy as spreadsheets save dates (a
 // two-digit year as the program reads one typed).
 std::optional<int64_t> parseDay(std::string_view text) {
@@ -262,15 +255,13 @@ std::optional<int64_t> parseTimeOfDay(std::string_view text) {
 // nothing when every character can be kept.
 Problem unkeepableCharacter(std::string_view text) {
   if (utf8::isAscii(text) && !utf8::firstUnkeepable(text)) return {};  // most values: every character kept as it is
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    const char32_t code = utf8::decode(text, i);
-    if (code == U'\uFFFD' && text.substr(start, i - start) != "\xEF\xBF\xBD") {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[start]));
-      return Problem("the byte 0x" + std::string(hex) + " is not UTF-8 (save the file as UTF-8)");
-    }
-    if (code == U'\uFFFD') return Problem("the character U+FFFD stands for a byte no encoding gave a character: the log cannot keep it");
+  if (const std::optional<size_t> malformed = utf8::firstMalformed(text)) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[*malformed]));
+    return Problem("the byte 0x" + std::string(hex) + " is not UTF-8 (save the file as UTF-8)");
+  }
+  if (text.find("\xEF\xBF\xBD") != std::string_view::npos) {
+    return Problem("the character U+FFFD stands for a byte no encoding gave a character: the log cannot keep it");
   }
   if (const std::optional<char32_t> unkept = utf8::firstUnkeepable(text)) {
     const int cells = utf8::cells(*unkept);

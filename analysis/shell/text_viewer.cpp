@@ -83,24 +83,20 @@ std::array<uint8_t, 256> foldFor(bool caseSensitive) {
   return fold;
 }
 
-// Where the characters at byte `at` end when they are `wanted` (already in upper case), case
-// aside; none when they are not.
-std::optional<size_t> foldedMatchEnd(std::string_view text, size_t at, std::u32string_view wanted) {
+// Whether the characters from byte `at` are `wanted` (already in upper case), case aside.
+bool foldedMatchAt(std::string_view text, size_t at, std::u32string_view wanted) {
   for (const char32_t w : wanted) {
-    if (at >= text.size() || utf8::upper(utf8::decode(text, at)) != w) return std::nullopt;
+    if (at >= text.size() || utf8::upper(utf8::decode(text, at)) != w) return false;
   }
-  return at;
+  return true;
 }
 
 // The first (forward) or last (backward) place in [first, last) where `wanted` stands, letter
 // case aside by each character's capital: the search for a text with letters beyond ASCII,
 // which the byte search's table cannot fold.
 std::optional<size_t> findFolded(std::string_view text, size_t first, size_t last, std::u32string_view wanted, bool forward) {
-  const auto here = [&](size_t at) {
-    if (continues(text[at])) return false;
-    const std::optional<size_t> end = foldedMatchEnd(text.substr(0, last), at, wanted);
-    return end.has_value();
-  };
+  const std::string_view searched = text.substr(0, last);
+  const auto here = [&](size_t at) { return !continues(text[at]) && foldedMatchAt(searched, at, wanted); };
   if (forward) {
     for (size_t at = first; at < last; ++at) {
       if (here(at)) return at;

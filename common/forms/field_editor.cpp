@@ -136,17 +136,18 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
       text = utf8::fromU32(std::u32string_view(value).substr(0, textEnd()));
       return *end;
     }
-    if (takes(field, k) && utf8::cells(static_cast<char32_t>(k)) == 0) {  // an accent, on the character before the cursor
-      const std::optional<char32_t> combined = cursor > 0 ? utf8::combined(value[cursor - 1], static_cast<char32_t>(k)) : std::nullopt;
-      if (combined) {
-        value[cursor - 1] = *combined;
-      } else {
-        refuseAccent(rt, static_cast<char32_t>(k));
-      }
-      untouched = false;
-      continue;
-    }
     if (takes(field, k)) {
+      const auto typed = static_cast<char32_t>(k);
+      if (utf8::cells(typed) == 0) {  // an accent, on the character before the cursor
+        const std::optional<char32_t> combined = cursor > 0 ? utf8::combined(value[cursor - 1], typed) : std::nullopt;
+        if (combined) {
+          value[cursor - 1] = *combined;
+        } else {
+          refuseAccent(rt, typed);
+        }
+        untouched = false;
+        continue;
+      }
       if (untouched) {
         value.assign(capacity, U' ');
         cursor = 0;
@@ -160,9 +161,9 @@ EditResult editEntry(Runtime& rt, Window& window, const EntryField& field, std::
       }
       if (insert) {
         value.pop_back();
-        value.insert(cursor, 1, static_cast<char32_t>(k));
+        value.insert(cursor, 1, typed);
       } else {
-        value[cursor] = static_cast<char32_t>(k);
+        value[cursor] = typed;
       }
       ++cursor;
       continue;

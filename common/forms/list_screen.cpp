@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/forms/field_editor.h"
 #include "common/forms/file_faults.h"
 #include "common/values/text.h"
 #include "common/values/utf8.h"
@@ -213,7 +214,11 @@ bool ListScreen::handleLocatorKey(KeyCode k) {
       if (!text.empty()) text.pop_back();
     } else if (utf8::cells(ch) == 0) {  // an accent, on the character before it
       const std::optional<char32_t> combined = text.empty() ? std::nullopt : utf8::combined(text.back(), ch);
-      if (combined) text.back() = *combined;
+      if (combined) {
+        text.back() = *combined;
+      } else {
+        refuseAccent(rt_, ch);
+      }
     } else if (static_cast<int>(text.size()) < width) {
       text += ch;
     }

@@ -28,7 +28,7 @@ struct FieldDesc {
   int decimals;  // DECIMAL: digits after the point
   FieldMeaning meaning = FieldMeaning::AsStored;
 
-  // Bytes the field takes in the record buffer.
+  // Bytes the field takes in the runtime's record (a number's place in the record buffer too).
   constexpr int size() const {
     switch (type) {
       case FieldType::String: return digits;
@@ -92,15 +92,11 @@ struct Layout {
   MemoDesc memo;
   WordsDesc words;
 
+  // The record's size in the runtime's own format (the record buffer keeps its fields otherwise).
   constexpr int recordSize() const {
     int total = 0;
     for (const auto& f : fields) total += f.size();
     return total;
-  }
-  constexpr int offsetOf(int field) const {
-    int offset = 0;
-    for (int i = 0; i < field; ++i) offset += fields[static_cast<size_t>(i)].size();
-    return offset;
   }
   // The key length of the runtime: the sum of the component widths.
   constexpr int keyLength(int key) const {

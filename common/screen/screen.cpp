@@ -27,7 +27,10 @@ namespace {
 // What a cell shows of a character: itself when it fills one cell; a character that would
 // take two or none (text written into a data file by another program) shows as U+FFFD, so
 // that nothing after it on the row moves.
-char32_t oneCell(char32_t ch) { return ch < 0x300 || utf8::cells(ch) == 1 ? ch : U'\uFFFD'; }
+char32_t oneCell(char32_t ch) {
+  const bool frameOrBlock = ch >= 0x2500 && ch < 0x2600;  // the frames every window draws, without a look-up
+  return ch < 0x300 || frameOrBlock || utf8::cells(ch) == 1 ? ch : U'\uFFFD';
+}
 
 }  // namespace
 

@@ -84,8 +84,8 @@ std::string encode(std::string_view utf8Text, int* substituted) {
 char nearestAscii(char32_t cp) {
   // Letters whose base letter is not a decomposition of theirs.
   switch (cp) {
-    case U'Ø':
-    case U'Ł': return cp == U'Ø' ? 'O' : 'L';
+    case U'Ø': return 'O';
+    case U'Ł': return 'L';
     case U'ø': return 'o';
     case U'ł': return 'l';
     case U'Đ':

@@ -101,12 +101,12 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-bool isValid(std::string_view text) {
+std::optional<size_t> firstMalformed(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const size_t before = at;
-    if (decode(text, at) == U'\uFFFD' && text.substr(before, at - before) != "\xEF\xBF\xBD") return false;
+    if (decode(text, at) == U'\uFFFD' && text.substr(before, at - before) != "\xEF\xBF\xBD") return before;
   }
-  return true;
+  return std::nullopt;
 }
 
 size_t length(std::string_view text) {

@@ -20,8 +20,9 @@ std::u32string toU32(std::string_view text);
 std::string fromU32(std::u32string_view text);
 
 bool isAscii(std::string_view text);
-// Whether the bytes are well-formed UTF-8.
-bool isValid(std::string_view text);
+// Where the first byte that is not part of well-formed UTF-8 stands, if any.
+std::optional<size_t> firstMalformed(std::string_view text);
+inline bool isValid(std::string_view text) { return !firstMalformed(text); }
 // Characters in the text (the cells it takes); a malformed byte counts as one, as decode reads it.
 size_t length(std::string_view text);
 // The byte where character `n` (0-based) starts; the text's size when it has no more.

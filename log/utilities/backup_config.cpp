@@ -32,7 +32,7 @@ bool isText(std::string_view bytes) {
 // A field of the record is in code page 437, as the record always was, unless it is valid
 // UTF-8 beyond ASCII (a field with letters the code page lacks, or typed with a UTF-8 editor).
 std::string fieldText(std::string_view field) {
-  if (utf8::isAscii(field) || utf8::isValid(field)) return std::string(field);
+  if (utf8::isValid(field)) return std::string(field);
   std::string text;
   for (const char c : field) utf8::append(text, cp437::toUnicode(static_cast<uint8_t>(c)));
   return text;
