@@ -11,6 +11,7 @@
 #include "common/records/layouts.h"
 #include "common/report/printer.h"
 #include "common/ui/runtime.h"
+#include "common/values/measure_text.h"
 
 namespace korv::analysis {
 
@@ -50,6 +51,7 @@ struct AnalysisProgram {
   Printer printer;
   AnalysisFiles files;
   AnalysisGlobals GLO;
+  MeasureText measures;  // the units measures show in (units.cfg)
 
   // The temporary report file, in the data directory.
   std::filesystem::path reportFile() const { return dataDirectory / std::string(GLO.RPT_FILE.clip()); }

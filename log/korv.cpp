@@ -1,11 +1,12 @@
-#include "common/values/utf8.h"
 #include "common/forms/screen_text.h"
 #include "common/records/data_files.h"
 #include "common/screen/window.h"
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
+#include "common/shell/units_setting.h"
 #include "common/ui/help_file.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 #include "log/log_program.h"
 
 namespace korv::log {
@@ -20,7 +21,8 @@ bool startsANewLog(LogProgram& program) {
   HelpTopic topic(rt, "newlog");
   Window window(rt.screen(), {.rows = 8, .cols = 70, .inside = kInside, .frameAttr = colours(14, 1)});
   window.show(2, 3, fit("There is no fishing log in", 64), kInside);
-  window.show(3, 3, fit(utf8::length(place) > 64 ? "..." + std::string(utf8::slice(place, utf8::length(place) - 61, 61)) : place, 64), colours(14, 1));
+  window.show(3, 3, fit(utf8::length(place) > 64 ? "..." + std::string(utf8::slice(place, utf8::length(place) - 61, 61)) : place, 64),
+              colours(14, 1));
   window.show(5, 3, "Press " + std::string(kEnterGlyph) + " to start a new log here, Esc to leave.", kInside);
   rt.screen().showCursor(false);
   for (;;) {
@@ -51,6 +53,7 @@ void KORV(LogProgram& program) {
   program.rt.setHelpFile(helpFileFor(program.dataDirectory));
   if (holdsNoLog(program.dataDirectory) && !startsANewLog(program)) return;
   G_OPENFILES(program);
+  program.measures = MeasureText(unitsForRun(program.rt, program.dataDirectory));
   screen.resetHue();
   SPLASH_SCRN(program);
 }

@@ -10,6 +10,7 @@
 #include "common/records/data_files.h"
 #include "common/report/printer.h"
 #include "common/ui/runtime.h"
+#include "common/values/measure_text.h"
 
 namespace korv::log {
 
@@ -44,6 +45,7 @@ struct LogProgram {
   DataFiles files;
   LogGlobals GLO;
   RememberedCatch lastCatch;
+  MeasureText measures;  // the units measures show in (units.cfg)
 };
 
 // KORV: the program's start; returns when the user quits.

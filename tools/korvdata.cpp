@@ -5,7 +5,7 @@
 //   korvdata export DIR OUTDIR [--units metric|imperial]  the log as one CSV file per data file
 //   korvdata import CSVDIR DIR              a new data directory from such files, all or nothing
 //   korvdata check DIR [--repair]           what is wrong with a log; --repair mends what it can
-//   korvdata gpx DIR OUT.gpx [--location NAME]  areas and catches with a position, as GPX waypoints
+//   korvdata gpx DIR OUT.gpx [--location NAME] [--units metric|imperial]  areas and catches with a position, as GPX waypoints
 //   korvdata gpx-areas IN.gpx LOCATION DIR  the waypoints of a GPX file as areas of a location
 #include <algorithm>
 #include <atomic>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/records/data_files.h"
+#include "common/shell/units_setting.h"
 #include "common/values/clock.h"
 #include "common/values/units.h"
 #include "tools/fishing_log_generator.h"
@@ -89,7 +90,7 @@ constexpr char kUsage[] =
     "       korvdata export DIR OUTDIR [--units metric|imperial]\n"
     "       korvdata import CSVDIR NEWDIR\n"
     "       korvdata check DIR [--repair]\n"
-    "       korvdata gpx DIR OUT.gpx [--location NAME]\n"
+    "       korvdata gpx DIR OUT.gpx [--location NAME] [--units metric|imperial]\n"
     "       korvdata gpx-areas IN.gpx LOCATION DIR\n"
     "Options: --quiet (no progress bar), --help, --version. See man korvdata.\n";
 
@@ -122,9 +123,9 @@ int generateCommand(const std::filesystem::path& directory, const std::vector<st
 }
 
 // Writes the GPX file and says what it holds and what it could not place.
-int gpxCommand(const std::filesystem::path& directory, const std::filesystem::path& out, const std::string& location) {
+int gpxCommand(const std::filesystem::path& directory, const std::filesystem::path& out, const std::string& location, korv::Units units) {
   korv::GpxSummary summary;
-  if (const korv::Problem error = korv::writeGpx(directory, out, location, &summary, keepGoing)) {
+  if (const korv::Problem error = korv::writeGpx(directory, out, location, &summary, keepGoing, units)) {
     std::fprintf(stderr, "korvdata gpx: %s\n", error.message().c_str());
     return 1;
   }
@@ -235,12 +236,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvdata: %s: no such command (try korvdata --help)\n", command.c_str());
     return 2;
   }
-  if (!understood || (repair && command != "check") || (location && command != "gpx") || (units && command != "export")) {
+  if (!understood || (repair && command != "check") || (location && command != "gpx") ||
+      (units && command != "export" && command != "gpx")) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   if (command == "check") return checkCommand(words[1], repair, quiet);
-  if (command == "gpx") return gpxCommand(words[1], words[2], location.value_or(""));
+  // Without --units, export and gpx speak the log's own setting (units.cfg).
+  if (!units && (command == "export" || command == "gpx")) {
+    const korv::UnitsSetting setting = korv::readUnitsSetting(words[1]);
+    if (setting.problem) std::fprintf(stderr, "korvdata: %s\n", setting.problem.message().c_str());
+    units = setting.units;
+  }
+  if (command == "gpx") return gpxCommand(words[1], words[2], location.value_or(""), *units);
   if (command == "gpx-areas") return gpxAreasCommand(words[1], words[2], words[3]);
   if (command == "export" || command == "import") {
     korv::Progress progress(command == "export" ? "exporting" : "importing", command == "export" ? "records" : "bytes", 0, quiet);
@@ -250,8 +258,8 @@ int main(int argc, char** argv) {
       return keepGoing();
     };
     korv::ImportSummary imported;
-    const korv::Problem error = command == "export" ? korv::exportLog(words[1], words[2], units.value_or(korv::Units::Imperial), hear)
-                                                    : korv::importLog(words[1], words[2], &imported, hear);
+    const korv::Problem error =
+        command == "export" ? korv::exportLog(words[1], words[2], *units, hear) : korv::importLog(words[1], words[2], &imported, hear);
     progress.finish();
     if (error) {
       std::fprintf(stderr, "korvdata %s: %s\n", command.c_str(), error.message().c_str());

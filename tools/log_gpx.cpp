@@ -1,5 +1,7 @@
 #include "tools/log_gpx.h"
 
+#include "common/values/measure_text.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -117,8 +119,8 @@ struct AreaPlace {
 
 class GpxWriter {
  public:
-  GpxWriter(DataFiles& files, FileReplacement& out, GpxSummary& summary, const std::function<bool()>& keepGoing)
-      : f_(files), out_(out), summary_(summary), keepGoing_(keepGoing) {}
+  GpxWriter(DataFiles& files, FileReplacement& out, GpxSummary& summary, const std::function<bool()>& keepGoing, Units units)
+      : f_(files), out_(out), summary_(summary), keepGoing_(keepGoing), units_(units) {}
 
   Result writeAreas(std::string_view location);
   Result writeCatches(std::string_view location);
@@ -133,11 +135,19 @@ class GpxWriter {
   // record is described (for the list of unreadable ones) only when it is needed.
   bool placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::function<std::string()>& record);
   const AreaPlace* areaPlace(std::string_view location, std::string_view area) const;
+  // A fish's size as the description tells it: the log's own figure, or centimetres named.
+  std::string size(double inches) const {
+    if (units_ == Units::Imperial) return number(inches);
+    std::string text;
+    appendFixed(text, toMetric(Quantity::Length, inches), metricDecimals(Quantity::Length, 2));
+    return text + " cm";
+  }
 
   DataFiles& f_;
   FileReplacement& out_;
   GpxSummary& summary_;
   const std::function<bool()>& keepGoing_;
+  Units units_;
   int64_t read_ = 0;
   std::map<std::string, std::string> locationDisplays_;
   std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
@@ -265,8 +275,8 @@ Result GpxWriter::writeCatches(std::string_view location) {
     std::string description = std::to_string(caught) + " " + xmlText(species);
     if (day) description += " on " + formatDate(*day);
     if (DTL.TIME > 0) description += " at " + formatTime(DTL.TIME);
-    if (DTL.AVG_SIZE.value() > 0) description += "; average size " + number(DTL.AVG_SIZE);
-    if (DTL.BIGGEST.value() > 0) description += "; biggest " + number(DTL.BIGGEST);
+    if (DTL.AVG_SIZE.value() > 0) description += "; average size " + size(DTL.AVG_SIZE);
+    if (DTL.BIGGEST.value() > 0) description += "; biggest " + size(DTL.BIGGEST);
     if (!DTL.METHOD.empty()) description += "; method " + xmlText(DTL.METHOD);
     if (!DTL.BAIT.empty()) {
       description += "; bait " + xmlText(DTL.BAIT);
@@ -293,7 +303,7 @@ Result GpxWriter::writeCatches(std::string_view location) {
 }  // namespace
 
 Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string_view location, GpxSummary* summary,
-                 const std::function<bool()>& keepGoing) {
+                 const std::function<bool()>& keepGoing, Units units) {
   DataFiles files;
   for (RecordFile* file : {static_cast<RecordFile*>(&files.LOC), static_cast<RecordFile*>(&files.HDR), static_cast<RecordFile*>(&files.DTL),
                            static_cast<RecordFile*>(&files.FIS), static_cast<RecordFile*>(&files.ARE)}) {
@@ -314,7 +324,7 @@ Problem writeGpx(const fs::path& dataDirectory, const fs::path& out, std::string
       "<gpx version=\"1.1\" creator=\"korvdata\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
       "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
       "     xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n");
-  GpxWriter writer(files, *file, counted, keepGoing);
+  GpxWriter writer(files, *file, counted, keepGoing, units);
   Result read = writer.writeAreas(wanted);
   if (!read.fault()) read = writer.writeCatches(wanted);
   if (read.fault()) return Problem::of(read);  // the file is left as it was

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/values/problem.h"
+#include "common/values/units.h"
 
 namespace korv {
 
@@ -38,8 +39,8 @@ inline constexpr size_t kUnreadableListed = 5;
 // Writes `out` from the log in `dataDirectory`, every location's or only `location`'s (by
 // its name, letter case aside). The file is written whole or not at all; a fault of a data
 // file stops it with that fault, and `keepGoing` (asked now and then) answering false stops
-// it as "interrupted".
+// it as "interrupted". A catch's sizes are told in `units` (in metric with their unit).
 Problem writeGpx(const std::filesystem::path& dataDirectory, const std::filesystem::path& out, std::string_view location,
-                 GpxSummary* summary, const std::function<bool()>& keepGoing = nullptr);
+                 GpxSummary* summary, const std::function<bool()>& keepGoing = nullptr, Units units = Units::Imperial);
 
 }  // namespace korv

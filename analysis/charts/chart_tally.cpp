@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "common/records/key_form.h"
 #include "common/values/numbers.h"
@@ -13,8 +15,7 @@ namespace korv::analysis {
 namespace {
 
 constexpr const char* kNotRecorded = "(not recorded)";
-constexpr int kNotRecordedBand = -1;
-constexpr int kWaterBandDegrees = 5;
+constexpr int kNotRecordedBand = std::numeric_limits<int>::min();  // bands in °C go below 0
 constexpr const char* kMonths[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
                                    "July", "August",  "September", "October", "November", "December"};
 
@@ -23,10 +24,6 @@ std::string hourLabel(int hour) {
   const int start = hour - 1;  // 0 to 23
   const int shown = start % 12 == 0 ? 12 : start % 12;
   return std::to_string(shown) + (start < 12 ? " AM" : " PM");
-}
-
-std::string bandLabel(int band) {
-  return band == kNotRecordedBand ? kNotRecorded : std::to_string(band) + "-" + std::to_string(band + kWaterBandDegrees - 1);
 }
 
 // The moon codes in the order of the lunar month; others after them, in their own order.
@@ -86,12 +83,21 @@ std::vector<Bar> Chart::barsFor(ChartMeasure measure) const {
   return shown;
 }
 
-std::optional<int> ChartTally::waterBand(const std::string& typed) {
+int ChartTally::bandDegrees() const { return units_ == Units::Metric ? 3 : 5; }
+
+std::string ChartTally::bandLabel(int band) const {
+  return band == kNotRecordedBand ? kNotRecorded : std::to_string(band) + "-" + std::to_string(band + bandDegrees() - 1);
+}
+
+std::optional<int> ChartTally::waterBand(const std::string& typed) const {
   const std::string_view text = trim(typed);
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  const int degrees = std::atoi(std::string(text).c_str());
-  if (degrees == 0) return std::nullopt;  // as the summary takes it: not recorded
-  return degrees / kWaterBandDegrees * kWaterBandDegrees;
+  const int fahrenheit = std::atoi(std::string(text).c_str());
+  if (fahrenheit == 0) return std::nullopt;  // as the summary takes it: not recorded
+  // In °C by the whole degree the screens show, banded from below (floor, also under 0).
+  const int degrees = units_ == Units::Metric ? static_cast<int>(std::lround(toMetric(Quantity::Temperature, fahrenheit))) : fahrenheit;
+  const int width = bandDegrees();
+  return (degrees >= 0 ? degrees / width : -((-degrees + width - 1) / width)) * width;
 }
 
 std::string ChartTally::moonName(const std::string& code) {
@@ -191,13 +197,13 @@ std::vector<Chart> ChartTally::charts() const {
 
   // Every band from the coldest to the warmest recorded, empty ones too; not recorded last.
   const char* caughtUnder = "Trips: those with a catch in it, and trips without fish by their own record";
-  Chart water{"WATER TEMPERATURE", "Water temp.", caughtUnder, {}};
+  Chart water{units_ == Units::Metric ? "WATER TEMPERATURE (°C)" : "WATER TEMPERATURE", "Water temp.", caughtUnder, {}};
   std::set<int> bands;
   for (const auto& [band, condition] : byBand_) bands.insert(band);
   for (const auto& [band, trips] : idleByBand) bands.insert(band);
   bands.erase(kNotRecordedBand);
   if (!bands.empty()) {
-    for (int band = *bands.begin(); band <= *bands.rbegin(); band += kWaterBandDegrees) {
+    for (int band = *bands.begin(); band <= *bands.rbegin(); band += bandDegrees()) {
       const auto caught = byBand_.find(band);
       const bool any = caught != byBand_.end();
       water.bars.push_back({bandLabel(band), any ? caught->second.fish : 0,

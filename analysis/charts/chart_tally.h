@@ -21,6 +21,7 @@
 
 #include "common/values/dates.h"
 #include "common/values/times.h"
+#include "common/values/units.h"
 
 namespace korv::analysis {
 
@@ -74,7 +75,8 @@ struct ChartTrip {
 class ChartTally {
  public:
   // `startMonth`/`endMonth` as the set has them: the month chart shows the set's months.
-  ChartTally(int startMonth, int endMonth) : startMonth_(startMonth), endMonth_(endMonth) {}
+  // Water temperatures are banded in `units`: 5 °F bands, or 3 °C bands.
+  ChartTally(int startMonth, int endMonth, Units units = Units::Imperial) : startMonth_(startMonth), endMonth_(endMonth), units_(units) {}
 
   void addCatch(const ChartCatch& c);
   void addTrip(const ChartTrip& trip);
@@ -82,9 +84,12 @@ class ChartTally {
   int64_t fish() const { return fish_; }
   std::vector<Chart> charts() const;
 
-  // The water-temperature band a typed temperature falls in, by its first degree; nullopt
-  // for none recorded.
-  static std::optional<int> waterBand(const std::string& typed);
+  // The water-temperature band a typed temperature (°F, as the log keeps it) falls in, by its
+  // first degree in the tally's units; nullopt for none recorded.
+  std::optional<int> waterBand(const std::string& typed) const;
+  // The degrees a band spans in the tally's units.
+  int bandDegrees() const;
+  std::string bandLabel(int band) const;
   // The name of a moon code as the trip form and the moon-phase rule record them.
   static std::string moonName(const std::string& code);
 
@@ -101,6 +106,7 @@ class ChartTally {
 
   int startMonth_;
   int endMonth_;
+  Units units_;
   int64_t fish_ = 0;
   std::array<int64_t, 25> fishByHour_{};       // 1 to 24
   std::map<DayNumber, uint32_t> hoursOfTrip_;  // bit h-1 set: a catch in hour h

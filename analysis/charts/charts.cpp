@@ -8,7 +8,6 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "analysis/trip_moons.h"
-#include "common/values/utf8.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/paging.h"
 #include "common/forms/screen_text.h"
@@ -18,6 +17,7 @@
 #include "common/report/report_delivery.h"
 #include "common/values/dates.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::analysis {
 namespace {
@@ -120,7 +120,8 @@ void drawColumn(Window& window, const Chart& chart, const std::vector<Bar>& show
     window.show(row, kIn + columns.labelCol, piece(from, axis - from));
     window.show(row, kIn + columns.axisCol, "│");
     window.show(row, kIn + columns.axisCol + 1, piece(axis + 1, barEnd - axis - 1), kBars);
-    if (barEnd != std::u32string::npos) window.show(row, kIn + static_cast<int>(barEnd) + 2, piece(barEnd + 1, std::u32string::npos), kFigures);
+    if (barEnd != std::u32string::npos)
+      window.show(row, kIn + static_cast<int>(barEnd) + 2, piece(barEnd + 1, std::u32string::npos), kFigures);
   }
   std::string rule, figures;
   placeAxisRule(rule, columns);
@@ -190,7 +191,7 @@ Report chartReport(const AnalysisGlobals& GLO, DayNumber today, const std::vecto
 
 void CHARTS(AnalysisProgram& program) {
   Runtime& rt = program.rt;
-  ChartTally tally(program.GLO.START_MONTH, program.GLO.END_MONTH);
+  ChartTally tally(program.GLO.START_MONTH, program.GLO.END_MONTH, program.measures.units());
   if (!tallySet(program, tally)) return;
   if (tally.fish() == 0) {
     NO_INFO(program);

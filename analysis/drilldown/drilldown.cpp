@@ -84,13 +84,13 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
   // clang-format off
   const ScreenText texts[] = {
       {2, 2, "Weather & Water:"},
-      {3, 2, "Season"}, {3, 9, h.SEASON.str()}, {3, 29, "Air Temperature"}, {3, 45, formatUnsigned(d.AIR_TEMP, 3)},
-      {3, 50, "Barometer"}, {3, 60, formatUnsigned(d.BAROMETER, 5, 2)}, {3, 66, "("}, {3, 67, formatUnsigned(h.BARO_CHANGE, 5, 2)},
+      {3, 2, "Season"}, {3, 9, h.SEASON.str()}, {3, 29, "Air Temperature"}, {3, 45, program.measures.figure(Quantity::Temperature, d.AIR_TEMP, 3, 0)},
+      {3, 50, "Barometer"}, {3, 60, program.measures.figure(Quantity::Pressure, d.BAROMETER, 5, 2)}, {3, 66, "("}, {3, 67, program.measures.figure(Quantity::Pressure, h.BARO_CHANGE, 5, 2)},
       {3, 73, h.BARO_TREND.str()}, {3, 74, ")"},
       {4, 2, "Sky"}, {4, 6, d.SKY.str()}, {4, 29, "Wind Direction"}, {4, 45, d.WIND_DIR.str()}, {4, 51, "Velocity"},
-      {4, 61, d.WIND_SPEED.str()}, {4, 67, "Moon"}, {4, 72, h.MOON.str()},
-      {5, 2, "Water"}, {5, 9, "Temperature"}, {5, 21, d.WATER_TEMP.str()}, {5, 29, "Level"}, {5, 35, formatUnsigned(h.WATER_LEVEL, 5)},
-      {5, 42, "("}, {5, 43, formatUnsigned(h.LEVEL_CHANGE, 5, 2)}, {5, 49, h.LEVEL_TREND.str()}, {5, 50, ")"}, {5, 52, "Color"},
+      {4, 61, program.measures.text(Quantity::Speed, d.WIND_SPEED.str())}, {4, 67, "Moon"}, {4, 72, h.MOON.str()},
+      {5, 2, "Water"}, {5, 9, "Temperature"}, {5, 21, program.measures.text(Quantity::Temperature, d.WATER_TEMP.str())}, {5, 29, "Level"}, {5, 35, program.measures.figure(Quantity::Depth, h.WATER_LEVEL, 5, 0)},
+      {5, 42, "("}, {5, 43, program.measures.figure(Quantity::Depth, h.LEVEL_CHANGE, 5, 2)}, {5, 49, h.LEVEL_TREND.str()}, {5, 50, ")"}, {5, 52, "Color"},
       {5, 58, d.WATER_COLOR.str()},
       {6, 52, "   pH"}, {6, 58, formatUnsigned(d.PH, 4, 1)},
       {7, 2, "Maj-H"}, {7, 8, formatTime(h.MAJOR_HI)}, {7, 13, h.MAJOR_HI_AMPM.str()}, {7, 18, "Maj-L"},
@@ -99,10 +99,10 @@ void HDR_DTL_FRM(AnalysisProgram& program) {
       {8, 24, formatTime(h.MINOR_LO)}, {8, 29, h.MINOR_LO_AMPM.str()},
       {10, 2, "Species:"}, {10, 29, "Area Information:"},
       {11, 2, formatUnsigned(d.CAUGHT, 3)}, {11, 6, fit(f.FIS.DESCRIPTION.value(), 20)}, {11, 29, f.ARE.AREA.str()},
-      {12, 6, "Ave. Size"}, {12, 16, formatUnsigned(d.AVG_SIZE, 6, 2)}, {12, 29, f.ARE.DETAIL.str()},
-      {13, 3, "Largest Fish"}, {13, 16, formatUnsigned(d.BIGGEST, 6, 2)}, {13, 29, d.AREA_DETAIL.str()},
+      {12, 6, "Ave. Size"}, {12, 16, program.measures.figure(Quantity::Length, d.AVG_SIZE, 6, 2)}, {12, 29, f.ARE.DETAIL.str()},
+      {13, 3, "Largest Fish"}, {13, 16, program.measures.figure(Quantity::Length, d.BIGGEST, 6, 2)}, {13, 29, d.AREA_DETAIL.str()},
       {14, 29, "LORAN "}, {14, 35, "Waypoint:"}, {14, 45, formatUnsigned(d.WAYPOINT, 3)}, {14, 50, label1}, {14, 62, d.COORD1.str()},
-      {15, 10, "Depth"}, {15, 16, formatUnsigned(d.DEPTH, 6, 2)}, {15, 50, label2}, {15, 62, d.COORD2.str()},
+      {15, 10, "Depth"}, {15, 16, program.measures.figure(Quantity::Depth, d.DEPTH, 6, 2)}, {15, 50, label2}, {15, 62, d.COORD2.str()},
       {17, 2, "Tackle & Method:"},
       {18, 2, "Used"}, {18, 7, d.TACKLE.str()}, {18, 38, d.METHOD.str()},
       {19, 2, "Bait"}, {19, 7, fit(bait, 72)},
@@ -127,13 +127,13 @@ void HDR_FORM(AnalysisProgram& program) {
   const ScreenText texts[] = {
       {2, 33, "TRIP"}, {2, 38, "INFORMATION"},
       {3, 3, h.SEASON.str()}, {3, 17, formatDate(h.DATE.day())}, {3, 26, h.LOCATION.str()},
-      {5, 3, "Air Temperature"}, {5, 19, formatUnsigned(h.AIR_TEMP, 3)},
+      {5, 3, "Air Temperature"}, {5, 19, program.measures.figure(Quantity::Temperature, h.AIR_TEMP, 3, 0)},
       {6, 3, "Sky"}, {6, 7, h.SKY.str()}, {6, 30, "Moon"}, {6, 35, h.MOON.str()},
-      {7, 5, "Barometer"}, {7, 15, formatUnsigned(h.BAROMETER, 5, 2)}, {7, 23, "Change"}, {7, 30, formatUnsigned(h.BARO_CHANGE, 5, 2)},
+      {7, 5, "Barometer"}, {7, 15, program.measures.figure(Quantity::Pressure, h.BAROMETER, 5, 2)}, {7, 23, "Change"}, {7, 30, program.measures.figure(Quantity::Pressure, h.BARO_CHANGE, 5, 2)},
       {7, 36, h.BARO_TREND.str()},
-      {8, 5, "Wind Direction"}, {8, 21, h.WIND_DIR.str()}, {8, 26, "Velocity"}, {8, 35, h.WIND_SPEED.str()},
-      {10, 3, "Water Temperature"}, {10, 21, h.WATER_TEMP.str()},
-      {11, 5, "Level"}, {11, 11, formatUnsigned(h.WATER_LEVEL, 5)}, {11, 19, "Change"}, {11, 26, formatUnsigned(h.LEVEL_CHANGE, 5, 2)},
+      {8, 5, "Wind Direction"}, {8, 21, h.WIND_DIR.str()}, {8, 26, "Velocity"}, {8, 35, program.measures.text(Quantity::Speed, h.WIND_SPEED.str())},
+      {10, 3, "Water Temperature"}, {10, 21, program.measures.text(Quantity::Temperature, h.WATER_TEMP.str())},
+      {11, 5, "Level"}, {11, 11, program.measures.figure(Quantity::Depth, h.WATER_LEVEL, 5, 0)}, {11, 19, "Change"}, {11, 26, program.measures.figure(Quantity::Depth, h.LEVEL_CHANGE, 5, 2)},
       {11, 32, h.LEVEL_TREND.str()},
       {12, 5, "Color"}, {12, 11, h.WATER_COLOR.str()},
       {14, 3, "Solunar Major-Hi"}, {14, 20, formatTime(h.MAJOR_HI)}, {14, 25, h.MAJOR_HI_AMPM.str()},
@@ -194,10 +194,10 @@ void DTL_DISP_TBL(AnalysisProgram& program) {
     if (list.isEmpty() || !list.readHighlighted()) return;
     Screen& s = program.rt.screen();
     s.show(6, 7, DTL.SKY.str(), kCyanOnBlue);
-    s.show(7, 15, formatUnsigned(DTL.BAROMETER, 5, 2), kCyanOnBlue);
+    s.show(7, 15, program.measures.figure(Quantity::Pressure, DTL.BAROMETER, 5, 2), kCyanOnBlue);
     s.show(8, 21, DTL.WIND_DIR.str(), kCyanOnBlue);
-    s.show(8, 35, DTL.WIND_SPEED.str(), kCyanOnBlue);
-    s.show(10, 21, DTL.WATER_TEMP.str(), kCyanOnBlue);
+    s.show(8, 35, program.measures.text(Quantity::Speed, DTL.WIND_SPEED.str()), kCyanOnBlue);
+    s.show(10, 21, program.measures.text(Quantity::Temperature, DTL.WATER_TEMP.str()), kCyanOnBlue);
     s.show(12, 11, DTL.WATER_COLOR.str(), kCyanOnBlue);
   };
   ListBehaviour behaviour{
@@ -241,8 +241,8 @@ void DETAIL_FRM(AnalysisProgram& program) {
       {3, 17, center(formatDate(d.DATE.day()) + " " + std::string(d.LOCATION.clip()), 39)},
       {5, 3, "Time"}, {5, 8, formatTime12(d.TIME)}, {5, 21, "Area"}, {5, 26, d.AREA.str()},
       {7, 3, "Qty  "}, {7, 8, formatUnsigned(d.CAUGHT, 3)}, {7, 21, "Fish"}, {7, 27, d.SPECIES.str()}, {7, 45, "Ave Size"},
-      {7, 55, formatUnsigned(d.AVG_SIZE, 6, 2)},
-      {9, 3, "Method"}, {9, 10, d.METHOD.str()}, {9, 45, "Depth"}, {9, 51, formatUnsigned(d.DEPTH, 6, 2)},
+      {7, 55, program.measures.figure(Quantity::Length, d.AVG_SIZE, 6, 2)},
+      {9, 3, "Method"}, {9, 10, d.METHOD.str()}, {9, 45, "Depth"}, {9, 51, program.measures.figure(Quantity::Depth, d.DEPTH, 6, 2)},
       {11, 3, "Tackle"}, {11, 10, d.TACKLE.str()},
       {13, 3, "Bait (lure)"}, {13, 15, d.BAIT.str()},
       {14, 3, "     Color"}, {14, 15, d.BAIT_COLOR.str()}, {14, 49, "Size"}, {14, 54, d.BAIT_SIZE.str()},

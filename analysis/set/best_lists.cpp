@@ -8,10 +8,10 @@
 
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
-#include "common/values/utf8.h"
 #include "common/forms/list_screen.h"
 #include "common/values/picture.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::analysis {
 namespace {
@@ -22,7 +22,10 @@ constexpr Attr kRows = colours(0, 7);
 
 std::string caught(DtlLogFile& d) { return formatUnsigned(d.CAUGHT, 3); }
 std::string date(DtlLogFile& d) { return formatDate(d.DATE.day()); }
-std::string biggest(DtlLogFile& d) { return formatUnsigned(d.BIGGEST, 6, 2); }
+// The biggest fish of a catch in the run's units.
+auto biggestIn(const MeasureText& measures) {
+  return [&measures](DtlLogFile& d) { return measures.figure(Quantity::Length, d.BIGGEST, 6, 2); };
+}
 std::string timeOfDay(DtlLogFile& d) { return formatTime12(d.TIME); }
 std::string baitText(DtlLogFile& d) {
   std::string text(clip(d.BAIT.value()));
@@ -153,8 +156,8 @@ void BST_TIME_TBL(AnalysisProgram& program) {
                            {DtlLogFile::F::SPECIES, Picture::text(10), 14},
                            computed<DtlLogFile>(25, date),
                            {DtlLogFile::F::AREA, Picture::text(30), 34},
-                           {DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 65},
-                           computed<DtlLogFile>(74, biggest)},
+                           measureColumn(DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 65, program.measures),
+                           computed<DtlLogFile>(74, biggestIn(program.measures))},
                .helpTopic = "besttime",
                .report = TIME_RPT});
 }
@@ -168,7 +171,7 @@ void BST_METH_TBL(AnalysisProgram& program) {
                                     {DtlLogFile::F::SPECIES, Picture::text(10), 26},
                                     {DtlLogFile::F::AREA, Picture::text(27), 37},
                                     computed<DtlLogFile>(65, date),
-                                    computed<DtlLogFile>(74, biggest)},
+                                    computed<DtlLogFile>(74, biggestIn(program.measures))},
                         .helpTopic = "bestmeth",
                         .report = METH_RPT});
 }
@@ -181,7 +184,7 @@ void BST_BAIT_TBL(AnalysisProgram& program) {
                                     computed<DtlLogFile>(49, caught),
                                     {DtlLogFile::F::SPECIES, Picture::text(10), 53},
                                     computed<DtlLogFile>(64, date),
-                                    computed<DtlLogFile>(73, biggest)},
+                                    computed<DtlLogFile>(73, biggestIn(program.measures))},
                         .printKeyFirst = true,
                         .helpTopic = "bestbait",
                         .report = BAIT_RPT});
@@ -196,7 +199,7 @@ void BST_AREA_TBL(AnalysisProgram& program) {
                                     {DtlLogFile::F::SPECIES, Picture::text(10), 40},
                                     computed<DtlLogFile>(52, date),
                                     computed<DtlLogFile>(62, timeOfDay),
-                                    computed<DtlLogFile>(71, biggest)},
+                                    computed<DtlLogFile>(71, biggestIn(program.measures))},
                         .printKeyFirst = true,
                         .helpTopic = "bestarea",
                         .returnLabel = "= Return",

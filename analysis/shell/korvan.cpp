@@ -7,6 +7,7 @@
 #include "common/forms/screen_text.h"
 #include "common/shell/open_files.h"
 #include "common/shell/splash_screen.h"
+#include "common/shell/units_setting.h"
 #include "common/ui/help_file.h"
 #include "common/values/text.h"
 
@@ -42,6 +43,7 @@ void KORVAN(AnalysisProgram& program) {
   screen.clear();
   rt.setHelpFile(helpFileFor(program.dataDirectory));
   G_OPENFILES(program);
+  program.measures = MeasureText(unitsForRun(rt, program.dataDirectory));
   screen.resetHue();
   drawSplashScreen(rt, "");
   rt.setIdle([&rt] { STAT_LINE(rt); }, 1);

@@ -37,6 +37,7 @@ struct Prepared {
   std::string areaText;  // "(detail)" of the area record
   std::string label1;    // LORAN labels of the location
   std::string label2;
+  MeasureText measures;  // the run's units
 };
 
 // How one detail report differs from the others.
@@ -83,7 +84,9 @@ bool stopRequested(Runtime& rt, KeyCode& lastKey) { return rt.stopKeyWaiting({ke
 class DetailReportRun {
  public:
   DetailReportRun(AnalysisProgram& program, const DetailReport& detail, PrintMode mode, ReportOutput output)
-      : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail), run_(mode, output, detail.kind) {}
+      : p_(program), f_(program.files), GLO_(program.GLO), detail_(detail), run_(mode, output, detail.kind) {
+    prepared_.measures = program.measures;
+  }
 
   void run();
 
@@ -289,12 +292,12 @@ void DetailReportRun::run() {
   }
 }
 
-std::string wind(const DtlLogFile& d) { return d.WIND_SPEED.str(); }
+std::string wind(const DtlLogFile& d, const Prepared& p) { return p.measures.text(Quantity::Speed, d.WIND_SPEED.str()); }
 // The area report's long form leaves a calm (a speed of 0, or none) blank.
-std::string windUnlessCalm(const DtlLogFile& d) {
+std::string windUnlessCalm(const DtlLogFile& d, const Prepared& p) {
   const std::string_view speed = d.WIND_SPEED.clip();
   const bool calm = speed.find_first_not_of("0 ") == std::string_view::npos;
-  return calm ? std::string(2, ' ') : wind(d);
+  return calm ? std::string(2, ' ') : wind(d, p);
 }
 
 const DetailReport& timeReport() {
@@ -325,11 +328,11 @@ const DetailReport& timeReport() {
                 PrintLine().at(7, "Bait:").at(13, fit(p.bait, 67)),
                 PrintLine()
                     .at(6, "Depth:")
-                    .at(13, formatUnsigned(d.DEPTH, 6, 2))
+                    .at(13, p.measures.figure(Quantity::Depth, d.DEPTH, 6, 2))
                     .at(23, "pH:")
                     .at(27, formatUnsigned(d.PH, 4, 1))
                     .at(33, "Water Level:")
-                    .at(45, formatUnsigned(h.WATER_LEVEL, 5))
+                    .at(45, p.measures.figure(Quantity::Depth, h.WATER_LEVEL, 5, 0))
                     .at(54, "Color:")
                     .at(60, h.WATER_COLOR.str()),
                 PrintLine()
@@ -338,11 +341,11 @@ const DetailReport& timeReport() {
                     .at(35, "Wind:")
                     .at(41, d.WIND_DIR.str())
                     .at(45, "@")
-                    .at(47, wind(d))
+                    .at(47, wind(d, p))
                     .at(51, "Moon:")
                     .at(57, h.MOON.str())
                     .at(62, "Barometer:")
-                    .at(73, formatUnsigned(d.BAROMETER, 5, 2)),
+                    .at(73, p.measures.figure(Quantity::Pressure, d.BAROMETER, 5, 2)),
                 ""};
           },
   };
@@ -377,11 +380,11 @@ const DetailReport& methodReport() {
                 PrintLine().at(11, d.AREA_DETAIL.str()),
                 PrintLine()
                     .at(4, "Depth:")
-                    .at(11, formatUnsigned(d.DEPTH, 6, 2))
+                    .at(11, p.measures.figure(Quantity::Depth, d.DEPTH, 6, 2))
                     .at(22, "pH:")
                     .at(26, formatUnsigned(d.PH, 4, 1))
                     .at(32, "Water Level:")
-                    .at(44, formatUnsigned(h.WATER_LEVEL, 5))
+                    .at(44, p.measures.figure(Quantity::Depth, h.WATER_LEVEL, 5, 0))
                     .at(52, "Color:")
                     .at(59, d.WATER_COLOR.str()),
                 PrintLine()
@@ -390,9 +393,9 @@ const DetailReport& methodReport() {
                     .at(33, "Wind:")
                     .at(39, d.WIND_DIR.str())
                     .at(43, "@")
-                    .at(45, wind(d))
+                    .at(45, wind(d, p))
                     .at(50, "Barometer:")
-                    .at(61, formatUnsigned(d.BAROMETER, 5, 2))
+                    .at(61, p.measures.figure(Quantity::Pressure, d.BAROMETER, 5, 2))
                     .at(71, "Moon:")
                     .at(77, h.MOON.str()),
                 ""};
@@ -429,11 +432,11 @@ const DetailReport& baitReport() {
                 PrintLine().at(12, d.AREA_DETAIL.str()),
                 PrintLine()
                     .at(5, "Depth:")
-                    .at(12, formatUnsigned(d.DEPTH, 6, 2))
+                    .at(12, p.measures.figure(Quantity::Depth, d.DEPTH, 6, 2))
                     .at(22, "pH:")
                     .at(26, d.PH.scaled() == 0 ? std::string("    ") : formatUnsigned(d.PH, 4, 1))
                     .at(33, "Water Level:")
-                    .at(45, formatUnsigned(h.WATER_LEVEL, 5))
+                    .at(45, p.measures.figure(Quantity::Depth, h.WATER_LEVEL, 5, 0))
                     .at(54, "Color:")
                     .at(60, d.WATER_COLOR.str()),
                 PrintLine()
@@ -442,11 +445,11 @@ const DetailReport& baitReport() {
                     .at(33, "Wind:")
                     .at(39, d.WIND_DIR.str())
                     .at(43, "@")
-                    .at(45, wind(d))
+                    .at(45, wind(d, p))
                     .at(50, "Moon:")
                     .at(56, h.MOON.str())
                     .at(62, "Barometer:")
-                    .at(73, formatUnsigned(d.BAROMETER, 5, 2)),
+                    .at(73, p.measures.figure(Quantity::Pressure, d.BAROMETER, 5, 2)),
                 ""};
           },
   };
@@ -481,11 +484,11 @@ const DetailReport& areaReport() {
                 PrintLine().at(4, "Bait:").at(10, fit(p.bait, 67)),
                 PrintLine()
                     .at(3, "Depth:")
-                    .at(10, formatUnsigned(d.DEPTH, 6, 2))
+                    .at(10, p.measures.figure(Quantity::Depth, d.DEPTH, 6, 2))
                     .at(20, "pH:")
                     .at(24, formatUnsigned(d.PH, 4, 1))
                     .at(30, "Water Level:")
-                    .at(42, formatUnsigned(h.WATER_LEVEL, 5))
+                    .at(42, p.measures.figure(Quantity::Depth, h.WATER_LEVEL, 5, 0))
                     .at(51, "Color:")
                     .at(57, d.WATER_COLOR.str()),
                 PrintLine()
@@ -494,11 +497,11 @@ const DetailReport& areaReport() {
                     .at(31, "Wind:")
                     .at(37, d.WIND_DIR.str())
                     .at(41, "@")
-                    .at(43, windUnlessCalm(d))
+                    .at(43, windUnlessCalm(d, p))
                     .at(48, "Moon:")
                     .at(54, h.MOON.str())
                     .at(59, "Barometer:")
-                    .at(70, formatUnsigned(d.BAROMETER, 5, 2)),
+                    .at(70, p.measures.figure(Quantity::Pressure, d.BAROMETER, 5, 2)),
                 PrintLine()
                     .at(8, "LORAN Waypoint:")
                     .at(24, formatUnsigned(d.WAYPOINT, 3))

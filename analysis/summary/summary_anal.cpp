@@ -153,6 +153,7 @@ void deliverSummary(AnalysisProgram& program, ReportRun& run) {
   const SummaryLookups lookups{
       .describe = [&program](std::string_view species) { return speciesDescription(program, species); },
       .biggestFish = [&program](const SummaryEntry& entry) { return biggestFishStory(program, entry); },
+      .measures = program.measures,
   };
   const Report summary = writeSummary(run.tally, lookups, printed);
   if (printed && run.detailJob != nullptr) {

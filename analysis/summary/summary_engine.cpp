@@ -5,11 +5,11 @@
 #include <map>
 #include <optional>
 
-#include "common/values/utf8.h"
 #include "common/report/print_line.h"
 #include "common/values/numbers.h"
 #include "common/values/picture.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 
 namespace korv::analysis {
 namespace {
@@ -291,7 +291,8 @@ void SummaryWriter::rankedRow(const std::string& label, int labelCol, int labelW
       .figure(43, count(row.occurrences, 4), 4)
       .at(50, formatUnsigned(row.fishPerOccurrence(), 5, 1));
   if (showSingleDate && row.occurrences == 1) line.at(55, "*").at(56, formatDate(singleDate));
-  line.at(66, formatUnsigned(row.averageSize(), 6, 2)).at(74, formatUnsigned(row.biggest, 6, 2));
+  const MeasureText& m = lookups_.measures;
+  line.at(66, m.figure(Quantity::Length, row.averageSize(), 6, 2)).at(74, m.figure(Quantity::Length, row.biggest, 6, 2));
   report_.print({line});
 }
 
@@ -301,8 +302,8 @@ void SummaryWriter::speciesTotals() {
     report_.print({PrintLine()
                        .figure(5, count(run.fish, 4), 4)
                        .at(10, fit(lookups_.describe(species), 20))
-                       .at(50, formatUnsigned(run.averageSize(), 6, 2))
-                       .at(63, formatUnsigned(run.biggest, 6, 2))
+                       .at(50, lookups_.measures.figure(Quantity::Length, run.averageSize(), 6, 2))
+                       .at(63, lookups_.measures.figure(Quantity::Length, run.biggest, 6, 2))
                        .at(72, formatDate(run.biggestDate))});
   }
 }
@@ -388,19 +389,23 @@ void SummaryWriter::conditions() {
   const Conditions& c = listed_;
   const std::string barometer =
       c.readings == 0 ? std::string(kNoData)
-                      : formatUnsigned(static_cast<double>(c.pressureHundredths) / 100 / static_cast<double>(c.readings), 6, 2);
-  auto line = [&](std::string_view left, const Spread& s, std::string_view right, std::string_view value) {
+                      : lookups_.measures.figure(Quantity::Pressure,
+                                                 static_cast<double>(c.pressureHundredths) / 100 / static_cast<double>(c.readings), 6, 2);
+  const MeasureText& m = lookups_.measures;
+  auto line = [&](std::string_view left, Quantity quantity, const Spread& s, std::string_view right, std::string_view value) {
     return PrintLine()
         .at(21 - static_cast<int>(utf8::length(left)), left)
-        .at(22, formatUnsigned(average(s), 4, 1))
-        .at(27, "(" + formatUnsigned(static_cast<double>(s.low), 4, 1) + "-" + formatUnsigned(static_cast<double>(s.high), 4, 1) + ")")
+        .at(22, m.workedOut(quantity, average(s), 4, 1))
+        .at(27, "(" + m.workedOut(quantity, static_cast<double>(s.low), 4, 1) + "-" +
+                    m.workedOut(quantity, static_cast<double>(s.high), 4, 1) + ")")
         .at(57 - static_cast<int>(utf8::length(right)), right)
         .at(57, fit(trim(value), 20))
         .str();
   };
   report_.print({"", PrintLine().at(18, "* * * * * Most Productive Conditions * * * * *"), PrintLine().at(23, "Ave  Low   Hi"),
-                 line("Air Temp:", c.air, "Sky:", mostFish(c.sky)), line("Water Temp:", c.water, "Water Color:", mostFish(c.colour)),
-                 line("Depth:", c.depth, "Barometer:", barometer)});
+                 line("Air Temp:", Quantity::Temperature, c.air, "Sky:", mostFish(c.sky)),
+                 line("Water Temp:", Quantity::Temperature, c.water, "Water Color:", mostFish(c.colour)),
+                 line("Depth:", Quantity::Depth, c.depth, "Barometer:", barometer)});
 }
 
 void SummaryWriter::moonPhases() {
@@ -420,15 +425,16 @@ void SummaryWriter::biggestFish() {
   if (!f_.best) return;
   const SummaryEntry& best = *f_.best;
   const BiggestFishStory story = lookups_.biggestFish(best);
-  std::string depth = formatUnsigned(story.depth, 6, 2);
-  if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(formatUnsigned(story.trollingSpeed, 5, 1)));
+  const MeasureText& m = lookups_.measures;
+  std::string depth = m.figure(Quantity::Depth, story.depth, 6, 2);
+  if (story.trollingSpeed != 0) depth += "   SPEED: " + std::string(trim(m.figure(Quantity::Speed, story.trollingSpeed, 5, 1)));
   std::string wind(clip(story.windDirection));
-  if (!clip(story.windSpeed).empty()) wind += " @ " + std::string(clip(story.windSpeed));
+  if (!clip(story.windSpeed).empty()) wind += " @ " + std::string(clip(m.text(Quantity::Speed, story.windSpeed)));
   ReportSection block{
       "",
       PrintLine().at(19, "* * * * *  Biggest Fish Information * * * * *"),
       PrintLine()
-          .at(1, formatUnsigned(-best.biggest, 6, 2))
+          .at(1, m.figure(Quantity::Length, -best.biggest, 6, 2))
           .at(8, lookups_.describe(best.species))
           .at(30, "ON")
           .at(34, formatDate(best.date))
@@ -441,15 +447,15 @@ void SummaryWriter::biggestFish() {
       PrintLine().at(3, "Depth:").at(20, depth),
       PrintLine()
           .at(3, "Air Temp:")
-          .at(20, formatUnsigned(static_cast<double>(story.airTemp), 3))
+          .at(20, m.figure(Quantity::Temperature, static_cast<double>(story.airTemp), 3, 0))
           .at(30, "Sky:")
           .at(35, story.sky)
           .at(60, "Bar:")
-          .at(65, formatUnsigned(story.barometer, 5, 2)),
+          .at(65, m.figure(Quantity::Pressure, story.barometer, 5, 2)),
       PrintLine().at(3, "Wind Dir:").at(20, wind).at(30, "Moon:").at(36, story.moon),
       PrintLine()
           .at(3, "Water Temp:")
-          .at(20, story.waterTemp)
+          .at(20, m.text(Quantity::Temperature, story.waterTemp))
           .at(30, "Water Color:")
           .at(43, story.waterColor)
           .at(65, "pH:")

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "common/values/measure_text.h"
 
 #include "common/report/report.h"
 #include "common/values/dates.h"
@@ -79,6 +80,8 @@ struct SummaryLookups {
   std::function<std::string(std::string_view species)> describe;
   // The catch behind an entry, its trip and its area.
   std::function<BiggestFishStory(const SummaryEntry& entry)> biggestFish;
+  // The units its measures are shown in.
+  MeasureText measures;
 };
 
 // The species-description rule: the description; the abbreviation followed by " (Unknown

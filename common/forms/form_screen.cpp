@@ -218,7 +218,13 @@ EditResult FormScreen::edit(int index) {
   std::string text = f.binding.text();
   for (;;) {
     const EditResult result = editEntry(rt_, *window_, entry, text, behaviour_.alerted);
-    if (result.end == EditEnd::Cancel || f.binding.store(text)) return result;
+    if (result.end == EditEnd::Cancel) return result;
+    if (f.binding.store(text)) {
+      if (f.binding.keptAs) {
+        if (const std::string kept = f.binding.keptAs(text); !kept.empty()) rt_.flash(kept);
+      }
+      return result;
+    }
     if (result.end == EditEnd::Previous) return result;  // going back drops what could not be taken
     rt_.screen().beep();                                 // not a valid value: stay on the field
     if (!f.refused.empty() && layout_.messageRow > 0) {

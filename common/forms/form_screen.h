@@ -27,6 +27,9 @@ namespace korv {
 struct FieldBinding {
   std::function<std::string()> text;
   std::function<bool(std::string_view)> store;  // false: the text is not a valid value; nothing stored
+  // Once stored: what the typed text was kept as when the log could not keep it as typed (a
+  // speed typed finer than the log's step), said to the user; "" when kept as typed.
+  std::function<std::string(std::string_view typed)> keptAs;
 };
 
 // A record field through a picture (text fields as they stand).

@@ -1,5 +1,7 @@
 #include "common/forms/list_screen.h"
 
+#include "common/records/measures.h"
+
 #include <algorithm>
 
 #include "common/forms/field_editor.h"
@@ -8,6 +10,14 @@
 #include "common/values/utf8.h"
 
 namespace korv {
+
+ListColumn measureColumn(int field, Picture picture, int col, const MeasureText& measures) {
+  if (!measures.metric()) return {.field = field, .picture = picture, .col = col};
+  return {.col = col, .text = [field, picture, &measures](RecordFile& file) {
+            const RecordBuffer& record = file.record();
+            return measures.figure(quantityOf(record.layout(), field), record.number(field), picture.width(), picture.decimals());
+          }};
+}
 namespace {
 
 constexpr int kLocatorWaitHundredths = 50;

@@ -21,6 +21,7 @@
 #include "common/forms/screen_text.h"
 #include "common/records/record_file.h"
 #include "common/ui/runtime.h"
+#include "common/values/measure_text.h"
 #include "common/values/picture.h"
 
 namespace korv {
@@ -39,6 +40,9 @@ template <typename File, typename Text>
 ListColumn computed(int col, Text text, int line = 0) {
   return {.col = col, .line = line, .text = [text](RecordFile& file) { return std::string(text(static_cast<File&>(file))); }};
 }
+
+// A measured field (measures.h) in the run's units: as a plain column in imperial.
+ListColumn measureColumn(int field, Picture picture, int col, const MeasureText& measures);
 
 // Which records a list whose file is a `File` shows, from that file's own record.
 template <typename File, typename Test>

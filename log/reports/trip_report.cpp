@@ -28,7 +28,7 @@ std::string clipped(std::string_view text) { return std::string(clip(text)); }
 class TripReportWriter {
  public:
   TripReportWriter(LogProgram& program, const std::function<bool()>& stopRequested)
-      : p_(program), f_(program.files), stopRequested_(stopRequested) {}
+      : p_(program), f_(program.files), measures_(program.measures), stopRequested_(stopRequested) {}
 
   std::optional<Report> write();
 
@@ -43,6 +43,7 @@ class TripReportWriter {
 
   LogProgram& p_;
   DataFiles& f_;
+  const MeasureText& measures_;
   const std::function<bool()>& stopRequested_;
   std::string printed_;
   std::string location_;
@@ -78,26 +79,30 @@ ReportSection TripReportWriter::locationSection() const {
 
 ReportSection TripReportWriter::weatherSection() const {
   const auto& HDR = f_.HDR;
-  auto change = [](double value, int width) {
-    return "(" + formatUnsigned(value, 5, 2) + ")" + std::string(static_cast<size_t>(width - 7), ' ');
+  auto change = [this](Quantity quantity, double value, int width) {
+    return "(" + measures_.figure(quantity, value, 5, 2) + ")" + std::string(static_cast<size_t>(width - 7), ' ');
   };
   return {"WEATHER CONDITIONS:",
           PrintLine()
               .at(14, "AIR TEMP:")
-              .at(24, formatUnsigned(HDR.AIR_TEMP, 3))
+              .at(24, measures_.figure(Quantity::Temperature, HDR.AIR_TEMP, 3, 0))
               .at(49, "BAROMETER:")
-              .at(60, formatUnsigned(HDR.BAROMETER, 5, 2))
+              .at(60, measures_.figure(Quantity::Pressure, HDR.BAROMETER, 5, 2))
               .at(66, HDR.BARO_TREND.str())
-              .at(67, change(HDR.BARO_CHANGE, 7)),
+              .at(67, change(Quantity::Pressure, HDR.BARO_CHANGE, 7)),
           PrintLine().at(18, "SKY :").at(24, HDR.SKY.str()).at(54, "MOON:").at(60, HDR.MOON.str()),
-          PrintLine().at(8, "WIND DIRECTION:").at(24, HDR.WIND_DIR.str()).at(28, "@").at(30, HDR.WIND_SPEED.str()),
+          PrintLine()
+              .at(8, "WIND DIRECTION:")
+              .at(24, HDR.WIND_DIR.str())
+              .at(28, "@")
+              .at(30, measures_.text(Quantity::Speed, HDR.WIND_SPEED.str())),
           PrintLine()
               .at(12, "WATER TEMP:")
-              .at(24, HDR.WATER_TEMP.str())
+              .at(24, measures_.text(Quantity::Temperature, HDR.WATER_TEMP.str()))
               .at(53, "LEVEL:")
-              .at(60, formatUnsigned(HDR.WATER_LEVEL, 6))
+              .at(60, measures_.figure(Quantity::Depth, HDR.WATER_LEVEL, 6, 0))
               .at(67, HDR.LEVEL_TREND.str())
-              .at(68, change(HDR.LEVEL_CHANGE, 7)),
+              .at(68, change(Quantity::Depth, HDR.LEVEL_CHANGE, 7)),
           PrintLine().at(17, "COLOR:").at(24, HDR.WATER_COLOR.str()).at(56, "pH:").at(60, formatUnsigned(HDR.PH, 4, 1)),
           "",
           PrintLine()
@@ -153,13 +158,16 @@ ReportSection TripReportWriter::conditionChanges() const {
   const auto& HDR = f_.HDR;
   std::vector<std::pair<std::string, std::string>> pairs;
   if (DTL.SKY.clip() != HDR.SKY.clip()) pairs.emplace_back("Sky:", DTL.SKY.str());
-  if (DTL.AIR_TEMP.value() != HDR.AIR_TEMP.scaled()) pairs.emplace_back("Air Temp:", formatUnsigned(DTL.AIR_TEMP, 3));
-  if (DTL.BAROMETER.scaled() != HDR.BAROMETER.scaled()) pairs.emplace_back("Barometer:", formatUnsigned(DTL.BAROMETER, 7, 2));
+  if (DTL.AIR_TEMP.value() != HDR.AIR_TEMP.scaled())
+    pairs.emplace_back("Air Temp:", measures_.figure(Quantity::Temperature, DTL.AIR_TEMP, 3, 0));
+  if (DTL.BAROMETER.scaled() != HDR.BAROMETER.scaled())
+    pairs.emplace_back("Barometer:", measures_.figure(Quantity::Pressure, DTL.BAROMETER, 7, 2));
   if (DTL.WIND_DIR.clip() != HDR.WIND_DIR.clip() || DTL.WIND_SPEED.clip() != HDR.WIND_SPEED.clip()) {
-    pairs.emplace_back("Wind:", DTL.WIND_DIR.str() + "@" + DTL.WIND_SPEED.str());
+    pairs.emplace_back("Wind:", DTL.WIND_DIR.str() + "@" + measures_.text(Quantity::Speed, DTL.WIND_SPEED.str()));
   }
   if (DTL.WATER_COLOR.clip() != HDR.WATER_COLOR.clip()) pairs.emplace_back("Water Color:", DTL.WATER_COLOR.str());
-  if (DTL.WATER_TEMP.clip() != HDR.WATER_TEMP.clip()) pairs.emplace_back("Water Temp:", DTL.WATER_TEMP.str());
+  if (DTL.WATER_TEMP.clip() != HDR.WATER_TEMP.clip())
+    pairs.emplace_back("Water Temp:", measures_.text(Quantity::Temperature, DTL.WATER_TEMP.str()));
   // A catch's pH left blank (0) is no reading, so no change.
   if (DTL.PH.scaled() != 0 && DTL.PH.scaled() != HDR.PH.scaled()) pairs.emplace_back("Water pH:", formatUnsigned(DTL.PH, 4, 1));
   ReportSection lines;

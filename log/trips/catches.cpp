@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/values/utf8.h"
 #include "common/fishing/clock_time.h"
 #include "common/fishing/largest_fish.h"
 #include "common/fishing/species_description.h"
@@ -13,7 +12,9 @@
 #include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
+#include "common/forms/measure_binding.h"
 #include "common/values/text.h"
+#include "common/values/utf8.h"
 #include "log/procedures.h"
 #include "log/trips/catch_fields.h"
 #include "log/trips/propagation.h"
@@ -60,8 +61,8 @@ ListLayout catchListLayout(LogProgram& program) {
                   computed<DtlLogFile>(6, [&program](DtlLogFile& d) { return fit(speciesDescription(program, d.SPECIES.value()), 20); }),
                   {DtlLogFile::F::AREA, Picture::text(30), 27},
                   computed<DtlLogFile>(58, [](DtlLogFile& d) { return formatTime12(d.TIME); }),
-                  {DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 66},
-                  {DtlLogFile::F::BIGGEST, Picture::number(6, 2), 73}},
+                  measureColumn(DtlLogFile::F::AVG_SIZE, Picture::number(6, 2), 66, program.measures),
+                  measureColumn(DtlLogFile::F::BIGGEST, Picture::number(6, 2), 73, program.measures)},
       .barCol = 2,
       .barWidth = 78,
       .rowAttr = kBand,
@@ -140,7 +141,7 @@ FormLayout CatchForm::layout() {
       .texts = {{1, 29, "TRIP DETAIL INFORMATION"},
                 {5, 3, "*"},          {5, 4, "Time"},           {5, 22, "*"},          {5, 23, "Area:"},
                 {7, 15, "Addl. Detail:"}, {9, 10, "Air Temp"},  {9, 27, "Sky"},        {9, 54, "   Barometer"},
-                {10, 4, "Wind Direction"}, {10, 27, "MPH"},      {11, 8, "Water Temp"}, {11, 25, "Color "},
+                {10, 4, "Wind Direction"}, {10, 27, p_.measures.label(Quantity::Speed)},      {11, 8, "Water Temp"}, {11, 25, "Color "},
                 {11, 59, "     pH"},  {12, 4, "Loran Waypoint"}, {12, 34, ":"},        {13, 34, ":"},
                 {15, 3, "*"},         {15, 4, "Species"},       {16, 3, "*"},          {16, 4, "# Caught"},
                 {16, 28, "Ave. Size"}, {16, 51, "Biggest Fish "}, {18, 3, "*"},        {18, 4, "Method"},
@@ -161,12 +162,12 @@ FormLayout CatchForm::layout() {
                .digitsOnly = true, .allowed = ":"},
               textEntry(kArea, 5, 29, 30, bindRecordField(r, F::AREA)),
               textEntry(kAreaDetail, 7, 29, 50, bindRecordField(r, F::AREA_DETAIL)),
-              number(kAirTemp, 9, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3))),
+              number(kAirTemp, 9, 19, 3, bindMeasure(r, F::AIR_TEMP, Picture::number(3), p_.measures)),
               textEntry(kSky, 9, 31, 20, bindRecordField(r, F::SKY)),
-              number(kBarometer, 9, 67, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2))),
+              number(kBarometer, 9, 67, 5, bindMeasure(r, F::BAROMETER, Picture::number(5, 2), p_.measures)),
               textEntry(kWindDir, 10, 19, 3, bindRecordField(r, F::WIND_DIR)),
-              textEntry(kWindSpeed, 10, 31, 2, bindRecordField(r, F::WIND_SPEED)),
-              textEntry(kWaterTemp, 11, 19, 2, bindRecordField(r, F::WATER_TEMP)),
+              textEntry(kWindSpeed, 10, 31, 2, bindMeasure(r, F::WIND_SPEED, Picture::number(2), p_.measures)),
+              textEntry(kWaterTemp, 11, 19, 2, bindMeasure(r, F::WATER_TEMP, Picture::number(2), p_.measures)),
               textEntry(kWaterColor, 11, 31, 20, bindRecordField(r, F::WATER_COLOR)),
               number(kPh, 11, 67, 4, bindRecordField(r, F::PH, Picture::number(4, 1))),
               number(kWaypoint, 12, 19, 3, bindRecordField(r, F::WAYPOINT, Picture::number(3))),
@@ -174,12 +175,12 @@ FormLayout CatchForm::layout() {
               textEntry(kCoord2, 13, 37, 10, bindRecordField(r, F::COORD2)),
               textEntry(kSpecies, 15, 13, 10, bindRecordField(r, F::SPECIES)),
               number(kCaught, 16, 13, 3, bindInteger(GLO_.COUNT, Picture::number(3))),
-              number(kAvgSize, 16, 38, 6, bindRecordField(r, F::AVG_SIZE, Picture::number(6, 2))),
-              number(kBiggest, 16, 64, 6, bindRecordField(r, F::BIGGEST, Picture::number(6, 2))),
+              number(kAvgSize, 16, 38, 6, bindMeasure(r, F::AVG_SIZE, Picture::number(6, 2), p_.measures)),
+              number(kBiggest, 16, 64, 6, bindMeasure(r, F::BIGGEST, Picture::number(6, 2), p_.measures)),
               textEntry(kMethod, 18, 13, 20, bindRecordField(r, F::METHOD)),
-              number(kTrollSpeed, 18, 64, 5, bindRecordField(r, F::TROLL_SPEED, Picture::number(5, 1))),
+              number(kTrollSpeed, 18, 64, 5, bindMeasure(r, F::TROLL_SPEED, Picture::number(5, 1), p_.measures)),
               textEntry(kTackle, 19, 13, 30, bindRecordField(r, F::TACKLE)),
-              number(kDepth, 19, 64, 6, bindRecordField(r, F::DEPTH, Picture::number(6, 2))),
+              number(kDepth, 19, 64, 6, bindMeasure(r, F::DEPTH, Picture::number(6, 2), p_.measures)),
               textEntry(kBait, 21, 13, 30, bindRecordField(r, F::BAIT)),
               textEntry(kBaitColor, 21, 45, 30, bindRecordField(r, F::BAIT_COLOR)),
               textEntry(kBaitSize, 22, 13, 10, bindRecordField(r, F::BAIT_SIZE)),

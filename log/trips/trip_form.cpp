@@ -14,6 +14,7 @@
 #include "common/forms/field_presets.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
+#include "common/forms/measure_binding.h"
 #include "common/records/key_form.h"
 #include "common/values/text.h"
 #include "log/procedures.h"
@@ -160,17 +161,17 @@ FormLayout TripForm::layout() {
           {
               textEntry(kLocation, 4, 31, 30, bindRecordField(r, F::LOCATION)),
               dateEntry(kDate, 6, 8, bindNumber(GLO_.DATE_ENTRY, Picture::date())),
-              numberEntry(kAirTemp, 8, 19, 3, bindRecordField(r, F::AIR_TEMP, Picture::number(3)), ".:-/"),
-              numberEntry(kBarometer, 8, 41, 5, bindRecordField(r, F::BAROMETER, Picture::number(5, 2)), ".:-/"),
-              numberEntry(kBaroChange, 8, 56, 5, bindRecordField(r, F::BARO_CHANGE, Picture::number(5, 2)), ".:-/"),
+              numberEntry(kAirTemp, 8, 19, 3, bindMeasure(r, F::AIR_TEMP, Picture::number(3), p_.measures), ".:-/"),
+              numberEntry(kBarometer, 8, 41, 5, bindMeasure(r, F::BAROMETER, Picture::number(5, 2), p_.measures), ".:-/"),
+              numberEntry(kBaroChange, 8, 56, 5, bindMeasure(r, F::BARO_CHANGE, Picture::number(5, 2), p_.measures), ".:-/"),
               choiceField(kBaroTrend, 1, bindRecordField(r, F::BARO_TREND), trend, {{8, 66}, {9, 66}, {10, 66}}),
               textEntry(kWindDir, 9, 19, 3, bindRecordField(r, F::WIND_DIR)),
-              textEntry(kWindSpeed, 9, 36, 2, bindRecordField(r, F::WIND_SPEED)),
+              textEntry(kWindSpeed, 9, 36, 2, bindMeasure(r, F::WIND_SPEED, Picture::number(2), p_.measures)),
               textEntry(kSky, 10, 7, 20, bindRecordField(r, F::SKY)),
               choiceField(kMoon, 2, bindRecordField(r, F::MOON), {"F", "N", "FQ", "LQ"}, {{10, 40}, {10, 42}, {10, 44}, {10, 47}}),
-              textEntry(kWaterTemp, 12, 22, 2, bindRecordField(r, F::WATER_TEMP)),
-              numberEntry(kWaterLevel, 12, 37, 5, bindRecordField(r, F::WATER_LEVEL, Picture::number(5)), ".:-/"),
-              numberEntry(kLevelChange, 12, 56, 5, bindRecordField(r, F::LEVEL_CHANGE, Picture::number(5, 2)), ".:-/"),
+              textEntry(kWaterTemp, 12, 22, 2, bindMeasure(r, F::WATER_TEMP, Picture::number(2), p_.measures)),
+              numberEntry(kWaterLevel, 12, 37, 5, bindMeasure(r, F::WATER_LEVEL, Picture::number(5), p_.measures), ".:-/"),
+              numberEntry(kLevelChange, 12, 56, 5, bindMeasure(r, F::LEVEL_CHANGE, Picture::number(5, 2), p_.measures), ".:-/"),
               choiceField(kLevelTrend, 1, bindRecordField(r, F::LEVEL_TREND), trend, {{12, 66}, {13, 66}, {14, 66}}),
               textEntry(kWaterColor, 13, 22, 20, bindRecordField(r, F::WATER_COLOR)),
               numberEntry(kPh, 13, 52, 4, bindRecordField(r, F::PH, Picture::number(4, 1)), ".:-/"),
