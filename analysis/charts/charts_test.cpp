@@ -168,6 +168,49 @@ TEST(ChartTally, TheMoonChartComparesFishPerTrip) {
   EXPECT_EQ(moon.bars[1].figure(ChartMeasure::PerTrip), "26.1/trip (10 trips)");
 }
 
+// Water temperatures as the log keeps them (°F) fall in 5 °F bands, or in metric in 3 °C
+// bands of the whole degrees the screens show; below freezing bands count down from 0.
+TEST(ChartTally, WaterBandsInEitherUnit) {
+  const ChartTally imperial(0, 0);
+  const ChartTally metric(0, 0, Units::Metric);
+  struct Case {
+    const char* typed;
+    std::optional<int> fahrenheitBand, celsiusBand;
+  };
+  const Case cases[] = {{"55", 55, 12},  // 12.8 °C shows as 13
+                        {"53", 50, 12},  // 11.7 °C shows as 12
+                        {"52", 50, 9},
+                        {"32", 30, 0},
+                        {"30", 30, -3},
+                        {"  ", std::nullopt, std::nullopt},
+                        {"0", std::nullopt, std::nullopt},
+                        {"5O", std::nullopt, std::nullopt}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(imperial.waterBand(c.typed), c.fahrenheitBand) << c.typed;
+    EXPECT_EQ(metric.waterBand(c.typed), c.celsiusBand) << c.typed;
+  }
+  EXPECT_EQ(imperial.bandLabel(55), "55-59");
+  EXPECT_EQ(metric.bandLabel(12), "12-14");
+  EXPECT_EQ(metric.bandLabel(-3), "-3--1");
+
+  ChartTally tally(0, 0, Units::Metric);
+  const DayNumber day = dayNumber(2020, 6, 1);
+  tally.addTrip({day, 6, "NM", "", "50"});
+  tally.addCatch({day, 6, timeValue(7, 0), 3, "NM", "", "50"});
+  tally.addTrip({day + 1, 6, "NM", "", "61"});
+  tally.addCatch({day + 1, 6, timeValue(7, 0), 5, "NM", "", "61"});
+  const std::vector<Chart> charts = tally.charts();
+  const auto found = std::find_if(charts.begin(), charts.end(), [](const Chart& c) { return c.category == "Water temp."; });
+  ASSERT_NE(found, charts.end());
+  const Chart& water = *found;
+  EXPECT_EQ(water.subject, "WATER TEMPERATURE (°C)");
+  ASSERT_EQ(water.bars.size(), 3u);  // 9-11, the empty 12-14, 15-17
+  EXPECT_EQ(water.bars[0].label, "9-11");
+  EXPECT_EQ(water.bars[1].fish, 0);
+  EXPECT_EQ(water.bars[2].label, "15-17");
+  EXPECT_EQ(water.bars[2].fish, 5);
+}
+
 }  // namespace
 }  // namespace korv::analysis
 

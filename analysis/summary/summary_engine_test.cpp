@@ -141,6 +141,20 @@ TEST(SummaryEngine, WritesEachAnalysisAsItIsPrinted) {
   }
 }
 
+// The same season's area summary in metric: every measure converted in its own column, the
+// rest of the report as the imperial one.
+TEST(SummaryEngine, WritesTheMeasuresInMetricWhenAsked) {
+  SummaryLookups metric = lookups();
+  metric.measures = MeasureText(Units::Metric);
+  expectGolden(writeSummary(SummaryKind::Area, aSeason(), metric, false).bytes(), "summary_area_metric.txt");
+  const auto imperialLines = linesOf(writeSummary(SummaryKind::Area, aSeason(), lookups(), false));
+  const auto metricLines = linesOf(writeSummary(SummaryKind::Area, aSeason(), metric, false));
+  ASSERT_EQ(imperialLines.size(), metricLines.size());  // nothing moves to another line or page
+  EXPECT_EQ(lineWith(imperialLines, "Air Temp:").substr(0, 37), "           Air Temp: 65.0 (65.0-65.0)");
+  EXPECT_EQ(lineWith(metricLines, "Air Temp:").substr(0, 37), "           Air Temp: 18.3 (18.3-18.3)");
+  EXPECT_NE(lineWith(metricLines, "SPEED:").find("SPEED: 2.9"), std::string::npos);  // 1.8 mph
+}
+
 TEST(SummaryEngine, TimePeriodsComeInTimeOrderAndTheLastHourHoldsLateCatches) {
   std::vector<SummaryEntry> entries = {
       catchOf("WAL", 3, kJun02, "Reef", at(7, 15)),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/forms/measure_binding.h"
 #include "common/records/data_files.h"
 #include "common/values/text.h"
 #include "tests/support/scripted_console.h"
@@ -196,6 +197,45 @@ TEST_F(FormScreenTest, ChoiceFieldsKeepTheFirstLettersOfTheItem) {
   ASSERT_EQ(PAT.records(), 1);
   EXPECT_EQ(PAT.PRODUCTIVE.str(), "U");
   EXPECT_EQ(PAT.LEVEL.str(), "Secondary");
+}
+
+// Measured fields in metric: what the angler types is stored in the log's own units, shows
+// again as typed, and a speed finer than the log keeps is said as what it was kept as.
+TEST_F(FormScreenTest, MetricFiguresAreTypedAndKeptInTheLogsOwnUnits) {
+  DtlLogFile DTL;
+  RecordBuffer& r = DTL.record();
+  using F = DtlLogFile::F;
+  const MeasureText metric(Units::Metric);
+  DTL.AIR_TEMP = 61;  // shown as 16 °C until typed over
+  const FormLayout form{
+      .window = {.row = 1, .col = 1, .rows = 10, .cols = 40, .inside = colours(14, 1), .shadow = false},
+      .fields = {{.row = 2, .col = 2, .width = 6, .binding = bindMeasure(r, F::AVG_SIZE, Picture::number(6, 2), metric)},
+                 {.row = 3, .col = 2, .width = 5, .binding = bindMeasure(r, F::TROLL_SPEED, Picture::number(5, 1), metric)},
+                 {.row = 4, .col = 2, .width = 2, .binding = bindMeasure(r, F::WIND_SPEED, Picture::number(2), metric)},
+                 {.row = 5, .col = 2, .width = 2, .binding = bindMeasure(r, F::WATER_TEMP, Picture::number(2), metric)},
+                 {.row = 6, .col = 2, .width = 3, .binding = bindMeasure(r, F::AIR_TEMP, Picture::number(3), metric)},
+                 {.row = 7, .col = 2, .width = 5, .binding = bindMeasure(r, F::BAROMETER, Picture::number(5, 2), metric)}}};
+  console.then([&] { EXPECT_EQ(rt.screen().text(6, 2, 3), " 16"); });
+  console.type("64.5").press(key::Enter).type("3").press(key::Enter).type("12").press(key::Enter);
+  console.type("13").press(key::Enter).type("-5").press(key::Enter);
+  console.then([&] {
+    EXPECT_EQ(rt.screen().text(2, 2, 6), "  64.5");
+    EXPECT_EQ(rt.screen().text(3, 2, 5), "  3.1");
+    EXPECT_EQ(rt.screen().text(4, 2, 2), "11");
+    EXPECT_EQ(rt.screen().text(6, 2, 3), " -5");
+  });
+  console.type("1013").press(key::Enter);
+  EXPECT_EQ(FormScreen(rt, GLO, Request::Change, form, {}).run(), Answer::Done);
+  EXPECT_DOUBLE_EQ(DTL.AVG_SIZE.value(), 25.39);
+  EXPECT_DOUBLE_EQ(DTL.TROLL_SPEED.value(), 1.9);
+  EXPECT_EQ(DTL.WIND_SPEED.clip(), "7");
+  EXPECT_EQ(DTL.WATER_TEMP.clip(), "55");
+  EXPECT_EQ(DTL.AIR_TEMP, 23);
+  EXPECT_DOUBLE_EQ(DTL.BAROMETER.value(), 29.91);
+  EXPECT_EQ(form.fields[5].binding.text(), " 1013");
+  EXPECT_TRUE(console.rendered("KEPT AS 3.1 KM/H: THE LOG KEEPS 0.1 MPH"));
+  EXPECT_TRUE(console.rendered("KEPT AS 11 KM/H: THE LOG KEEPS WHOLE MPH"));
+  EXPECT_FALSE(console.rendered("KEPT AS 64.5"));  // kept as typed: nothing said
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/records/layouts.h"
 #include "common/values/clock.h"
 #include "common/values/cp437.h"
 #include "common/values/dates.h"
+#include "common/values/measure_text.h"
 #include "common/values/memory.h"
 #include "common/values/memory_table.h"
 #include "common/values/numbers.h"
@@ -240,6 +243,71 @@ TEST(Units, MeasuresConvertBothWays) {
   EXPECT_EQ(unitName(Quantity::Pressure, Units::Imperial), "inHg");
   EXPECT_EQ(unitsNamed("metric"), Units::Metric);
   EXPECT_EQ(unitsNamed("SI"), std::nullopt);
+}
+
+// How screens and reports show a stored figure: imperial exactly as the log always did,
+// metric converted to the decimals metricDecimals gives, a temperature's 0 blank.
+TEST(Units, FiguresShownInEitherUnit) {
+  const MeasureText imperial(Units::Imperial);
+  const MeasureText metric(Units::Metric);
+  struct Case {
+    Quantity quantity;
+    double stored;
+    int width, decimals;
+    const char* imperial;
+    const char* metric;
+  };
+  const Case cases[] = {
+      {Quantity::Length, 25.39, 6, 2, " 25.39", "  64.5"},  {Quantity::Length, 0, 6, 2, "  0.00", "   0.0"},
+      {Quantity::Temperature, 61, 3, 0, " 61", " 16"},      {Quantity::Temperature, 23, 3, 0, " 23", " -5"},
+      {Quantity::Temperature, 0, 3, 0, "  0", "   "},       {Quantity::Depth, 12.5, 6, 2, " 12.50", "  3.81"},
+      {Quantity::Depth, 571, 5, 0, "  571", "  174"},       {Quantity::Pressure, 29.92, 5, 2, "29.92", " 1013"},
+      {Quantity::Pressure, 0.05, 5, 2, " 0.05", "    2"},   {Quantity::Speed, 1.9, 5, 1, "  1.9", "  3.1"},
+      {Quantity::Length, 999.99, 6, 2, "999.99", "2540.0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(imperial.figure(c.quantity, c.stored, c.width, c.decimals), c.imperial) << c.stored;
+    EXPECT_EQ(metric.figure(c.quantity, c.stored, c.width, c.decimals), c.metric) << c.stored;
+  }
+  // Wind and water temperature are kept as typed text: whole figures convert, the rest stays.
+  EXPECT_EQ(metric.text(Quantity::Speed, "7 "), "11");
+  EXPECT_EQ(metric.text(Quantity::Temperature, "55"), "13");
+  EXPECT_EQ(metric.text(Quantity::Temperature, "  "), "  ");
+  EXPECT_EQ(metric.text(Quantity::Speed, "NE"), "NE");
+  EXPECT_EQ(metric.text(Quantity::Speed, "70"), "##");  // 113 km/h is wider than its place
+  EXPECT_EQ(imperial.text(Quantity::Speed, "7 "), "7 ");
+  EXPECT_EQ(metric.workedOut(Quantity::Temperature, 55.5, 4, 1), "13.1");
+  EXPECT_EQ(metric.label(Quantity::Speed), "KM/H");
+}
+
+// A figure typed in metric on the grid a field shows is kept as the stored figure nearest to
+// it and shows again as typed, wherever the stored step is finer than half the shown one.
+// Speeds are coarser in the log (0.1 mph, whole mph of wind): those come back as the nearest.
+TEST(Units, TypedMetricFiguresShowAgainAsTyped) {
+  const MeasureText metric(Units::Metric);
+  struct Field {
+    Quantity quantity;
+    int width, decimals;
+    double highest;  // in metric
+  };
+  const Field exact[] = {{Quantity::Length, 6, 2, 250},
+                         {Quantity::Temperature, 3, 0, 45},
+                         {Quantity::Depth, 6, 2, 300},
+                         {Quantity::Depth, 5, 0, 3000},
+                         {Quantity::Pressure, 5, 2, 1100}};
+  for (const Field& f : exact) {
+    const int shownDecimals = metricDecimals(f.quantity, f.decimals);
+    const double step = std::pow(10.0, -shownDecimals);
+    for (double typed = step; typed <= f.highest; typed += step) {
+      const double shownTyped = roundTo(typed, shownDecimals);
+      const double stored = storedFromMetric(f.quantity, shownTyped, f.decimals);
+      ASSERT_EQ(metric.figure(f.quantity, stored, f.width, f.decimals), Picture::number(f.width, shownDecimals).format(shownTyped))
+          << unitName(f.quantity, Units::Metric) << " " << shownTyped;
+    }
+  }
+  // 12 km/h is 7.46 mph: the log keeps 7, which is 11 km/h.
+  EXPECT_EQ(metric.figure(Quantity::Speed, storedFromMetric(Quantity::Speed, 12, 0), 2, 0), "11");
+  EXPECT_EQ(metric.figure(Quantity::Speed, storedFromMetric(Quantity::Speed, 3.0, 1), 5, 1), "  3.1");
 }
 
 // A PC printer's code page: its own characters as its bytes, the rest as the nearest ASCII.
