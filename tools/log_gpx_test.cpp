@@ -134,6 +134,20 @@ TEST_F(LogGpxTest, AGpxReaderFindsEveryPlacedWaypointWhereItWasTyped) {
       << contentsOf(gpx);
 }
 
+// Sizes on the map in the angler's units: the log's own figures, or centimetres named.
+TEST_F(LogGpxTest, SizesInTheChosenUnits) {
+  addCatch("Lake Erie", dayNumber(2024, 7, 6), timeValue(7, 0), "WAL", 2, "41.5", "-82.5");
+  f.DTL.AVG_SIZE = 25.39;
+  f.DTL.BIGGEST = 27.75;
+  ASSERT_TRUE(f.DTL.put());
+  GpxSummary summary;
+  ASSERT_EQ(writeGpx(log, gpx, "Lake Erie", &summary, nullptr, Units::Metric), "");
+  const std::string read = run("TZ=UTC gpsbabel -i gpx -f '" + gpx.string() + "' -o unicsv -F - 2>&1");
+  EXPECT_NE(read.find("\"2 Walleye on 07/06/24 at 07:00; average size 64.5 cm; biggest 70.5 cm; Lake Erie\""), std::string::npos) << read;
+  ASSERT_EQ(writeGpx(log, gpx, "Lake Erie", &summary), "");
+  EXPECT_NE(contentsOf(gpx).find("average size 25.39; biggest 27.75"), std::string::npos);
+}
+
 // Names in any alphabet reach the map as they were typed: gpsbabel reads them back.
 TEST_F(LogGpxTest, NamesInAnyAlphabetReadBackAsTyped) {
   addLocation("Øyeren", "L");

@@ -214,7 +214,8 @@ TEST_F(FormScreenTest, MetricFiguresAreTypedAndKeptInTheLogsOwnUnits) {
                  {.row = 4, .col = 2, .width = 2, .binding = bindMeasure(r, F::WIND_SPEED, Picture::number(2), metric)},
                  {.row = 5, .col = 2, .width = 2, .binding = bindMeasure(r, F::WATER_TEMP, Picture::number(2), metric)},
                  {.row = 6, .col = 2, .width = 3, .binding = bindMeasure(r, F::AIR_TEMP, Picture::number(3), metric)},
-                 {.row = 7, .col = 2, .width = 5, .binding = bindMeasure(r, F::BAROMETER, Picture::number(5, 2), metric)}}};
+                 {.row = 7, .col = 2, .width = 5, .binding = bindMeasure(r, F::BAROMETER, Picture::number(5, 2), metric)},
+                 {.row = 8, .col = 2, .width = 6, .binding = bindMeasure(r, F::BIGGEST, Picture::number(6, 2), metric)}}};
   console.then([&] { EXPECT_EQ(rt.screen().text(6, 2, 3), " 16"); });
   console.type("64.5").press(key::Enter).type("3").press(key::Enter).type("12").press(key::Enter);
   console.type("13").press(key::Enter).type("-5").press(key::Enter);
@@ -224,7 +225,7 @@ TEST_F(FormScreenTest, MetricFiguresAreTypedAndKeptInTheLogsOwnUnits) {
     EXPECT_EQ(rt.screen().text(4, 2, 2), "11");
     EXPECT_EQ(rt.screen().text(6, 2, 3), " -5");
   });
-  console.type("1013").press(key::Enter);
+  console.type("1013").press(key::Enter).type("70.5").press(key::Enter);
   EXPECT_EQ(FormScreen(rt, GLO, Request::Change, form, {}).run(), Answer::Done);
   EXPECT_DOUBLE_EQ(DTL.AVG_SIZE.value(), 25.39);
   EXPECT_DOUBLE_EQ(DTL.TROLL_SPEED.value(), 1.9);
@@ -233,6 +234,7 @@ TEST_F(FormScreenTest, MetricFiguresAreTypedAndKeptInTheLogsOwnUnits) {
   EXPECT_EQ(DTL.AIR_TEMP, 23);
   EXPECT_DOUBLE_EQ(DTL.BAROMETER.value(), 29.91);
   EXPECT_EQ(form.fields[5].binding.text(), " 1013");
+  EXPECT_DOUBLE_EQ(DTL.BIGGEST.value(), 27.76);  // a REAL kept to the hundredths the log shows
   EXPECT_TRUE(console.rendered("KEPT AS 3.1 KM/H: THE LOG KEEPS 0.1 MPH"));
   EXPECT_TRUE(console.rendered("KEPT AS 11 KM/H: THE LOG KEEPS WHOLE MPH"));
   EXPECT_FALSE(console.rendered("KEPT AS 64.5"));  // kept as typed: nothing said

@@ -28,7 +28,9 @@ std::string keptAsText(const FieldBinding& binding, const Picture& picture, Quan
 
 FieldBinding bindMetricNumber(RecordBuffer& record, int field, Quantity quantity, Picture picture, const MeasureText& measures) {
   const Picture metric = Picture::number(picture.width(), metricDecimals(quantity, picture.decimals()));
-  const int decimals = record.field(field).decimals;
+  // A REAL keeps any figure: it is kept to the decimals the log shows it with.
+  const FieldDesc& desc = record.field(field);
+  const int decimals = desc.type == FieldType::Real ? picture.decimals() : desc.decimals;
   FieldBinding binding{[&record, field, quantity, metric, &measures] {
                          const auto shown = measures.shown(quantity, record.number(field));
                          return shown ? metric.format(*shown) : std::string(static_cast<size_t>(metric.width()), ' ');

@@ -61,7 +61,7 @@ ListLayout tripListLayout(LogProgram& program, const TripOrder& order) {
       .columns = {computed<HdrLogFile>(2, [](HdrLogFile& trip) { return formatDate(trip.DATE.day()); }),
                   {HdrLogFile::F::LOCATION, Picture::text(20), 11},
                   {HdrLogFile::F::COMMENTS, Picture::text(25), 32},
-                  {HdrLogFile::F::BIGGEST, Picture::number(6, 2), 58},
+                  measureColumn(HdrLogFile::F::BIGGEST, Picture::number(6, 2), 58, program.measures),
                   computed<HdrLogFile>(65, [&program](HdrLogFile& trip) { return largestFishSpecies(program, trip); })},
       .barCol = 2,
       .barWidth = 78,

@@ -462,6 +462,115 @@ TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
   EXPECT_NE(job.str().find("04:30PM"), std::string::npos);
 }
 
+// A day typed in metric (units.cfg): stored in the log's own units, shown again as typed on
+// the screens and on paper, and the same log shows its own figures once the setting is gone.
+TEST_F(KorvEndToEnd, TakesADayTypedInMetricAndKeepsTheLogsOwnUnits) {
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    files.LOC.clear();
+    files.LOC.NAME = "Mjøsa";
+    ASSERT_TRUE(files.LOC.add());
+    files.ARE.clear();
+    files.ARE.LOCATION = "Mjøsa";
+    files.ARE.AREA = "Helgøya";
+    ASSERT_TRUE(files.ARE.add());
+    files.FIS.clear();
+    files.FIS.ABBREV = "ØRR";
+    files.FIS.DESCRIPTION = "Ørret";
+    ASSERT_TRUE(files.FIS.add());
+    files.MET.clear();
+    files.MET.METHOD = "Trolling";
+    ASSERT_TRUE(files.MET.add());
+    files.TAC.clear();
+    files.TAC.DESCRIPTION = "Light";
+    ASSERT_TRUE(files.TAC.add());
+    files.BAI.clear();
+    files.BAI.TYPE = "Jig";
+    ASSERT_TRUE(files.BAI.add());
+    files.COL.clear();
+    files.COL.BAIT = "Jig";
+    files.COL.COLOR = "Pink";
+    ASSERT_TRUE(files.COL.add());
+  }
+  std::ofstream(dir / "units.cfg") << "# the log in metric\nunits = metric\n";
+  const std::filesystem::path printed = dir / "printed.txt";
+  terminal.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58", "KORV_PRINTER=>>" + printed.string()});
+  auto press = [&](std::string_view keys) { terminal.press(keys); };
+  ASSERT_TRUE(terminal.waitForText("MAIN MENU"));
+  terminal.settle();
+  press("f");
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText("AVAILABLE LOCATIONS"));
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
+  // 16 °C, 1013 hPa, wind 12 km/h (the log keeps whole mph: 7 mph, 11 km/h), water 13 °C.
+  press("06/02/24\r16\r1013\r\r\rSW\r12\rOvercast\r\r13\r\r\r\rClear\r\r");
+  for (int i = 0; i < 8; ++i) press("\r");
+  press("Metric day\r");
+  ASSERT_TRUE(terminal.waitForText("Select"));
+  EXPECT_EQ(terminal.text(8, 19, 3), " 16");
+  EXPECT_EQ(terminal.text(8, 41, 5), " 1013");
+  EXPECT_EQ(terminal.text(9, 36, 2), "11");
+  EXPECT_EQ(terminal.text(12, 22, 2), "13");
+
+  press("\x1bOQ");  // F2: the first catch
+  ASSERT_TRUE(terminal.waitForText("TRIP DETAIL INFORMATION"));
+  EXPECT_EQ(terminal.text(10, 27, 4), "KM/H");
+  press("14:30\rHelgøya\r");
+  for (int i = 0; i < 12; ++i) press("\r");
+  // One trout of 64.5 cm, trolled at 3.0 km/h (kept as 3.1: the log keeps 0.1 mph) at 3.5 m.
+  press("ØRR\r1\r64.5\r\rTrolling\r3.0\rLight\r3.5\rJig\rPink\r\r");
+  if (!terminal.waitForText("LOCATION DETAIL", 2000))
+    for (int r = 1; r <= 25; ++r) std::fprintf(stderr, "%s\n", terminal.row(r).c_str());
+  ASSERT_TRUE(terminal.waitForText("LOCATION DETAIL"));
+  EXPECT_TRUE(terminal.waitForText("  64.5"));
+  press("\x1b");
+  press("\x1b[27;3;112~");  // Alt+P: the trip report
+  press("\r");
+  ASSERT_TRUE(terminal.waitForText("PREVIOUS TRIPS"));
+  EXPECT_EQ(terminal.text(6, 58, 6), "  64.5");
+  press("\x1b");
+  terminal.send("q");
+  ASSERT_EQ(terminal.waitForExit(), 0);
+
+  {
+    DataFiles files;
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
+    files.HDR.set();
+    ASSERT_TRUE(files.HDR.next());
+    EXPECT_EQ(files.HDR.AIR_TEMP.value(), 61);
+    EXPECT_DOUBLE_EQ(files.HDR.BAROMETER.value(), 29.91);
+    EXPECT_EQ(files.HDR.WIND_SPEED.clip(), "7");
+    EXPECT_EQ(files.HDR.WATER_TEMP.clip(), "55");
+    EXPECT_DOUBLE_EQ(files.HDR.BIGGEST.value(), 25.39);
+    files.DTL.set();
+    ASSERT_TRUE(files.DTL.next());
+    EXPECT_DOUBLE_EQ(files.DTL.AVG_SIZE.value(), 25.39);
+    EXPECT_DOUBLE_EQ(files.DTL.TROLL_SPEED.value(), 1.9);
+    EXPECT_DOUBLE_EQ(files.DTL.DEPTH.value(), 11.48);
+  }
+  std::ifstream in(printed, std::ios::binary);
+  std::ostringstream job;
+  job << in.rdbuf();
+  EXPECT_NE(job.str().find("AIR TEMP:  16"), std::string::npos) << job.str();
+  EXPECT_NE(job.str().find("BAROMETER:  1013"), std::string::npos);
+  EXPECT_NE(job.str().find("WIND DIRECTION: SW  @ 11"), std::string::npos);
+  EXPECT_NE(job.str().find("WATER TEMP: 13"), std::string::npos);
+
+  std::filesystem::remove(dir / "units.cfg");  // the same log in its own units
+  PtyTerminal again;
+  again.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58"});
+  ASSERT_TRUE(again.waitForText("MAIN MENU"));
+  again.settle();
+  again.press("f");
+  ASSERT_TRUE(again.waitForText("PREVIOUS TRIPS"));
+  EXPECT_EQ(again.text(6, 58, 6), " 25.39");
+  again.press("\x1b");
+  again.send("q");
+  EXPECT_EQ(again.waitForExit(), 0);
+}
+
 // The log program hands over to the analysis program and gets the terminal back from it.
 TEST_F(KorvEndToEnd, AnalysesALocationAndComesBack) {
   {
