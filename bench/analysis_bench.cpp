@@ -16,6 +16,7 @@
 #include "analysis/shell/text_viewer.h"
 #include "bench/bench_logs.h"
 #include "bench/summary_baseline_sql.h"
+#include "bench/summary_one_pass.h"
 #include "common/records/key_form.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -167,6 +168,17 @@ void SummarySqlite(benchmark::State& state) {
   }
   sqlite3_finalize(stmt);
   sqlite3_close_v2(db);
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// The strongest baseline: every figure of the summary in one pass over the same files, with
+// plain SQLite and plain containers (summary_one_pass.h), in record or key order.
+void SummaryOnePass(benchmark::State& state, CatchOrder order) {
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  const std::string key = keyForm(location);
+  OnePassSummary summary(log, order);
+  for (auto _ : state) benchmark::DoNotOptimize(summary.run(key).checksum);
   state.counters["catches"] = static_cast<double>(catches);
 }
 
@@ -331,15 +343,40 @@ void OutlookSqlite(benchmark::State& state, const char* sql) {
 // Summary<catches in the log>; the busiest location holds about an eighth of them.
 BENCHMARK(SummaryKorv)->Name("Summary10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary10K/korvan-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(SummarySqlite)->Name("Summary10K/sqlite")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummarySqlite)->Name("Summary10K/sqlite-statement")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
+    ->Name("Summary10K/one-pass-record-order")
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)->Name("Summary10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary10K/sqlite-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SummaryKorv)->Name("Summary100K/korv")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary100K/korvan-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SummarySqlite)->Name("Summary100K/sqlite")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SummarySqlite)->Name("Summary100K/sqlite-statement")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
+    ->Name("Summary100K/one-pass-record-order")
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
+    ->Name("Summary100K/one-pass-key-order")
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary100K/sqlite-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SummaryKorv)->Name("Summary1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary1M/korvan-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SummarySqlite)->Name("Summary1M/sqlite")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SummarySqlite)->Name("Summary1M/sqlite-statement")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
+    ->Name("Summary1M/one-pass-record-order")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
+    ->Name("Summary1M/one-pass-key-order")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary1M/sqlite-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerHead)->Name("ViewerFirstScreen1M/head")->Unit(benchmark::kMillisecond);
