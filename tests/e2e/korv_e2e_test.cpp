@@ -21,6 +21,27 @@ namespace {
 
 const std::filesystem::path kKorv = KORV_BINARY;
 
+// A species and what a day's catches are caught with: trolling, light tackle, a pink jig.
+void addFishAndTackle(DataFiles& files, const char* abbreviation, const char* description) {
+  files.FIS.clear();
+  files.FIS.ABBREV = abbreviation;
+  files.FIS.DESCRIPTION = description;
+  ASSERT_TRUE(files.FIS.add());
+  files.MET.clear();
+  files.MET.METHOD = "Trolling";
+  ASSERT_TRUE(files.MET.add());
+  files.TAC.clear();
+  files.TAC.DESCRIPTION = "Light";
+  ASSERT_TRUE(files.TAC.add());
+  files.BAI.clear();
+  files.BAI.TYPE = "Jig";
+  ASSERT_TRUE(files.BAI.add());
+  files.COL.clear();
+  files.COL.BAIT = "Jig";
+  files.COL.COLOR = "Pink";
+  ASSERT_TRUE(files.COL.add());
+}
+
 struct KorvEndToEnd : ::testing::Test {
   KorvEndToEnd() { dir.createDataFiles(); }
 
@@ -360,23 +381,7 @@ TEST_F(KorvEndToEnd, LogsAWholeDayOnTheWaterAndPrintsIt) {
     files.ARE.COORD1 = "41.601";
     files.ARE.COORD2 = "-82.846";
     ASSERT_TRUE(files.ARE.add());
-    files.FIS.clear();
-    files.FIS.ABBREV = "WAL";
-    files.FIS.DESCRIPTION = "Walleye";
-    ASSERT_TRUE(files.FIS.add());
-    files.MET.clear();
-    files.MET.METHOD = "Trolling";
-    ASSERT_TRUE(files.MET.add());
-    files.TAC.clear();
-    files.TAC.DESCRIPTION = "Light";
-    ASSERT_TRUE(files.TAC.add());
-    files.BAI.clear();
-    files.BAI.TYPE = "Jig";
-    ASSERT_TRUE(files.BAI.add());
-    files.COL.clear();
-    files.COL.BAIT = "Jig";
-    files.COL.COLOR = "Pink";
-    ASSERT_TRUE(files.COL.add());
+    addFishAndTackle(files, "WAL", "Walleye");
   }
   const std::filesystem::path printed = dir / "printed.txt";
   terminal.start(kKorv, dir.path(), {"KORV_CLOCK=2026-12-16 10:41:58", "KORV_PRINTER=>>" + printed.string()});
@@ -475,23 +480,7 @@ TEST_F(KorvEndToEnd, TakesADayTypedInMetricAndKeepsTheLogsOwnUnits) {
     files.ARE.LOCATION = "Mjøsa";
     files.ARE.AREA = "Helgøya";
     ASSERT_TRUE(files.ARE.add());
-    files.FIS.clear();
-    files.FIS.ABBREV = "ØRR";
-    files.FIS.DESCRIPTION = "Ørret";
-    ASSERT_TRUE(files.FIS.add());
-    files.MET.clear();
-    files.MET.METHOD = "Trolling";
-    ASSERT_TRUE(files.MET.add());
-    files.TAC.clear();
-    files.TAC.DESCRIPTION = "Light";
-    ASSERT_TRUE(files.TAC.add());
-    files.BAI.clear();
-    files.BAI.TYPE = "Jig";
-    ASSERT_TRUE(files.BAI.add());
-    files.COL.clear();
-    files.COL.BAIT = "Jig";
-    files.COL.COLOR = "Pink";
-    ASSERT_TRUE(files.COL.add());
+    addFishAndTackle(files, "ØRR", "Ørret");
   }
   std::ofstream(dir / "units.cfg") << "# the log in metric\nunits = metric\n";
   const std::filesystem::path printed = dir / "printed.txt";

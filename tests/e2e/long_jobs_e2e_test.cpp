@@ -133,6 +133,35 @@ TEST(KorvdataProgress, ABarOnATerminalAndASummaryAlways) {
   EXPECT_NE(text.find("catches"), std::string::npos);
 }
 
+// korvdata speaks the log's units.cfg unless --units says otherwise; a setting it cannot
+// follow is said and the export goes on in the log's own units.
+TEST(KorvdataUnits, TheLogsSettingUnlessTheCommandLineSaysOtherwise) {
+  const std::filesystem::path korvdata = kKorv.parent_path().parent_path() / "tools" / "korvdata";
+  TempDir home;
+  ASSERT_EQ(std::system((korvdata.string() + " generate " + (home / "log").string() + " 200 1 --quiet >/dev/null").c_str()), 0);
+  const auto header = [&](const std::string& options) {
+    std::filesystem::remove_all(home / "csv");
+    const std::string command =
+        korvdata.string() + " export " + (home / "log").string() + " " + (home / "csv").string() + " --quiet " + options + " 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    std::string said;
+    char buffer[256];
+    while (out != nullptr && std::fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
+    if (out != nullptr) ::pclose(out);
+    const std::string catches = contentsOf(home / "csv" / "DTLLOG.csv");
+    return said + catches.substr(0, catches.find('\n'));
+  };
+  EXPECT_NE(header("").find(",AVG_SIZE,"), std::string::npos);
+  std::ofstream(home / "log" / "units.cfg") << "units = metric\n";
+  EXPECT_NE(header("").find(",AVG_SIZE (cm),"), std::string::npos);
+  EXPECT_NE(header("--units imperial").find(",AVG_SIZE,"), std::string::npos);
+  std::ofstream(home / "log" / "units.cfg") << "units = cubits\n";
+  const std::string refused = header("");
+  EXPECT_NE(refused.find("korvdata: UNITS.CFG: LINE 1: \"cubits\" IS NEITHER metric NOR imperial; IMPERIAL UNITS USED"), std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find(",AVG_SIZE,"), std::string::npos);
+}
+
 // Ctrl+C or SIGTERM during a long job of korvdata: it stops at its next step and leaves
 // nothing of its staging behind; the previous export stands as it was.
 TEST(KorvdataProgress, AnInterruptedJobLeavesNothingBehind) {
