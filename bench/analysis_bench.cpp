@@ -16,6 +16,7 @@
 #include "analysis/shell/text_viewer.h"
 #include "bench/bench_logs.h"
 #include "bench/summary_baseline_sql.h"
+#include "bench/charts_one_pass.h"
 #include "bench/summary_one_pass.h"
 #include "common/records/key_form.h"
 #include "tests/e2e/pty_terminal.h"
@@ -295,6 +296,31 @@ void RareSpeciesPageSqlite(benchmark::State& state) {
   sqlite3_close_v2(db);
 }
 
+// --- The charts of the busiest location: every catch and trip tallied, the first chart drawn.
+
+void ChartsKorv(benchmark::State& state) {
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  Analysis a(log);
+  a.program.GLO.LOCATION = location;
+  a.program.GLO.FISH = "ALL";
+  for (auto _ : state) {
+    a.console.type({key::Esc});
+    CHARTS(a.program);
+  }
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// The strongest baseline: the same bars in one pass over the same files (charts_one_pass.h).
+void ChartsOnePass(benchmark::State& state, CatchOrder order) {
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  OnePassCharts charts(log, order);
+  const std::string key = keyForm(location);
+  for (auto _ : state) benchmark::DoNotOptimize(charts.run(key));
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
 // --- The outlook: of the busiest location, and across every location ("A").
 
 void OutlookKorv(benchmark::State& state, std::vector<KeyCode> keys) {
@@ -378,6 +404,12 @@ BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary1M/sqlite-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ChartsKorv)->Name("Charts10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)->Name("Charts10K/one-pass-record-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)->Name("Charts10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartsKorv)->Name("Charts1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)->Name("Charts1M/one-pass-record-order")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)->Name("Charts1M/one-pass-key-order")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerHead)->Name("ViewerFirstScreen1M/head")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);
