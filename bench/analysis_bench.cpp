@@ -15,8 +15,8 @@
 #include "analysis/procedures.h"
 #include "analysis/shell/text_viewer.h"
 #include "bench/bench_logs.h"
-#include "bench/summary_baseline_sql.h"
 #include "bench/charts_one_pass.h"
+#include "bench/summary_baseline_sql.h"
 #include "bench/summary_one_pass.h"
 #include "common/records/key_form.h"
 #include "tests/e2e/pty_terminal.h"
@@ -405,11 +405,22 @@ BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
     ->Iterations(3);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary1M/sqlite-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ChartsKorv)->Name("Charts10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)->Name("Charts10K/one-pass-record-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
+    ->Name("Charts10K/one-pass-record-order")
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)->Name("Charts10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartsKorv)->Name("Charts1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)->Name("Charts1M/one-pass-record-order")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)->Name("Charts1M/one-pass-key-order")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
+    ->Name("Charts1M/one-pass-record-order")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)
+    ->Name("Charts1M/one-pass-key-order")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerHead)->Name("ViewerFirstScreen1M/head")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);

@@ -67,9 +67,9 @@ int bandOf(std::string_view typed) {
 OnePassCharts::OnePassCharts(const std::filesystem::path& log, CatchOrder order)
     : hdr_(openReadOnly(log / "HDRLOG.DAT")), dtl_(openReadOnly(log / "DTLLOG.DAT")) {
   trips_ = prepare(hdr_, "SELECT DATE, MONTH, MOON, SKY, WATER_TEMP FROM HDR WHERE LOCATION_KEYFORM = ?1");
-  catches_ = prepare(dtl_, order == CatchOrder::Record
-                               ? "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP FROM DTL WHERE +LOCATION_KEYFORM = ?1"
-                               : "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP FROM DTL WHERE LOCATION_KEYFORM = ?1");
+  catches_ =
+      prepare(dtl_, order == CatchOrder::Record ? "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP FROM DTL WHERE +LOCATION_KEYFORM = ?1"
+                                                : "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP FROM DTL WHERE LOCATION_KEYFORM = ?1");
 }
 
 OnePassCharts::~OnePassCharts() {

@@ -89,10 +89,11 @@ std::string ChartTally::bandLabel(int band) const {
   return band == kNotRecordedBand ? kNotRecorded : std::to_string(band) + "-" + std::to_string(band + bandDegrees() - 1);
 }
 
-std::optional<int> ChartTally::waterBand(const std::string& typed) const {
+std::optional<int> ChartTally::waterBand(std::string_view typed) const {
   const std::string_view text = trim(typed);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  const int fahrenheit = std::atoi(std::string(text).c_str());
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  int fahrenheit = 0;
+  for (const char digit : text) fahrenheit = fahrenheit * 10 + (digit - '0');
   if (fahrenheit == 0) return std::nullopt;  // as the summary takes it: not recorded
   // In °C by the whole degree the screens show, banded from below (floor, also under 0).
   const int degrees = units_ == Units::Metric ? static_cast<int>(std::lround(toMetric(Quantity::Temperature, fahrenheit))) : fahrenheit;
@@ -110,14 +111,49 @@ std::string ChartTally::moonName(const std::string& code) {
   return code;
 }
 
-ChartTally::PerCatch& ChartTally::skyOf(const std::string& sky) {
-  const std::string clipped(clip(sky));
-  PerCatch& named = bySky_[keyForm(clipped)];
-  if (named.label.empty()) named.label = clipped.empty() ? kNotRecorded : clipped;
-  return named;
+const std::string& ChartTally::moonNameOf(std::string_view code) {
+  auto known = moonNames_.find(code);
+  if (known == moonNames_.end()) known = moonNames_.emplace(std::string(code), moonName(std::string(code))).first;
+  return known->second;
 }
 
-ChartTally::PerCatch& ChartTally::bandOf(const std::string& waterTemp) {
+ChartTally::PerCatch& ChartTally::skyOf(std::string_view sky) {
+  const std::string_view clipped = clip(sky);
+  auto known = skySpellings_.find(clipped);
+  if (known == skySpellings_.end()) {
+    std::string form = keyForm(clipped);
+    PerCatch* bar = &bySky_[form];
+    known = skySpellings_.emplace(std::string(clipped), SkySpelling{std::move(form), bar, 0}).first;
+  }
+  ++known->second.catches;
+  return *known->second.bar;
+}
+
+std::map<std::string, std::string> ChartTally::skyLabels() const {
+  std::map<std::string, std::pair<std::string, int64_t>> most;  // by key form: spelling, how many
+  auto count = [&most](const std::string& form, const std::string& spelling, int64_t n) {
+    auto& [label, times] = most[form];
+    if (n > times || (n == times && spelling < label)) {
+      label = spelling;
+      times = n;
+    }
+  };
+  for (const auto& [spelling, sky] : skySpellings_) count(sky.form, spelling, sky.catches);
+  // A sky only trips without fish had: the spelling most of those trips have.
+  std::map<std::string, int64_t> tripSpellings;
+  for (const ChartTrip& trip : trips_) {
+    if (!hoursOfTrip_.count(trip.day)) ++tripSpellings[std::string(clip(trip.sky))];
+  }
+  for (const auto& [spelling, n] : tripSpellings) {
+    const std::string form = keyForm(spelling);
+    if (!bySky_.count(form)) count(form, spelling, n);
+  }
+  std::map<std::string, std::string> labels;
+  for (const auto& [form, spelling] : most) labels[form] = spelling.first.empty() ? kNotRecorded : spelling.first;
+  return labels;
+}
+
+ChartTally::PerCatch& ChartTally::bandOf(std::string_view waterTemp) {
   const int band = waterBand(waterTemp).value_or(kNotRecordedBand);
   PerCatch& banded = byBand_[band];
   if (banded.label.empty()) banded.label = bandLabel(band);
@@ -130,7 +166,7 @@ void ChartTally::addCatch(const ChartCatch& c) {
   fishByHour_[static_cast<size_t>(hour)] += c.fish;
   hoursOfTrip_[c.day] |= 1u << (hour - 1);
   if (c.month >= 1 && c.month <= 12) fishByMonth_[static_cast<size_t>(c.month)] += c.fish;
-  fishByMoon_[moonName(c.moon)] += c.fish;
+  fishByMoon_[moonNameOf(c.moon)] += c.fish;
   for (PerCatch* condition : {&bandOf(c.waterTemp), &skyOf(c.sky)}) {
     condition->fish += c.fish;
     condition->trips.insert(c.day);
@@ -150,15 +186,13 @@ std::vector<Chart> ChartTally::charts() const {
 
   // Trips without a catch of the set stand behind the water band and sky of their own record.
   std::map<int, int64_t> idleByBand;
-  std::map<std::string, std::pair<std::string, int64_t>> idleBySky;  // key form: label, trips
+  std::map<std::string, int64_t> idleBySky;  // key form: trips
   for (const ChartTrip& trip : trips_) {
     if (hoursOfTrip_.count(trip.day)) continue;
     ++idleByBand[waterBand(trip.waterTemp).value_or(kNotRecordedBand)];
-    const std::string sky(clip(trip.sky));
-    auto& [label, trips] = idleBySky[keyForm(sky)];
-    if (label.empty()) label = sky.empty() ? kNotRecorded : sky;
-    ++trips;
+    ++idleBySky[keyForm(clip(trip.sky))];
   }
+  const std::map<std::string, std::string> skyLabels = this->skyLabels();
 
   Chart hours{"HOUR OF DAY", "Hour", "Trips: those with a catch in the hour", {}};
   std::array<int64_t, 25> tripsByHour{};
@@ -223,12 +257,12 @@ std::vector<Chart> ChartTally::charts() const {
   Chart sky{"SKY", "Sky", caughtUnder, {}, true};
   std::map<std::string, Bar> skies;
   for (const auto& [form, condition] : bySky_) {
-    skies[form] = {condition.label, condition.fish, static_cast<int64_t>(condition.trips.size())};
+    skies[form] = {skyLabels.at(form), condition.fish, static_cast<int64_t>(condition.trips.size())};
   }
-  for (const auto& [form, idle] : idleBySky) {
+  for (const auto& [form, trips] : idleBySky) {
     Bar& bar = skies[form];
-    if (bar.label.empty()) bar.label = idle.first;
-    bar.trips += idle.second;
+    if (bar.label.empty()) bar.label = skyLabels.at(form);
+    bar.trips += trips;
   }
   for (auto& [form, bar] : skies) sky.bars.push_back(std::move(bar));
   charts.push_back(std::move(sky));

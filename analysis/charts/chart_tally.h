@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/values/dates.h"
@@ -58,9 +60,10 @@ struct ChartCatch {
   int month = 0;       // 1 to 12
   TimeValue time = 0;  // 0: no time (counted in the first hour, as the summary counts it)
   int64_t fish = 0;    // caught, positive
-  std::string moon;    // of its trip, as recorded
-  std::string sky;
-  std::string waterTemp;  // as typed
+  // Views of the record's texts, read while the catch is added.
+  std::string_view moon;  // of its trip, as recorded
+  std::string_view sky;
+  std::string_view waterTemp;  // as typed
 };
 
 // A trip of the set's location in its months, fish or none.
@@ -86,7 +89,7 @@ class ChartTally {
 
   // The water-temperature band a typed temperature (°F, as the log keeps it) falls in, by its
   // first degree in the tally's units; nullopt for none recorded.
-  std::optional<int> waterBand(const std::string& typed) const;
+  std::optional<int> waterBand(std::string_view typed) const;
   // The degrees a band spans in the tally's units.
   int bandDegrees() const;
   std::string bandLabel(int band) const;
@@ -97,12 +100,31 @@ class ChartTally {
   // A condition recorded catch by catch (a water band, a sky): its fish, and the trips with
   // a catch under it.
   struct PerCatch {
-    std::string label;  // as first seen
+    std::string label;  // a band's; a sky's is its spelling on most catches (skyLabels)
     int64_t fish = 0;
     std::set<DayNumber> trips;
   };
-  PerCatch& skyOf(const std::string& sky);
-  PerCatch& bandOf(const std::string& waterTemp);
+  PerCatch& skyOf(std::string_view sky);
+  PerCatch& bandOf(std::string_view waterTemp);
+  const std::string& moonNameOf(std::string_view code);
+  // Each sky's label, by key form: the spelling most of its catches (or, without catches, its
+  // trips) have, the first in code-point order among equals; so a bar's label does not hang
+  // on the order the records are read in.
+  std::map<std::string, std::string> skyLabels() const;
+
+  // Texts as the records spell them, each looked up once: a sky spelling's bar and how many
+  // catches spell it so; a moon code's name.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  struct SkySpelling {
+    std::string form;  // the key form: the bar
+    PerCatch* bar = nullptr;
+    int64_t catches = 0;
+  };
+  std::unordered_map<std::string, SkySpelling, TextHash, std::equal_to<>> skySpellings_;
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> moonNames_;
 
   int startMonth_;
   int endMonth_;

@@ -36,21 +36,22 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
   const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
-  KeyRange catches(DTL, DTL.AREA_KEY, location, ReadOptions{.fields = catchFields});
+  // The charts do not hang on the order the catches come in: whichever reads them fastest.
+  KeyRange catches(DTL, DTL.AREA_KEY, location, ReadOptions{.fields = catchFields, .order = RecordFile::RowOrder::Fastest});
   while (catches.next()) {
     if (!catchInSet(GLO, DTL)) continue;
     tally.addCatch({.day = DTL.DATE.day(),
                     .month = DTL.MONTH,
                     .time = DTL.TIME,
                     .fish = DTL.CAUGHT.fish(),
-                    .moon = std::string(moons.ofCatch(program)),
-                    .sky = DTL.SKY.str(),
-                    .waterTemp = DTL.WATER_TEMP.str()});
+                    .moon = moons.ofCatch(program),
+                    .sky = DTL.SKY.clip(),
+                    .waterTemp = DTL.WATER_TEMP.clip()});
   }
   if (!noFault(program.rt, DTL, catches.status())) return false;
   const FieldValue tripLocation[] = {{HdrLogFile::F::LOCATION, GLO.LOCATION.str()}};
   const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY, HdrLogFile::F::WATER_TEMP};
-  KeyRange trips(HDR, HDR.LOCATION_KEY, tripLocation, ReadOptions{.fields = tripFields});
+  KeyRange trips(HDR, HDR.LOCATION_KEY, tripLocation, ReadOptions{.fields = tripFields, .order = RecordFile::RowOrder::Fastest});
   while (trips.next()) {
     if (!monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) continue;
     tally.addTrip(

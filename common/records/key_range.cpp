@@ -14,7 +14,7 @@ KeyRange::KeyRange(RecordFile& file, KeyRef key, std::span<const FieldValue> sta
 
 KeyRange::KeyRange(RecordFile& file, KeyRef key, std::span<const FieldValue> leading, const ReadOptions& options)
     : file_(file), kept_(std::make_unique<KeepRecord>(file)) {
-  rows_.emplace(file.rowsOf(key, leading, options.within, options.fields));
+  rows_.emplace(file.rowsOf(key, leading, options.within, options.fields, options.order));
 }
 
 KeyRange::KeyRange(RecordFile& file, RecordFile::Rows rows) : file_(file), kept_(std::make_unique<KeepRecord>(file)) {

@@ -219,8 +219,13 @@ class RecordFile {
     Result status_;
   };
   // In the order of `key`, the records whose first key fields equal `leading`, and with
-  // `within` whose next key field lies in [low, high] (a number).
-  Rows rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields);
+  // `within` whose next key field lies in [low, high] (a number). With RowOrder::Fastest, in
+  // whichever order reads them fastest: record order when they are a large part of a large
+  // file (walking the key would fetch most of its pages at random, each afresh), else the
+  // key's.
+  enum class RowOrder { Key, Fastest };
+  Rows rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields,
+              RowOrder order = RowOrder::Key);
   // In record order, the records whose words (the layout's full-text index: a text field or
   // the memo, letter case and accents aside) match `query`, a query of SQLite's FTS5
   // ("\"boats shoulder\"*": those words in a row, the last one begun).

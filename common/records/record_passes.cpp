@@ -37,7 +37,9 @@ std::string textOf(const FieldValue& given) {
   return std::to_string(std::get<double>(given.value));
 }
 
-Selection select(const Layout& layout, std::span<const FieldValue> where, int firstParameter) {
+// `byIndex` false: each column behind a unary plus, so no index serves the condition (a pass
+// in record order).
+Selection select(const Layout& layout, std::span<const FieldValue> where, int firstParameter, bool byIndex = true) {
   const schema::Columns columns(layout);
   Selection selection;
   int parameter = firstParameter;
@@ -52,7 +54,8 @@ Selection select(const Layout& layout, std::span<const FieldValue> where, int fi
                                                     : "korv_keyform(" + quoteIdentifier(f.name) + ")";
       selection.parameters.emplace_back(keyForm(textOf(condition)));
     }
-    selection.where += (selection.where.empty() ? " WHERE " : " AND ") + column + " = ?" + std::to_string(parameter++);
+    selection.where +=
+        std::string(selection.where.empty() ? " WHERE " : " AND ") + (byIndex ? "" : "+") + column + " = ?" + std::to_string(parameter++);
   }
   return selection;
 }
@@ -162,34 +165,74 @@ bool RecordFile::Rows::next() {
   return true;
 }
 
-RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
-                                    std::span<const int> fields) {
-  std::vector<int> read(fields.begin(), fields.end());
-  if (!isOpen()) {
-    Rows rows(*this, nullptr, read, false);
-    rows.status_ = finish(ErrorCode::FileNotOpen);
-    return rows;
-  }
-  const int parts = static_cast<int>(leading.size());
-  assert(parts + (within ? 1 : 0) <= keyParts(key.index));
-  Route& r = route();
-  std::string sql = "SELECT rowid";
-  for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
-  sql += " FROM " + quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
-  Selection selection = select(layout(), leading, 1);
-  sql += selection.where;
+namespace {
+
+// In record order a range costs every page of the file once, in order; in key order a page
+// fetch a record, at random. Record order wins when the range is a tenth of a file too large
+// for its pages to stay at hand: the charts of a location with 126,000 of 1,000,000 catches
+// read in 0.31 s in record order against 0.63 s in key order, while at 100,000 catches key
+// order is still the faster.
+constexpr int64_t kLargeFile = 300'000;
+constexpr int64_t kLargeShare = 10;
+
+// The conditions of a range: its leading key values, and its next key part (the column
+// `nextPart`) within [low, high].
+Selection rangeSelection(const Layout& layout, std::span<const FieldValue> leading, const std::string& nextPart,
+                         std::optional<RecordFile::NumberRange> within, bool byIndex) {
+  Selection selection = select(layout, leading, 1, byIndex);
   if (within) {
     const int next = static_cast<int>(selection.parameters.size()) + 1;
-    sql += std::string(selection.where.empty() ? " WHERE " : " AND ") + r.sql.component(key.index, parts) + " BETWEEN ?" +
-           std::to_string(next) + " AND ?" + std::to_string(next + 1);
+    selection.where += std::string(selection.where.empty() ? " WHERE " : " AND ") + (byIndex ? "" : "+") + nextPart + " BETWEEN ?" +
+                       std::to_string(next) + " AND ?" + std::to_string(next + 1);
     selection.parameters.emplace_back(within->low);
     selection.parameters.emplace_back(within->high);
   }
-  sql += " ORDER BY ";
-  for (int i = 0; i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
+  return selection;
+}
+
+// Whether a range is a large part of a large file (record order reads it faster).
+Result largePartOfLargeFile(sqlite3* db, const std::string& table, const Layout& layout, std::span<const FieldValue> leading,
+                            const std::string& nextPart, std::optional<RecordFile::NumberRange> within, bool& large) {
+  large = false;
+  int64_t records = 0;  // the highest rowid: as many records or a few more
+  if (Result result = runCounted(db, "SELECT coalesce(max(rowid), 0) FROM " + table, {}, &records); !result) return result;
+  if (records <= kLargeFile) return {};
+  const Selection range = rangeSelection(layout, leading, nextPart, within, true);
+  int64_t inRange = 0;
+  if (Result result = runCounted(db, "SELECT count(*) FROM " + table + range.where, range.parameters, &inRange); !result) return result;
+  large = inRange * kLargeShare >= records;
+  return {};
+}
+
+}  // namespace
+
+RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
+                                    std::span<const int> fields, RowOrder order) {
+  std::vector<int> read(fields.begin(), fields.end());
+  Rows rows(*this, nullptr, read, false);
+  if (!isOpen()) {
+    rows.status_ = finish(ErrorCode::FileNotOpen);
+    return rows;
+  }
+  assert(static_cast<int>(leading.size()) + (within ? 1 : 0) <= keyParts(key.index));
+  Route& r = route();
+  const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
+  const std::string nextPart = within ? r.sql.component(key.index, static_cast<int>(leading.size())) : "";
+  bool recordOrder = false;
+  if (order == RowOrder::Fastest) {
+    if (Result result = largePartOfLargeFile(r.db, table, layout(), leading, nextPart, within, recordOrder); !result) {
+      rows.status_ = finish(result);
+      return rows;
+    }
+  }
+  std::string sql = "SELECT rowid";
+  for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
+  sql += " FROM " + table;
+  const Selection selection = rangeSelection(layout(), leading, nextPart, within, !recordOrder);
+  sql += selection.where + " ORDER BY ";
+  for (int i = 0; !recordOrder && i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
   sql += "rowid";
   auto stmt = std::make_unique<Statement>(prepare(r.db, sql));
-  Rows rows(*this, nullptr, read, false);
   if (!*stmt) {
     rows.status_ = finish(errorFromSqlite(sqlite3_errcode(r.db), r.db));
     return rows;
