@@ -240,7 +240,10 @@ bool DetailReportRun::tallyCatches() {
   const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location_}};
   bool stopped = false;
   int sinceLook = 0;
-  KeyRange catches(DTL, detail_.key, leading, ReadOptions{.fields = fieldsTallied(detail_.kind), .within = months});
+  // The summary does not hang on the order the catches come in (its ties are explicit):
+  // whichever order reads them fastest.
+  KeyRange catches(DTL, detail_.key, leading,
+                   ReadOptions{.fields = fieldsTallied(detail_.kind), .within = months, .order = RecordFile::RowOrder::Fastest});
   while (!stopped && catches.next()) {
     if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) continue;
     tallyCatch(p_, run_);

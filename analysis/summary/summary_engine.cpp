@@ -144,7 +144,9 @@ struct SummaryTally::Figures {
 
   // Whether `a` (arriving as `arrivalA`) comes before `b` once the rules' stable sorts have
   // run: by date, by species, then by the analysis' own sorts, by sky, by water colour, by
-  // species, by moon and last by the biggest fish; equals keep the order they came in.
+  // species, by moon and last by the biggest fish; equals keep the order of the analysis' key
+  // (its time, then the fish caught as stored, then the record), whatever order the catches
+  // were read in, and entries without a record the order they came in.
   bool before(const SummaryEntry& a, int64_t arrivalA, const SummaryEntry& b, int64_t arrivalB) const {
     if (a.biggest != b.biggest) return a.biggest < b.biggest;
     if (a.moon != b.moon) return a.moon < b.moon;
@@ -166,6 +168,11 @@ struct SummaryTally::Figures {
         break;
     }
     if (a.date != b.date) return a.date < b.date;
+    // Equal dates are the same month: the key's next parts decide (the value's key form
+    // equals too, its text being equal).
+    if (kind == SummaryKind::Time && a.time != b.time) return a.time < b.time;
+    if (a.caught != b.caught) return a.caught < b.caught;
+    if (a.record != b.record) return a.record < b.record;
     return arrivalA < arrivalB;
   }
 };

@@ -155,6 +155,41 @@ TEST(SummaryEngine, WritesTheMeasuresInMetricWhenAsked) {
   EXPECT_NE(lineWith(metricLines, "SPEED:").find("SPEED: 2.9"), std::string::npos);  // 1.8 mph
 }
 
+// Read in any order, the catches give the same report: where everything the rules sort by
+// is equal, the biggest fish named is the first in the analysis' key (most fish caught, then
+// the first record), not the first read.
+TEST(SummaryEngine, TheSameReportWhateverOrderTheCatchesCome) {
+  for (const SummaryKind kind : {SummaryKind::Area, SummaryKind::Time}) {
+    std::vector<SummaryEntry> entries = aSeason();
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].record = static_cast<int64_t>(100 + i);
+    // Two more walleye as big as the biggest, on the same day at the same reef and time: one of
+    // 2 fish (record 7), one of 5 fish (record 9), the second in the key (fewer caught first
+    // as stored: -5 before -2).
+    SummaryEntry tied = entries[0];
+    tied.biggest = -9.5;
+    tied.caught = -2;
+    tied.record = 7;
+    SummaryEntry tiedMore = tied;
+    tiedMore.caught = -5;
+    tiedMore.record = 9;
+    entries.push_back(tied);
+    entries.push_back(tiedMore);
+    SummaryLookups naming = lookups();  // the story names the record it was read from
+    const auto story = naming.biggestFish;
+    naming.biggestFish = [story](const SummaryEntry& e) {
+      BiggestFishStory told = story(e);
+      told.catchDetail = "record " + std::to_string(e.record);
+      return told;
+    };
+    const std::string inOrder = writeSummary(kind, entries, naming, false).bytes();
+    EXPECT_NE(inOrder.find("record 9"), std::string::npos) << inOrder;
+    std::reverse(entries.begin(), entries.end());
+    EXPECT_EQ(writeSummary(kind, entries, naming, false).bytes(), inOrder);
+    std::rotate(entries.begin(), entries.begin() + 3, entries.end());
+    EXPECT_EQ(writeSummary(kind, entries, naming, false).bytes(), inOrder);
+  }
+}
+
 TEST(SummaryEngine, TimePeriodsComeInTimeOrderAndTheLastHourHoldsLateCatches) {
   std::vector<SummaryEntry> entries = {
       catchOf("WAL", 3, kJun02, "Reef", at(7, 15)),

@@ -28,8 +28,8 @@ namespace korv {
 struct ReadOptions {
   std::span<const int> fields;                    // the fields read into the buffer
   std::optional<RecordFile::NumberRange> within;  // the key part after the leading ones, in [low, high]
-  // Key order, or (Fastest) whichever order reads the range fastest, for a pass whose result
-  // does not depend on the order it meets the records in.
+  // Key order, record order, or (Fastest) whichever reads the range fastest, for a pass whose
+  // result does not depend on the order it meets the records in.
   RecordFile::RowOrder order = RecordFile::RowOrder::Key;
 };
 

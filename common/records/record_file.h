@@ -219,11 +219,14 @@ class RecordFile {
     Result status_;
   };
   // In the order of `key`, the records whose first key fields equal `leading`, and with
-  // `within` whose next key field lies in [low, high] (a number). With RowOrder::Fastest, in
-  // whichever order reads them fastest: record order when they are a large part of a large
-  // file (walking the key would fetch most of its pages at random, each afresh), else the
-  // key's.
-  enum class RowOrder { Key, Fastest };
+  // `within` whose next key field lies in [low, high] (a number). RowOrder::Record reads them
+  // in record order; RowOrder::Fastest in whichever order reads them fastest
+  // (recordOrderReadsFaster).
+  enum class RowOrder { Key, Record, Fastest };
+  // Whether record order reads a range of `inRange` of a file's `records` faster than its key:
+  // when the range is a large part of a large file, where walking the key would fetch most of
+  // the file's pages at random, each afresh.
+  static bool recordOrderReadsFaster(int64_t inRange, int64_t records);
   Rows rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within, std::span<const int> fields,
               RowOrder order = RowOrder::Key);
   // In record order, the records whose words (the layout's full-text index: a text field or

@@ -842,9 +842,9 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
   DTL.LOCATION = "in hand";
   const FieldValue erie[] = {{F::LOCATION, "ERIE"}};
   const int fields[] = {F::MONTH, F::AREA, F::CAUGHT};
-  auto read = [&](std::optional<RecordFile::NumberRange> months) {
+  auto read = [&](std::optional<RecordFile::NumberRange> months, RecordFile::RowOrder order = RecordFile::RowOrder::Key) {
     std::vector<std::string> seen;
-    KeyRange rows(DTL, DTL.AREA_KEY, erie, ReadOptions{.fields = fields, .within = months});
+    KeyRange rows(DTL, DTL.AREA_KEY, erie, ReadOptions{.fields = fields, .within = months, .order = order});
     while (rows.next()) {
       EXPECT_TRUE(DTL.LOCATION.empty() && DTL.METHOD.empty());  // not asked for
       seen.push_back(std::to_string(DTL.MONTH) + " " + std::string(DTL.AREA.clip()) + " " + std::to_string(DTL.CAUGHT.fish()) + " #" +
@@ -856,6 +856,17 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
   EXPECT_EQ(read(std::nullopt), (std::vector<std::string>{"5 Bay 2 #1", "6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6", "9 Point 1 #4"}));
   EXPECT_EQ(read(RecordFile::NumberRange{6, 8}), (std::vector<std::string>{"6 Bay 4 #2", "6 Reef 3 #0", "6 Reef 3 #6"}));
   EXPECT_EQ(DTL.LOCATION.clip(), "in hand");
+  // The same records front to back; a small file is read in key order even when asked for
+  // the fastest, and a large part of a large file in record order.
+  EXPECT_EQ(read(std::nullopt, RecordFile::RowOrder::Record),
+            (std::vector<std::string>{"6 Reef 3 #0", "5 Bay 2 #1", "6 Bay 4 #2", "9 Point 1 #4", "6 Reef 3 #6"}));
+  EXPECT_EQ(read(RecordFile::NumberRange{6, 8}, RecordFile::RowOrder::Record),
+            (std::vector<std::string>{"6 Reef 3 #0", "6 Bay 4 #2", "6 Reef 3 #6"}));
+  EXPECT_EQ(read(std::nullopt, RecordFile::RowOrder::Fastest), read(std::nullopt));
+  EXPECT_EQ(DTL.LOCATION.clip(), "in hand");
+  EXPECT_FALSE(RecordFile::recordOrderReadsFaster(5, 7));               // a small file: its pages stay at hand
+  EXPECT_TRUE(RecordFile::recordOrderReadsFaster(126'000, 1'000'000));  // a location of a large log
+  EXPECT_FALSE(RecordFile::recordOrderReadsFaster(9'000, 1'000'000));   // a small part of it
 
   // The same range pulled a record at a time, begun further in (month 6) and left at the
   // next location; whole records this time.
@@ -925,8 +936,8 @@ TEST(RecordBuffer, ATextFieldHoldsItsWidthInCharacters) {
 
 TEST(KeyForm, SameKeyFormAgreesWithTheKeyForms) {
   const std::pair<const char*, const char*> pairs[] = {
-      {"Erie", "ERIE"},    {"Erie  ", "erie"}, {"Erie", "Erie East"}, {"", "   "},         {" Erie", "Erie"},   {"été", "ÉTÉ"},
-      {"é", "â"},          {"Lake", "Lakf"},   {"a\x7F", "A\x7F"},    {"", "x"},           {"ÅL", "ål"},        {"Ørret", "ØRRET"},
+      {"Erie", "ERIE"},   {"Erie  ", "erie"}, {"Erie", "Erie East"}, {"", "   "},      {" Erie", "Erie"},   {"été", "ÉTÉ"},
+      {"é", "â"},         {"Lake", "Lakf"},   {"a\x7F", "A\x7F"},    {"", "x"},        {"ÅL", "ål"},        {"Ørret", "ØRRET"},
       {"Štika", "ŠTIKA"}, {"łosoś", "ŁOSOŚ"}, {"Straße", "STRASSE"}, {"e\u0301", "É"}, {"Øyeren", "Oyeren"}};
   for (const auto& [a, b] : pairs) {
     EXPECT_EQ(sameKeyForm(a, b), keyForm(a) == keyForm(b)) << a << " / " << b;

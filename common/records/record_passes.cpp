@@ -196,15 +196,19 @@ Result largePartOfLargeFile(sqlite3* db, const std::string& table, const Layout&
   large = false;
   int64_t records = 0;  // the highest rowid: as many records or a few more
   if (Result result = runCounted(db, "SELECT coalesce(max(rowid), 0) FROM " + table, {}, &records); !result) return result;
-  if (records <= kLargeFile) return {};
+  if (!RecordFile::recordOrderReadsFaster(records, records)) return {};  // too small for it, whatever the range
   const Selection range = rangeSelection(layout, leading, nextPart, within, true);
   int64_t inRange = 0;
   if (Result result = runCounted(db, "SELECT count(*) FROM " + table + range.where, range.parameters, &inRange); !result) return result;
-  large = inRange * kLargeShare >= records;
+  large = RecordFile::recordOrderReadsFaster(inRange, records);
   return {};
 }
 
 }  // namespace
+
+bool RecordFile::recordOrderReadsFaster(int64_t inRange, int64_t records) {
+  return records > kLargeFile && inRange * kLargeShare >= records;
+}
 
 RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> leading, std::optional<NumberRange> within,
                                     std::span<const int> fields, RowOrder order) {
@@ -218,7 +222,7 @@ RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> lead
   Route& r = route();
   const std::string table = quoteIdentifier(r.schema) + "." + quoteIdentifier(layout().prefix);
   const std::string nextPart = within ? r.sql.component(key.index, static_cast<int>(leading.size())) : "";
-  bool recordOrder = false;
+  bool recordOrder = order == RowOrder::Record;
   if (order == RowOrder::Fastest) {
     if (Result result = largePartOfLargeFile(r.db, table, layout(), leading, nextPart, within, recordOrder); !result) {
       rows.status_ = finish(result);
