@@ -1,5 +1,7 @@
 #include "bench/charts_one_pass.h"
 
+#include "bench/plain_sqlite.h"
+
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -11,47 +13,16 @@
 namespace korv {
 namespace {
 
-sqlite3* openReadOnly(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
-  return db;
+using plain::openReadOnly;
+using plain::prepare;
+using plain::textOf;
+
+// Skies and moons count by their upper case, as the charts compare them.
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
-  return stmt;
-}
-
-std::string_view textOf(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  std::string_view view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
-  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
-  return view;
-}
-
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
-// Texts numbered by their upper case as they first come (sky and moon are compared so).
-class Texts {
- public:
-  uint32_t number(std::string_view text) {
-    const auto found = numbers_.find(text);
-    if (found != numbers_.end()) return found->second;
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const auto known = byUpper_.try_emplace(upper, static_cast<uint32_t>(byUpper_.size())).first->second;
-    numbers_.emplace(std::string(text), known);
-    return known;
-  }
-
- private:
-  std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> numbers_;
-  std::unordered_map<std::string, uint32_t> byUpper_;
-};
+using Texts = plain::Texts<std::string (*)(std::string)>;
 
 int bandOf(std::string_view typed) {
   int degrees = 0;
@@ -85,7 +56,7 @@ int64_t OnePassCharts::run(const std::string& locationKeyForm) {
     int band;
     uint32_t hours = 0;  // hours with a catch, a bit each
   };
-  Texts moons, skies;
+  Texts moons(upperCase), skies(upperCase);
   std::unordered_map<int64_t, Trip> trips;  // by date as stored
   sqlite3_bind_text(trips_, 1, locationKeyForm.c_str(), -1, SQLITE_STATIC);
   std::array<int64_t, 13> tripsByMonth{};

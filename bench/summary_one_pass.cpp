@@ -1,6 +1,6 @@
 #include "bench/summary_one_pass.h"
 
-#include <sqlite3.h>
+#include "bench/plain_sqlite.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +10,11 @@
 
 namespace korv {
 namespace {
+
+using plain::openReadOnly;
+using plain::prepare;
+using plain::textOf;
+using Texts = plain::Texts<>;
 
 struct Row {
   int64_t fish = 0;
@@ -42,26 +47,6 @@ struct Spread {
   }
 };
 
-// Texts numbered as they first come, looked up without a copy.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-class Texts {
- public:
-  uint32_t number(std::string_view text) {
-    const auto found = numbers_.find(text);
-    if (found != numbers_.end()) return found->second;
-    const auto n = static_cast<uint32_t>(numbers_.size());
-    numbers_.emplace(std::string(text), n);
-    return n;
-  }
-  size_t size() const { return numbers_.size(); }
-
- private:
-  std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> numbers_;
-};
-
 uint64_t pairOf(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 
 struct Group {
@@ -69,25 +54,6 @@ struct Group {
   Spread air, water, depth;
   int64_t pressureHundredths = 0, readings = 0;
 };
-
-std::string_view textOf(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  std::string_view view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
-  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
-  return view;
-}
-
-sqlite3* openReadOnly(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
-  return db;
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
-  return stmt;
-}
 
 // The text (by number) with the most fish.
 uint32_t mostFish(const std::unordered_map<uint32_t, int64_t>& tally) {
