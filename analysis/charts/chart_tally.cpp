@@ -86,7 +86,10 @@ std::vector<Bar> Chart::barsFor(ChartMeasure measure) const {
 int ChartTally::bandDegrees() const { return units_ == Units::Metric ? 3 : 5; }
 
 std::string ChartTally::bandLabel(int band) const {
-  return band == kNotRecordedBand ? kNotRecorded : std::to_string(band) + "-" + std::to_string(band + bandDegrees() - 1);
+  if (band == kNotRecordedBand) return kNotRecorded;
+  const int last = band + bandDegrees() - 1;
+  // Below freezing a hyphen would read as a minus: "-3 to -1", not "-3--1".
+  return std::to_string(band) + (band < 0 ? " to " : "-") + std::to_string(last);
 }
 
 std::optional<int> ChartTally::waterBand(std::string_view typed) const {

@@ -191,7 +191,7 @@ TEST(ChartTally, WaterBandsInEitherUnit) {
   }
   EXPECT_EQ(imperial.bandLabel(55), "55-59");
   EXPECT_EQ(metric.bandLabel(12), "12-14");
-  EXPECT_EQ(metric.bandLabel(-3), "-3--1");
+  EXPECT_EQ(metric.bandLabel(-3), "-3 to -1");
 
   ChartTally tally(0, 0, Units::Metric);
   const DayNumber day = dayNumber(2020, 6, 1);
