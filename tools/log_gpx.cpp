@@ -1,7 +1,5 @@
 #include "tools/log_gpx.h"
 
-#include "common/values/measure_text.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "common/records/key_range.h"
 #include "common/values/dates.h"
 #include "common/values/file_replacement.h"
+#include "common/values/measure_text.h"
 #include "common/values/text.h"
 #include "common/values/times.h"
 #include "common/values/utf8.h"
@@ -135,12 +134,11 @@ class GpxWriter {
   // record is described (for the list of unreadable ones) only when it is needed.
   bool placed(const PositionReading& reading, GpxLeftOut& leftOut, const std::function<std::string()>& record);
   const AreaPlace* areaPlace(std::string_view location, std::string_view area) const;
-  // A fish's size as the description tells it: the log's own figure, or centimetres named.
+  // A fish's size as the description tells it: the log's own figure, or centimetres named,
+  // as the screens show them.
   std::string size(double inches) const {
     if (units_ == Units::Imperial) return number(inches);
-    std::string text;
-    appendFixed(text, toMetric(Quantity::Length, inches), metricDecimals(Quantity::Length, 2));
-    return text + " cm";
+    return std::string(trim(MeasureText(units_).figure(Quantity::Length, inches, 10, 2))) + " cm";
   }
 
   DataFiles& f_;

@@ -179,7 +179,7 @@ void ChartTally::addCatch(const ChartCatch& c) {
 
 void ChartTally::addTrip(const ChartTrip& trip) {
   if (trip.month >= 1 && trip.month <= 12) ++tripsByMonth_[static_cast<size_t>(trip.month)];
-  ++tripsByMoon_[moonName(trip.moon)];
+  ++tripsByMoon_[moonNameOf(trip.moon)];
   if (trip.day > 0) ++tripsByYear_[yearOf(trip.day)];
   trips_.push_back(trip);
 }

@@ -15,12 +15,13 @@ std::string stepOf(Quantity quantity, int decimals) {
   return decimals == 0 ? "WHOLE " + unit : Picture::number(decimals + 2, decimals).format(std::pow(10.0, -decimals)) + " " + unit;
 }
 
-// Whether `typed` shows again as itself once stored: compared as figures, so "3" and "3.0" agree.
-std::string keptAsText(const FieldBinding& binding, const Picture& picture, Quantity quantity, int decimals, const MeasureText& measures,
-                       std::string_view typed) {
+// What `typed` was kept as, when once stored it shows as another figure ("" when as typed);
+// compared as figures, so "3" and "3.0" agree.
+std::string keptAsText(const std::function<std::string()>& shown, const Picture& picture, Quantity quantity, int decimals,
+                       const MeasureText& measures, std::string_view typed) {
   if (trim(typed).empty()) return {};
   const auto wanted = picture.parse(typed);
-  const std::string again = binding.text();
+  const std::string again = shown();
   const auto kept = picture.parse(again);
   if (!wanted || !kept || std::fabs(*wanted - *kept) < 1e-9) return {};
   return "KEPT AS " + std::string(trim(again)) + " " + measures.label(quantity) + ": THE LOG KEEPS " + stepOf(quantity, decimals);
@@ -46,7 +47,7 @@ FieldBinding bindMetricNumber(RecordBuffer& record, int field, Quantity quantity
                          return true;
                        }};
   binding.keptAs = [text = binding.text, metric, quantity, decimals, &measures](std::string_view typed) {
-    return keptAsText({text, {}, {}}, metric, quantity, decimals, measures, typed);
+    return keptAsText(text, metric, quantity, decimals, measures, typed);
   };
   return binding;
 }
@@ -57,14 +58,14 @@ FieldBinding bindMetricText(RecordBuffer& record, int field, Quantity quantity, 
   const int width = record.field(field).digits;
   const Picture metric = Picture::number(width, 0);
   FieldBinding binding{[&record, field, quantity, &measures] { return measures.text(quantity, record.text(field)); },
-                       [&record, field, quantity, width](std::string_view text) {
+                       [&record, field, quantity, width, metric](std::string_view text) {
                          const std::string_view typed = trim(text);
                          const bool figure = !typed.empty() && typed.find_first_not_of("-0123456789") == std::string_view::npos;
                          if (!figure) {
                            record.setText(field, text);
                            return true;
                          }
-                         const auto value = Picture::number(width + 1, 0).parse(typed);
+                         const auto value = metric.parse(typed);
                          if (!value) return false;
                          const std::string stored = std::to_string(std::lround(storedFromMetric(quantity, *value, 0)));
                          if (static_cast<int>(stored.size()) > width) return false;
@@ -72,7 +73,7 @@ FieldBinding bindMetricText(RecordBuffer& record, int field, Quantity quantity, 
                          return true;
                        }};
   binding.keptAs = [text = binding.text, metric, quantity, &measures](std::string_view typed) {
-    return keptAsText({text, {}, {}}, metric, quantity, 0, measures, typed);
+    return keptAsText(text, metric, quantity, 0, measures, typed);
   };
   return binding;
 }

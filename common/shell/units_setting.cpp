@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/ui/runtime.h"
 #include "common/values/regular_file.h"
 #include "common/values/text.h"
 
@@ -49,12 +50,6 @@ UnitsSetting readUnitsSetting(const std::filesystem::path& directory) {
   if (!file.isOpen() || !file.readAll(text, kLongestSetting)) return refused("CANNOT BE READ (" + file.why() + ")");
   return parseUnitsSetting(text);
 }
-
-}  // namespace korv
-
-#include "common/ui/runtime.h"
-
-namespace korv {
 
 Units unitsForRun(Runtime& rt, const std::filesystem::path& directory) {
   const UnitsSetting setting = readUnitsSetting(directory);

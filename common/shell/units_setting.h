@@ -15,6 +15,8 @@
 
 namespace korv {
 
+class Runtime;
+
 inline constexpr char kUnitsSettingFile[] = "units.cfg";
 
 // The setting in `directory`, and what was wrong with the file when it could not be
@@ -26,12 +28,8 @@ struct UnitsSetting {
 UnitsSetting readUnitsSetting(const std::filesystem::path& directory);
 // The setting read from a file's text.
 UnitsSetting parseUnitsSetting(std::string_view text);
-
-}  // namespace korv
-
-namespace korv {
-class Runtime;
 // The units a program's run shows measures in, read at its start; a setting that cannot be
 // followed is said in a notice and the run goes on in imperial.
 Units unitsForRun(Runtime& rt, const std::filesystem::path& directory);
+
 }  // namespace korv
