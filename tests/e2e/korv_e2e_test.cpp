@@ -58,6 +58,7 @@ struct KorvEndToEnd : ::testing::Test {
     EXPECT_NE(out.find("\x1b[>4;2m"), std::string::npos);
     EXPECT_NE(out.rfind("\x1b[>4m"), std::string::npos);
     EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[>4;2m"));
+    EXPECT_TRUE(terminal.cursorShown());
   }
 
   TempDir dir;
@@ -221,6 +222,7 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   EXPECT_EQ(terminal.text(3, 6, 13), " Fishing Log ");
   expectCell(2, 37, "M", 4, 7);
   EXPECT_EQ(terminal.text(2, 36, 11), "◄MAIN MENU►");
+  EXPECT_FALSE(terminal.cursorShown());  // a menu has no cursor; a form's field has
 
   press("u");  // Utilities, by its letter
   ASSERT_TRUE(terminal.waitForText(" File Maintenance "));
@@ -229,6 +231,7 @@ TEST_F(KorvEndToEnd, KeepsSpeciesAndMethodsFromTheMenus) {
   press("\r");  // Fish: the list is empty, so the add form opens at once
   ASSERT_TRUE(terminal.waitForText("FISH TYPE"));
   EXPECT_TRUE(terminal.waitForText("Record will be ADDED"));
+  EXPECT_TRUE(terminal.cursorShown());
   press("WAL\rWalleye\r");
   ASSERT_TRUE(terminal.waitForGone("FISH TYPE"));
   press("\x1b[2~");  // Ins

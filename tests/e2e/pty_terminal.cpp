@@ -46,7 +46,11 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   static const VTermScreenCallbacks callbacks = {[](VTermRect rect, void* self) { return onDamage(rect.start_row, rect.end_row, self); },
                                                  nullptr,
                                                  nullptr,
-                                                 nullptr,
+                                                 [](VTermProp property, VTermValue* value, void* self) {
+                                                   if (property == VTERM_PROP_CURSORVISIBLE)
+                                                     static_cast<PtyTerminal*>(self)->cursorShown_ = value->boolean != 0;
+                                                   return 1;
+                                                 },
                                                  nullptr,
                                                  nullptr,
                                                  nullptr,

@@ -71,6 +71,7 @@ class PtyTerminal {
   std::string text(int row, int col, int length) const;
   CellLook cell(int row, int col) const;
   bool shows(std::string_view text) const;
+  bool cursorShown() const { return cursorShown_; }
   // Some row showed this text at some moment since the start.
   bool everShowed(std::string_view text) const;
   // Every raw byte the program wrote.
@@ -92,6 +93,7 @@ class PtyTerminal {
   std::set<std::string> seen_;
   bool answerKitty_ = false;
   bool keepPastRows_ = true;
+  bool cursorShown_ = true;
   long fileSizeLimit_ = -1;
 };
 
