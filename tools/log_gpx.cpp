@@ -71,9 +71,23 @@ std::string isoTime(ZoneOffsets& zone, DayNumber day, TimeValue time) {
   const CivilDate date = civilDate(day);
   const ClockTime clock = clockTime(time);
   const long offset = zone.minutes(day, clock.hours);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", date.year, date.month, date.day, clock.hours,
-                clock.minutes, clock.seconds, offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
+  std::string text;
+  text.reserve(25);
+  appendZeroPadded(text, date.year, 4);
+  text += '-';
+  appendZeroPadded(text, date.month, 2);
+  text += '-';
+  appendZeroPadded(text, date.day, 2);
+  text += 'T';
+  appendZeroPadded(text, clock.hours, 2);
+  text += ':';
+  appendZeroPadded(text, clock.minutes, 2);
+  text += ':';
+  appendZeroPadded(text, clock.seconds, 2);
+  text += offset < 0 ? '-' : '+';
+  appendZeroPadded(text, std::labs(offset) / 60, 2);
+  text += ':';
+  appendZeroPadded(text, std::labs(offset) % 60, 2);
   return text;
 }
 
@@ -128,7 +142,10 @@ class GpxWriter {
   // The receiver display of a location (areas) or of a trip (catches), and a species' name,
   // each looked up once; a fault of the file is the result.
   Result locationDisplay(const std::string& location, std::string& display);
-  Result tripDisplay(const std::string& location, int32_t date, std::string& display);
+  // The receiver display of every trip the catches can name that has one, read in one pass
+  // before them (a look-up per trip would cost a keyed fetch each).
+  Result readTripDisplays(std::string_view location);
+  const std::string& tripDisplay(const std::string& locationKeyForm, int32_t date) const;
   Result speciesName(const std::string& abbreviation, std::string& name);
   // Counts a record that names no position among `leftOut`; true when it names one. The
   // record is described (for the list of unreadable ones) only when it is needed.
@@ -148,7 +165,7 @@ class GpxWriter {
   Units units_;
   int64_t read_ = 0;
   std::map<std::string, std::string> locationDisplays_;
-  std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;
+  std::map<std::pair<std::string, int32_t>, std::string> tripDisplays_;  // by the location's key form and the date
   std::map<std::string, std::string> species_;
   std::map<std::pair<std::string, std::string>, AreaPlace> areaPlaces_;  // by the key forms of location and area
   // Each location's clock (its time zone, else the computer's), by name; a zone the system
@@ -168,15 +185,33 @@ Result GpxWriter::locationDisplay(const std::string& location, std::string& disp
   return {};
 }
 
-Result GpxWriter::tripDisplay(const std::string& location, int32_t date, std::string& display) {
-  auto [at, added] = tripDisplays_.try_emplace(std::pair{location, date});
-  if (added) {
-    const Result found = f_.HDR.find(f_.HDR.LOCATION_KEY, {{f_.HDR.LOCATION.index(), location}, {f_.HDR.DATE.index(), date}});
-    if (found.fault()) return found;
-    if (found) at->second = f_.HDR.LORAN_DISPLAY.clip();
+Result GpxWriter::readTripDisplays(std::string_view location) {
+  HdrLogFile& HDR = f_.HDR;
+  using F = HdrLogFile::F;
+  static constexpr int kRead[] = {F::LOCATION, F::DATE, F::LORAN_DISPLAY};
+  const FieldValue start[] = {{F::LOCATION, location}};
+  // The whole log is read front to back; of equal keys the first record is kept either way.
+  const auto order = location.empty() ? RecordFile::RowOrder::Record : RecordFile::RowOrder::Fastest;
+  KeyRange trips(HDR, HDR.LOCATION_KEY, location.empty() ? std::span<const FieldValue>() : start,
+                 ReadOptions{.fields = kRead, .order = order});
+  std::string place;
+  std::string placeKeyForm;
+  while (trips.next()) {
+    if (HDR.LORAN_DISPLAY.empty()) continue;
+    if (HDR.LOCATION.clip() != place) {
+      place = HDR.LOCATION.clip();
+      placeKeyForm = keyForm(place);
+    }
+    // The first of equal keys, as a keyed look-up finds it.
+    tripDisplays_.try_emplace({placeKeyForm, static_cast<int32_t>(HDR.DATE)}, HDR.LORAN_DISPLAY.clip());
   }
-  display = at->second;
-  return {};
+  return trips.status();
+}
+
+const std::string& GpxWriter::tripDisplay(const std::string& locationKeyForm, int32_t date) const {
+  static const std::string kNone;
+  const auto at = tripDisplays_.find({locationKeyForm, date});
+  return at == tripDisplays_.end() ? kNone : at->second;
 }
 
 Result GpxWriter::zoneOf(const std::string& location, ZoneOffsets*& zone) {
@@ -250,15 +285,19 @@ Result GpxWriter::writeCatches(std::string_view location) {
   // Only the fields a waypoint tells, read by one statement.
   static constexpr int kWritten[] = {F::LOCATION, F::DATE,     F::TIME,    F::COORD1, F::COORD2, F::AREA,       F::SPECIES,
                                      F::CAUGHT,   F::AVG_SIZE, F::BIGGEST, F::METHOD, F::BAIT,   F::BAIT_COLOR, F::BAIT_SIZE};
+  if (const Result read = readTripDisplays(location); read.fault()) return read;
   KeyRange catches(DTL, DTL.TIME_KEY, location.empty() ? std::span<const FieldValue>() : start, ReadOptions{.fields = kWritten});
+  std::string place;
+  std::string placeKeyForm;
   while (catches.next()) {
     if (keepGoing_ && ++read_ % 4096 == 0 && !keepGoing_()) return Result(ErrorCode::FileSystemError).because("interrupted");
-    const std::string place(DTL.LOCATION.clip());
+    if (DTL.LOCATION.clip() != place) {
+      place = DTL.LOCATION.clip();
+      placeKeyForm = keyForm(place);
+    }
     const int32_t date = DTL.DATE;
     const std::optional<DayNumber> day = tripDay(date);
-    std::string display;
-    if (const Result read = tripDisplay(place, date, display); read.fault()) return read;
-    PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, display);
+    PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, tripDisplay(placeKeyForm, date));
     const AreaPlace* area = reading.kind == PositionReading::Blank ? areaPlace(place, DTL.AREA.clip()) : nullptr;
     if (area) reading = {PositionReading::Read, area->position};
     const auto record = [&] {

@@ -206,18 +206,26 @@ TEST_F(LogGpxTest, ACatchWithoutItsOwnPositionTakesItsAreas) {
 // silently missing.
 TEST_F(LogGpxTest, AFaultOfADataFileStopsTheFile) {
   for (RecordFile* file : f.all()) file->close();
-  for (const char* name : {"LOCATION.DAT", "HDRLOG.DAT", "FISH.DAT"}) {
-    SCOPED_TRACE(name);
-    const std::filesystem::path copy = dir.path() / (std::string("log-") + name);
+  // The whole log's trips are read front to back, without their key: damaged keys of
+  // HDRLOG.DAT stop only a location's file, whose trips are found by it.
+  const struct {
+    const char* name;
+    bool stopsTheWholeLog;
+  } cases[] = {{"LOCATION.DAT", true}, {"HDRLOG.DAT", false}, {"FISH.DAT", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path copy = dir.path() / (std::string("log-") + c.name);
     std::filesystem::copy(log, copy);
-    korv::testing::damageKeys(copy / name);
+    korv::testing::damageKeys(copy / c.name);
     GpxSummary summary;
-    const Problem problem = writeGpx(copy, gpx, "", &summary);
-    EXPECT_NE(problem.message().find(name), std::string::npos) << problem.message();
+    std::filesystem::remove(gpx);
+    const Problem whole = writeGpx(copy, gpx, "", &summary);
+    EXPECT_EQ(whole.message().find(c.name) != std::string::npos, c.stopsTheWholeLog) << whole.message();
+    EXPECT_EQ(std::filesystem::exists(gpx), !c.stopsTheWholeLog);
+    std::filesystem::remove(gpx);
+    const Problem one = writeGpx(copy, gpx, "Lake Erie", &summary);  // not "no location named"
+    EXPECT_NE(one.message().find(c.name), std::string::npos) << one.message();
     EXPECT_FALSE(std::filesystem::exists(gpx));
-    if (std::string_view(name) == "LOCATION.DAT") {
-      EXPECT_NE(writeGpx(copy, gpx, "Lake Erie", &summary).message().find(name), std::string::npos);  // not "no location named"
-    }
   }
 }
 

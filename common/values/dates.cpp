@@ -71,9 +71,14 @@ int expandTwoDigitYear(int yy) { return yy < 50 ? 2000 + yy : 1900 + yy; }
 std::string formatDate(DayNumber day) {
   if (day <= 0) return std::string(8, ' ');
   const CivilDate c = civilDate(day);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", c.month, c.day, c.year % 100);
-  return buf;
+  std::string text;
+  text.reserve(8);
+  appendZeroPadded(text, c.month, 2);
+  text += '/';
+  appendZeroPadded(text, c.day, 2);
+  text += '/';
+  appendZeroPadded(text, c.year % 100, 2);
+  return text;
 }
 
 std::optional<DayNumber> parseDate(std::string_view text) {

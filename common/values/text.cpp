@@ -1,6 +1,8 @@
 #include "common/values/text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
 #include "common/values/utf8.h"
 
@@ -84,6 +86,16 @@ std::string repeat(std::string_view text, int count) {
   out.reserve(text.size() * static_cast<size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) out += text;
   return out;
+}
+
+void appendZeroPadded(std::string& out, int64_t value, int width) {
+  char digits[24];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, value < 0 ? -static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
+  const int count = static_cast<int>(written.ptr - digits);
+  if (value < 0) out += '-';
+  out.append(static_cast<size_t>(std::max(width - count - (value < 0 ? 1 : 0), 0)), '0');
+  out.append(digits, written.ptr);
 }
 
 std::vector<std::string> wrapWords(std::string_view text, size_t width) {

@@ -2,6 +2,7 @@
 // characters, 1-based as the screens and reports count them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ void overwrite(std::string& line, int col, std::string_view text);
 
 // `count` copies of a text (a rule of box-drawing characters).
 std::string repeat(std::string_view text, int count);
+
+// A number in decimal, with leading zeros to `width` digits, as printf's %0Nd writes it (a
+// step that dates and times take for every record they show, without a format string).
+void appendZeroPadded(std::string& out, int64_t value, int width);
 
 // The text with its leading and trailing blanks removed.
 std::string_view trim(std::string_view text);

@@ -16,9 +16,11 @@ ClockTime clockTime(TimeValue time) {
 std::string formatTime(TimeValue time) {
   if (time <= 0) return std::string(5, ' ');
   const ClockTime c = clockTime(time);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", c.hours, c.minutes);
-  return buf;
+  std::string text;
+  appendZeroPadded(text, c.hours, 2);
+  text += ':';
+  appendZeroPadded(text, c.minutes, 2);
+  return text;
 }
 
 std::optional<TimeValue> parseTime(std::string_view text) {
