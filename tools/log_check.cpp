@@ -150,6 +150,13 @@ std::vector<std::string> keyFormsOutOfStep(sqlite3* db, const Layout& layout) {
   return faults;
 }
 
+// The integrity check looks each record up in each of the file's keys, at random: a page
+// cache that holds the keys of a large log saves a read of the disk for most look-ups (a 1M
+// log's catches: 15.8 s -> 11.6 s). It grows only as far as pages are read (a small log's
+// file), and is left at SQLite's default for the questions, whose passes read front to
+// back and run slower with a large cache to fill.
+constexpr const char* kIntegrityCheckCache = "PRAGMA cache_size = -262144";  // KiB
+
 std::string dayText(const std::string& stored) { return formatDate(static_cast<DayNumber>(std::llabs(std::atoll(stored.c_str())))); }
 
 void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent, const std::function<void()>& step) {
@@ -175,6 +182,7 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
     std::vector<std::string> outOfStep;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);
+      sqlite3_exec(db, kIntegrityCheckCache, nullptr, nullptr, nullptr);
       std::string error;
       const Rows rows = query(db, "PRAGMA integrity_check", &error);
       if (!rows.first.empty()) integrity = rows.first[0];
