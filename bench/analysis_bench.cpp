@@ -45,7 +45,7 @@ class QuietConsole final : public Console {
 };
 
 struct Analysis {
-  explicit Analysis(const std::filesystem::path& dir) : program(rt, dir, Printer(">>/dev/null")) {
+  explicit Analysis(const std::filesystem::path& dir) : program(rt, dir, Printer(std::getenv("SUMMARY_OUT") ? std::getenv("SUMMARY_OUT") : ">>/dev/null")) {
     for (RecordFile* file : program.files.all()) {
       if (!file->open(dir)) std::abort();
     }
@@ -375,6 +375,10 @@ BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)->Name("Summary10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SummaryOnePass, time, CatchOrder::Time)
+    ->Name("Summary10K/one-pass-time-order")
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary10K/sqlite-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SummaryKorv)->Name("Summary100K/korv")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SummaryTerminalKorv)->Name("Summary100K/korvan-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -386,6 +390,11 @@ BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
     ->Iterations(5);
 BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
     ->Name("Summary100K/one-pass-key-order")
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(SummaryOnePass, time, CatchOrder::Time)
+    ->Name("Summary100K/one-pass-time-order")
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -403,6 +412,11 @@ BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(SummaryOnePass, time, CatchOrder::Time)
+    ->Name("Summary1M/one-pass-time-order")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(SummaryTerminalSqlite)->Name("Summary1M/sqlite-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ChartsKorv)->Name("Charts10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
@@ -410,6 +424,7 @@ BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)->Name("Charts10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartsOnePass, time, CatchOrder::Time)->Name("Charts10K/one-pass-time-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartsKorv)->Name("Charts1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
     ->Name("Charts1M/one-pass-record-order")
@@ -418,6 +433,11 @@ BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
     ->Iterations(3);
 BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)
     ->Name("Charts1M/one-pass-key-order")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ChartsOnePass, time, CatchOrder::Time)
+    ->Name("Charts1M/one-pass-time-order")
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

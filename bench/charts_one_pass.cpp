@@ -38,9 +38,8 @@ int bandOf(std::string_view typed) {
 OnePassCharts::OnePassCharts(const std::filesystem::path& log, CatchOrder order)
     : hdr_(openReadOnly(log / "HDRLOG.DAT")), dtl_(openReadOnly(log / "DTLLOG.DAT")) {
   trips_ = prepare(hdr_, "SELECT DATE, MONTH, MOON, SKY, WATER_TEMP FROM HDR WHERE LOCATION_KEYFORM = ?1");
-  catches_ =
-      prepare(dtl_, order == CatchOrder::Record ? "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP FROM DTL WHERE +LOCATION_KEYFORM = ?1"
-                                                : "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP FROM DTL WHERE LOCATION_KEYFORM = ?1");
+  const std::string catches = "SELECT DATE, MONTH, TIME, CAUGHT, SKY, WATER_TEMP " + plain::locationCatches(static_cast<int>(order));
+  catches_ = prepare(dtl_, catches.c_str());
 }
 
 OnePassCharts::~OnePassCharts() {

@@ -26,6 +26,14 @@ inline sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
   return stmt;
 }
 
+// The FROM and WHERE of a statement over one location's catches (?1: its key form), read in
+// record order (the index kept out of the look-up), by the index SQLite picks, or by the time key.
+inline std::string locationCatches(int order) {
+  constexpr const char* kFrom[] = {"FROM DTL WHERE +LOCATION_KEYFORM = ?1", "FROM DTL WHERE LOCATION_KEYFORM = ?1",
+                                   "FROM DTL INDEXED BY \"DTL:TIME_KEY\" WHERE LOCATION_KEYFORM = ?1"};
+  return kFrom[order];
+}
+
 inline std::string_view textOf(sqlite3_stmt* stmt, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
   std::string_view view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));

@@ -73,13 +73,11 @@ uint32_t mostFish(const std::unordered_map<uint32_t, int64_t>& tally) {
 OnePassSummary::OnePassSummary(const std::filesystem::path& log, CatchOrder order)
     : hdr_(openReadOnly(log / "HDRLOG.DAT")), dtl_(openReadOnly(log / "DTLLOG.DAT")) {
   trips_ = prepare(hdr_, "SELECT DATE, MOON FROM HDR WHERE LOCATION_KEYFORM = ?1");
-  const char* byRecord =
-      "SELECT SPECIES, CAUGHT, DATE, DEPTH, AIR_TEMP, SKY, WATER_TEMP, WATER_COLOR, BAROMETER, BIGGEST, AVG_SIZE, AREA, rowid "
-      "FROM DTL WHERE +LOCATION_KEYFORM = ?1";
-  const char* byKey =
-      "SELECT SPECIES, CAUGHT, DATE, DEPTH, AIR_TEMP, SKY, WATER_TEMP, WATER_COLOR, BAROMETER, BIGGEST, AVG_SIZE, AREA, rowid "
-      "FROM DTL WHERE LOCATION_KEYFORM = ?1";
-  catches_ = prepare(dtl_, order == CatchOrder::Record ? byRecord : byKey);
+  const std::string catches =
+      "SELECT SPECIES, CAUGHT, DATE, DEPTH, AIR_TEMP, SKY, WATER_TEMP, WATER_COLOR, BAROMETER, BIGGEST, "
+      "AVG_SIZE, AREA, rowid " +
+      plain::locationCatches(static_cast<int>(order));
+  catches_ = prepare(dtl_, catches.c_str());
   story_ = prepare(dtl_, "SELECT * FROM DTL WHERE rowid = ?1");
 }
 

@@ -16,7 +16,10 @@
 
 namespace korv {
 
-enum class CatchOrder { Record, Key };
+// The order a baseline reads a location's catches in: front to back, by the index SQLite
+// picks for the location, or by the time key (location, date, time), which walks the file
+// nearly front to back because catches are logged in the order they are caught.
+enum class CatchOrder { Record, Key, Time };
 
 struct OnePassFigures {
   int64_t catches = 0;

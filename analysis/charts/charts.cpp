@@ -36,8 +36,10 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
   const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
-  // The charts do not hang on the order the catches come in: whichever reads them fastest.
-  KeyRange catches(DTL, DTL.AREA_KEY, location, ReadOptions{.fields = catchFields, .order = RecordFile::RowOrder::Fastest});
+  // The charts do not hang on the order the catches come in: by the time key, which walks the
+  // file nearly front to back (catches are logged as they are caught), faster than record
+  // order for a large location and than the other keys for any.
+  KeyRange catches(DTL, DTL.TIME_KEY, location, ReadOptions{.fields = catchFields});
   while (catches.next()) {
     if (!catchInSet(GLO, DTL)) continue;
     tally.addCatch({.day = DTL.DATE.day(),
