@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "common/records/layouts.h"
 #include "common/values/clock.h"
@@ -145,6 +146,12 @@ TEST(Text, ClipSubAndPlacement) {
   EXPECT_EQ(wrapWords("short", 40), (Lines{"short"}));
   EXPECT_EQ(wrapWords("", 40), (Lines{""}));
   EXPECT_EQ(wrapWords("a verylongword b", 4), (Lines{"a", "very", "long", "word", "b"}));
+  // As printf's %0Nd: the sign within the width, a wider number whole.
+  for (const auto& [value, width, shown] : {std::tuple{7, 2, "07"}, {2026, 4, "2026"}, {123, 2, "123"}, {-5, 3, "-05"}, {0, 2, "00"}}) {
+    std::string text = "T";
+    appendZeroPadded(text, value, width);
+    EXPECT_EQ(text, std::string("T") + shown);
+  }
 }
 
 TEST(Pictures, NumbersDatesTimesAndPatterns) {
