@@ -38,7 +38,7 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                              DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
   // The charts do not hang on the order the catches come in: by the time key, which walks the
   // file nearly front to back (catches are logged as they are caught), faster than record
-  // order for a large location and than the other keys for any.
+  // order for a large location and than a key that leads with the month.
   KeyRange catches(DTL, DTL.TIME_KEY, location, ReadOptions{.fields = catchFields});
   while (catches.next()) {
     if (!catchInSet(GLO, DTL)) continue;
