@@ -194,16 +194,11 @@ Result GpxWriter::readTripDisplays(std::string_view location) {
   const auto order = location.empty() ? RecordFile::RowOrder::Record : RecordFile::RowOrder::Fastest;
   KeyRange trips(HDR, HDR.LOCATION_KEY, location.empty() ? std::span<const FieldValue>() : start,
                  ReadOptions{.fields = kRead, .order = order});
-  std::string place;
-  std::string placeKeyForm;
+  RunKeyForm place;
   while (trips.next()) {
     if (HDR.LORAN_DISPLAY.empty()) continue;
-    if (HDR.LOCATION.clip() != place) {
-      place = HDR.LOCATION.clip();
-      placeKeyForm = keyForm(place);
-    }
     // The first of equal keys, as a keyed look-up finds it.
-    tripDisplays_.try_emplace({placeKeyForm, static_cast<int32_t>(HDR.DATE)}, HDR.LORAN_DISPLAY.clip());
+    tripDisplays_.try_emplace({place.of(HDR.LOCATION.clip()), static_cast<int32_t>(HDR.DATE)}, HDR.LORAN_DISPLAY.clip());
   }
   return trips.status();
 }
@@ -287,14 +282,11 @@ Result GpxWriter::writeCatches(std::string_view location) {
                                      F::CAUGHT,   F::AVG_SIZE, F::BIGGEST, F::METHOD, F::BAIT,   F::BAIT_COLOR, F::BAIT_SIZE};
   if (const Result read = readTripDisplays(location); read.fault()) return read;
   KeyRange catches(DTL, DTL.TIME_KEY, location.empty() ? std::span<const FieldValue>() : start, ReadOptions{.fields = kWritten});
-  std::string place;
-  std::string placeKeyForm;
+  RunKeyForm places;
   while (catches.next()) {
     if (keepGoing_ && ++read_ % 4096 == 0 && !keepGoing_()) return Result(ErrorCode::FileSystemError).because("interrupted");
-    if (DTL.LOCATION.clip() != place) {
-      place = DTL.LOCATION.clip();
-      placeKeyForm = keyForm(place);
-    }
+    const std::string& placeKeyForm = places.of(DTL.LOCATION.clip());
+    const std::string& place = places.text();
     const int32_t date = DTL.DATE;
     const std::optional<DayNumber> day = tripDay(date);
     PositionReading reading = readPosition(DTL.COORD1, DTL.COORD2, tripDisplay(placeKeyForm, date));

@@ -30,14 +30,9 @@ Result largestFishOfEveryTrip(DtlLogFile& DTL, std::map<TripKey, Contender>& tri
   using F = DtlLogFile::F;
   const int read[] = {F::LOCATION, F::DATE, F::TIME, F::BIGGEST, F::SPECIES};
   KeyRange catches(DTL, DTL.TIME_KEY, {}, ReadOptions{.fields = read, .order = RecordFile::RowOrder::Record});
-  std::string location;
-  std::string locationKeyForm;
+  RunKeyForm location;
   while (catches.next()) {
-    if (DTL.LOCATION.clip() != location) {
-      location = DTL.LOCATION.clip();
-      locationKeyForm = keyForm(location);
-    }
-    Contender& best = trips[{locationKeyForm, DTL.DATE.value()}];
+    Contender& best = trips[{location.of(DTL.LOCATION.clip()), DTL.DATE.value()}];
     if (!best.beatenBy(DTL.BIGGEST, DTL.TIME.value())) continue;
     best.size = DTL.BIGGEST;
     best.time = DTL.TIME.value();
