@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_program.h"
@@ -45,7 +47,8 @@ class QuietConsole final : public Console {
 };
 
 struct Analysis {
-  explicit Analysis(const std::filesystem::path& dir) : program(rt, dir, Printer(std::getenv("SUMMARY_OUT") ? std::getenv("SUMMARY_OUT") : ">>/dev/null")) {
+  explicit Analysis(const std::filesystem::path& dir)
+      : program(rt, dir, Printer(std::getenv("SUMMARY_OUT") ? std::getenv("SUMMARY_OUT") : ">>/dev/null")) {
     for (RecordFile* file : program.files.all()) {
       if (!file->open(dir)) std::abort();
     }
@@ -366,81 +369,47 @@ void OutlookSqlite(benchmark::State& state, const char* sql) {
   state.counters["catches"] = static_cast<double>(catches);
 }
 
-// Summary<catches in the log>; the busiest location holds about an eighth of them.
-BENCHMARK(SummaryKorv)->Name("Summary10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SummaryTerminalKorv)->Name("Summary10K/korvan-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(SummarySqlite)->Name("Summary10K/sqlite-statement")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
-    ->Name("Summary10K/one-pass-record-order")
-    ->Arg(10'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)->Name("Summary10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SummaryOnePass, time, CatchOrder::Time)
-    ->Name("Summary10K/one-pass-time-order")
-    ->Arg(10'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(SummaryTerminalSqlite)->Name("Summary10K/sqlite-terminal")->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(SummaryKorv)->Name("Summary100K/korv")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SummaryTerminalKorv)->Name("Summary100K/korvan-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SummarySqlite)->Name("Summary100K/sqlite-statement")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
-    ->Name("Summary100K/one-pass-record-order")
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
-    ->Name("Summary100K/one-pass-key-order")
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(SummaryOnePass, time, CatchOrder::Time)
-    ->Name("Summary100K/one-pass-time-order")
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(SummaryTerminalSqlite)->Name("Summary100K/sqlite-terminal")->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SummaryKorv)->Name("Summary1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SummaryTerminalKorv)->Name("Summary1M/korvan-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SummarySqlite)->Name("Summary1M/sqlite-statement")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(SummaryOnePass, record, CatchOrder::Record)
-    ->Name("Summary1M/one-pass-record-order")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(SummaryOnePass, key, CatchOrder::Key)
-    ->Name("Summary1M/one-pass-key-order")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(SummaryOnePass, time, CatchOrder::Time)
-    ->Name("Summary1M/one-pass-time-order")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(SummaryTerminalSqlite)->Name("Summary1M/sqlite-terminal")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ChartsKorv)->Name("Charts10K/korv")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
-    ->Name("Charts10K/one-pass-record-order")
-    ->Arg(10'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)->Name("Charts10K/one-pass-key-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ChartsOnePass, time, CatchOrder::Time)->Name("Charts10K/one-pass-time-order")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChartsKorv)->Name("Charts1M/korv")->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ChartsOnePass, record, CatchOrder::Record)
-    ->Name("Charts1M/one-pass-record-order")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(ChartsOnePass, key, CatchOrder::Key)
-    ->Name("Charts1M/one-pass-key-order")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(ChartsOnePass, time, CatchOrder::Time)
-    ->Name("Charts1M/one-pass-time-order")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+// Summary<catches in the log> and Charts<catches in the log>, each beside its baselines; the
+// busiest location holds about an eighth of the catches. Registered in this order, before main.
+struct LogSize {
+  const char* name;
+  int64_t catches;
+  int iterations;          // 0: as many as the library likes
+  int terminalIterations;  // the same in a terminal, where every round is an Alt+S
+};
+constexpr LogSize kSummarySizes[] = {{"10K", 10'000, 0, 10}, {"100K", 100'000, 5, 5}, {"1M", 1'000'000, 3, 3}};
+constexpr LogSize kChartSizes[] = {{"10K", 10'000, 0, 0}, {"1M", 1'000'000, 3, 3}};
+constexpr std::pair<const char*, CatchOrder> kOrders[] = {
+    {"record", CatchOrder::Record}, {"key", CatchOrder::Key}, {"time", CatchOrder::Time}};
+
+void sized(benchmark::internal::Benchmark* registered, const LogSize& size, int iterations) {
+  registered->Arg(size.catches)->Unit(benchmark::kMillisecond);
+  if (iterations > 0) registered->Iterations(iterations);
+}
+
+const bool kAnalysesRegistered = [] {
+  for (const LogSize& size : kSummarySizes) {
+    const std::string at = "Summary" + std::string(size.name) + "/";
+    sized(benchmark::RegisterBenchmark((at + "korv").c_str(), SummaryKorv), size, size.iterations);
+    sized(benchmark::RegisterBenchmark((at + "korvan-terminal").c_str(), SummaryTerminalKorv), size, size.terminalIterations);
+    sized(benchmark::RegisterBenchmark((at + "sqlite-statement").c_str(), SummarySqlite), size, size.iterations);
+    for (const auto& [name, order] : kOrders) {
+      const std::string onePass = at + "one-pass-" + name + "-order";
+      sized(benchmark::RegisterBenchmark(onePass.c_str(), SummaryOnePass, order), size, size.iterations);
+    }
+    sized(benchmark::RegisterBenchmark((at + "sqlite-terminal").c_str(), SummaryTerminalSqlite), size, size.terminalIterations);
+  }
+  for (const LogSize& size : kChartSizes) {
+    const std::string at = "Charts" + std::string(size.name) + "/";
+    sized(benchmark::RegisterBenchmark((at + "korv").c_str(), ChartsKorv), size, size.iterations);
+    for (const auto& [name, order] : kOrders) {
+      const std::string onePass = at + "one-pass-" + name + "-order";
+      sized(benchmark::RegisterBenchmark(onePass.c_str(), ChartsOnePass, order), size, size.iterations);
+    }
+  }
+  return true;
+}();
+
 BENCHMARK(ViewerFirstScreenKorv)->Name("ViewerFirstScreen1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerHead)->Name("ViewerFirstScreen1M/head")->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(benchmark::kMillisecond);
