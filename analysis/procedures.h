@@ -6,9 +6,11 @@
 
 #include "analysis/analysis_program.h"
 
-namespace korv::analysis {
-
+namespace korv {
 enum class SummaryKind : char;
+}  // namespace korv
+
+namespace korv::analysis {
 
 // Start-up, menu and the way back to the log program
 void KORVAN(AnalysisProgram& program);

@@ -34,8 +34,5 @@ void tallyCatch(AnalysisProgram& program, ReportRun& run);
 // The summary of the run's tally: printed (after the detail report waiting for it, in its
 // job), or written to the temporary report file and shown in the viewer.
 void deliverSummary(AnalysisProgram& program, ReportRun& run);
-// The catch fields a summary of a kind reads from the buffer (with the location and month the
-// reports select by): a pass that only sums up reads no others.
-std::span<const int> fieldsTallied(SummaryKind kind);
 
 }  // namespace korv::analysis

@@ -24,78 +24,11 @@ std::string speciesDescription(AnalysisProgram& program, std::string_view specie
   return describeSpecies(species, found, description);
 }
 
-// The catch in the buffer, into an entry used again catch after catch: its texts keep their
-// room, so a catch costs no allocation.
-void fillEntry(AnalysisProgram& program, ReportRun& run) {
-  SummaryEntry& e = run.entry;
-  auto& DTL = program.files.DTL;
-  e.species.assign(DTL.SPECIES.clip());
-  e.caught = DTL.CAUGHT;
-  e.date = DTL.DATE.day();
-  e.depth = static_cast<int64_t>(DTL.DEPTH.value());
-  e.airTemp = DTL.AIR_TEMP;
-  e.sky.assign(DTL.SKY.clip());
-  e.windDirection.assign(DTL.WIND_DIR.clip());
-  e.windSpeed.assign(DTL.WIND_SPEED.clip());
-  e.moon.assign(run.moons.ofCatch(program));
-  e.waterTemp = std::atoi(std::string(DTL.WATER_TEMP.clip()).c_str());
-  e.waterColor.assign(DTL.WATER_COLOR.clip());
-  e.barometer = DTL.BAROMETER;
-  e.biggest = -std::fabs(DTL.BIGGEST.value());
-  e.averageSize = DTL.AVG_SIZE;
-  e.record = DTL.pointer();
-  switch (run.tally.kind()) {
-    case SummaryKind::Method: e.value.assign(DTL.METHOD.clip()); break;
-    case SummaryKind::Bait:
-      e.value.assign(DTL.BAIT.clip());
-      e.color.assign(DTL.BAIT_COLOR.clip());
-      break;
-    case SummaryKind::Time:
-      e.value.assign(DTL.AREA.clip());
-      e.time = DTL.TIME;
-      e.hour = hourOfDay(DTL.TIME);
-      break;
-    case SummaryKind::Area: e.value.assign(DTL.AREA.clip()); break;
-  }
-}
-
 }  // namespace
 
 void tallyCatch(AnalysisProgram& program, ReportRun& run) {
-  fillEntry(program, run);
+  fillSummaryEntry(program.files.DTL, run.moons.ofCatch(program), run.tally.kind(), run.entry);
   run.tally.add(run.entry);
-}
-
-namespace {
-
-using F = DtlLogFile::F;
-// Every summary reads these; each kind adds the field it ranks by (and the time for Times).
-constexpr std::array<int, 15> kEveryKind{F::LOCATION,   F::MONTH,       F::DATE,      F::SPECIES,  F::CAUGHT,
-                                         F::DEPTH,      F::AIR_TEMP,    F::SKY,       F::WIND_DIR, F::WIND_SPEED,
-                                         F::WATER_TEMP, F::WATER_COLOR, F::BAROMETER, F::BIGGEST,  F::AVG_SIZE};
-
-template <size_t N>
-constexpr std::array<int, kEveryKind.size() + N> withEveryKind(std::array<int, N> own) {
-  std::array<int, kEveryKind.size() + N> all{};
-  for (size_t i = 0; i < kEveryKind.size(); ++i) all[i] = kEveryKind[i];
-  for (size_t i = 0; i < N; ++i) all[kEveryKind.size() + i] = own[i];
-  return all;
-}
-
-}  // namespace
-
-std::span<const int> fieldsTallied(SummaryKind kind) {
-  static constexpr auto kMethod = withEveryKind<1>({F::METHOD});
-  static constexpr auto kBait = withEveryKind<2>({F::BAIT, F::BAIT_COLOR});
-  static constexpr auto kTime = withEveryKind<2>({F::AREA, F::TIME});
-  static constexpr auto kArea = withEveryKind<1>({F::AREA});
-  switch (kind) {
-    case SummaryKind::Method: return kMethod;
-    case SummaryKind::Bait: return kBait;
-    case SummaryKind::Time: return kTime;
-    case SummaryKind::Area: break;
-  }
-  return kArea;
 }
 
 namespace {

@@ -190,6 +190,40 @@ TEST(SummaryEngine, TheSameReportWhateverOrderTheCatchesCome) {
   }
 }
 
+// Tallies of parts of the catches, merged, write the report of all of them: however they are
+// split, whichever part comes first, ties of the biggest fish included.
+TEST(SummaryEngine, TalliesOfPartsMergeIntoTheTallyOfTheWhole) {
+  std::vector<SummaryEntry> entries = aSeason();
+  for (int i = 0; i < 30; ++i) {
+    SummaryEntry e = catchOf(i % 3 == 0 ? "WAL" : i % 3 == 1 ? "SMB" : "PIK", 1 + i % 5, kJun02 + i % 7,
+                             i % 4 == 0 ? "Reef" : i % 4 == 1 ? "Drop-off" : "Weed line", at(5 + i % 17, 7 * i % 60));
+    e.biggest = -(4.0 + (i % 3));  // many equal sizes: the tie rule decides
+    e.depth = i % 6 == 0 ? 0 : 10 + i % 9;
+    e.airTemp = 50 + i % 20;
+    e.sky = i % 5 == 0 ? "" : i % 2 == 0 ? "Sunny" : "Rain";
+    e.moon = i % 4 == 0 ? "NM" : "FM";
+    e.color = i % 2 == 0 ? "Pink" : "Chartreuse";
+    entries.push_back(e);
+  }
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].record = static_cast<int64_t>(1 + (i * 37) % entries.size());
+  for (const SummaryKind kind : kSummaryKinds) {
+    SCOPED_TRACE(static_cast<char>(kind));
+    const std::string whole = writeSummary(kind, entries, lookups(), false).bytes();
+    for (const size_t parts : {2u, 3u, 7u}) {
+      std::vector<SummaryTally> tallies;
+      for (size_t p = 0; p < parts; ++p) tallies.emplace_back(kind);
+      for (size_t i = 0; i < entries.size(); ++i) tallies[(i * i + i / 3) % parts].add(entries[i]);
+      SummaryTally forward(kind);
+      for (const SummaryTally& t : tallies) forward.merge(t);
+      SummaryTally backward(kind);
+      for (auto t = tallies.rbegin(); t != tallies.rend(); ++t) backward.merge(*t);
+      EXPECT_EQ(forward.entries(), static_cast<int64_t>(entries.size()));
+      EXPECT_EQ(writeSummary(forward, lookups(), false).bytes(), whole) << parts << " parts";
+      EXPECT_EQ(writeSummary(backward, lookups(), false).bytes(), whole) << parts << " parts, last first";
+    }
+  }
+}
+
 TEST(SummaryEngine, TimePeriodsComeInTimeOrderAndTheLastHourHoldsLateCatches) {
   std::vector<SummaryEntry> entries = {
       catchOf("WAL", 3, kJun02, "Reef", at(7, 15)),
