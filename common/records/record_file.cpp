@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "common/records/kept_tables.h"
 #include "common/records/key_form.h"
 #include "common/records/record_route.h"
 #include "common/values/text.h"
@@ -135,7 +136,7 @@ Result RecordFile::initialize() {
                     "; PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + "; " + schema::createTable(l) + ";";
   for (size_t key = 0; key < l.keys.size(); ++key) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
   for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
-  sql += "COMMIT;";
+  sql += schema::createKept(l) + "COMMIT;";
   const int rc = execute(db_, sql);
   if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
   return errorFromSqlite(rc);
@@ -183,6 +184,12 @@ Result RecordFile::validate() {
     made.bindText(1, name);
     if (made.step() != SQLITE_ROW || columnText(made, 0) != create) return ErrorCode::KeyFileMustBeRebuilt;
   }
+  // The tables kept beside the records, likewise.
+  for (const schema::KeptPart& part : schema::keptSchema(l)) {
+    Statement made = prepare(db_, "SELECT sql FROM sqlite_master WHERE name = ?1");
+    made.bindText(1, part.name);
+    if (made.step() != SQLITE_ROW || columnText(made, 0) != part.sql) return ErrorCode::KeyFileMustBeRebuilt;
+  }
   return earlierSchema ? Result(ErrorCode::KeyFileMustBeRebuilt) : Result();
 }
 
@@ -214,6 +221,8 @@ Result RecordFile::build() {
     }
     std::string sql;
     for (const auto& [name, definition] : indexesOf(db_, l.prefix)) sql += "DROP INDEX " + quoteIdentifier(name) + ";";
+    // The kept tables go first, so that no trigger of theirs follows the key forms' rewrite.
+    sql += schema::dropKept(l);
     // The fields a later schema added, blank (or 0) in a file from before.
     for (int field = 0; field < static_cast<int>(l.fields.size()); ++field) {
       const FieldDesc& f = l.fields[static_cast<size_t>(field)];
@@ -236,6 +245,8 @@ Result RecordFile::build() {
     sql += schema::dropWords(l);
     for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
     sql += schema::fillWords(l);
+    // The kept tables made afresh: what they held is worked out again from the records.
+    sql += schema::createKept(l) + schema::fillKept(l);
     return sql + "PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + ";";
   });
 }
@@ -247,7 +258,7 @@ Result RecordFile::startLoad() {
     for (size_t key = 0; key < l.keys.size(); ++key) {
       if (!l.keys[key].unique) sql += "DROP INDEX IF EXISTS " + quoteIdentifier(schema::indexName(l, static_cast<int>(key))) + ";";
     }
-    return sql + schema::dropWords(l);
+    return sql + schema::dropWords(l) + schema::dropKept(l);
   });
 }
 
@@ -259,8 +270,50 @@ Result RecordFile::finishLoad() {
       if (!l.keys[key].unique) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
     }
     for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
-    return sql + schema::fillWords(l);
+    return sql + schema::fillWords(l) + schema::createKept(l) + schema::fillKept(l);
   });
+}
+
+int64_t RecordFile::KeptRow::integer(int column) const { return sqlite3_column_int64(statement_.get(), column); }
+double RecordFile::KeptRow::real(int column) const { return sqlite3_column_double(statement_.get(), column); }
+std::string_view RecordFile::KeptRow::text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
+  return {text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_.get(), column))};
+}
+bool RecordFile::KeptRow::null(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }
+
+Result RecordFile::kept(std::string_view sql, std::span<const KeptValue> parameters, const std::function<bool(const KeptRow&)>& row) {
+  if (!isOpen()) return finish(ErrorCode::FileNotOpen);
+  Route& r = route();
+  auto [at, added] = r.kept.try_emplace(std::string(sql));
+  if (added) {
+    std::string text;
+    const std::string schemaName = quoteIdentifier(r.schema) + ".";
+    for (size_t from = 0;;) {
+      const size_t mark = sql.find("@.", from);
+      text.append(sql.substr(from, mark == std::string_view::npos ? std::string_view::npos : mark - from));
+      if (mark == std::string_view::npos) break;
+      text += schemaName;
+      from = mark + 2;
+    }
+    at->second = prepare(r.db, text, true);
+    if (!at->second) {
+      const Result error = errorFromSqlite(sqlite3_errcode(r.db), r.db);
+      r.kept.erase(at);
+      return finish(error);
+    }
+  }
+  Statement& statement = at->second;
+  StatementUse use(statement);
+  for (size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
+  const KeptRow answer(statement);
+  for (;;) {
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return finish(errorFromSqlite(rc, r.db));
+    if (row && !row(answer)) break;
+  }
+  return finish({});
 }
 
 RecordFile::Route& RecordFile::route() { return transactionRoute_ ? *transactionRoute_ : *ownRoute_; }

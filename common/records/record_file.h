@@ -234,6 +234,36 @@ class RecordFile {
   // ("\"boats shoulder\"*": those words in a row, the last one begun).
   Rows rowsWithWords(std::string_view query, std::span<const int> fields);
 
+  // --- The tables the file keeps beside its records (kept_tables.h), for the code that works
+  // out what they hold: a statement over them, run on the connection that carries the file
+  // now (its own, or a transaction's) and prepared once. "@." before a table's name stands
+  // for the schema the file is under there. `row` is given every row of the answer and
+  // returns false to stop early.
+  using KeptValue = std::variant<int64_t, double, std::string>;
+  class KeptRow {
+   public:
+    explicit KeptRow(const Statement& statement) : statement_(statement) {}
+    int64_t integer(int column) const;
+    double real(int column) const;
+    std::string_view text(int column) const;
+    bool null(int column) const;
+
+   private:
+    const Statement& statement_;
+  };
+  Result kept(std::string_view sql, std::span<const KeptValue> parameters = {},
+              const std::function<bool(const KeptRow&)>& row = nullptr);
+  Result kept(std::string_view sql, std::initializer_list<KeptValue> parameters,
+              const std::function<bool(const KeptRow&)>& row = nullptr) {
+    return kept(sql, std::span<const KeptValue>(parameters.begin(), parameters.size()), row);
+  }
+  // A transaction carries the file's changes now.
+  bool inTransaction() const { return transactionRoute_ != nullptr; }
+  // Work the file's changes call for before they are committed (what its kept tables hold
+  // brought up to date): every transaction over the file runs it, inside itself, before it
+  // commits; a failure undoes the whole transaction.
+  void keepBeforeCommit(std::function<Result()> work) { beforeCommit_ = std::move(work); }
+
   const Result& lastError() const { return lastError_; }
 
   // A stretch of reading only (a report over many records): the file's read lock is taken
@@ -287,7 +317,6 @@ class RecordFile {
   // A transaction over several files routes this file's statements through its connection.
   void routeThrough(sqlite3* connection, const std::string& schemaName);
   void endRoute();
-  bool inTransaction() const { return transactionRoute_ != nullptr; }
   Result connect(const std::string& file, bool empty);
   Result initialize();
   Result validate();
@@ -331,6 +360,7 @@ class RecordFile {
   std::string loadedMemo_;
   Result lastError_;
   Result stepError_;
+  std::function<Result()> beforeCommit_;
   // Where the columns stand (schema::Columns), worked out once.
   std::vector<int> keyFormColumns_;  // per field: its key-form column, or -1
   std::vector<int> keyFormFields_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/records/record_file.h"
@@ -26,6 +27,7 @@ struct RecordFile::Route {
   schema::Sql sql;
   std::unordered_map<uint32_t, Statement> statements;
   std::unordered_map<uint64_t, Statement> updates;
+  std::unordered_map<std::string, Statement> kept;  // by the statement's text as given
 };
 
 }  // namespace korv

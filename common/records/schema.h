@@ -19,8 +19,9 @@ namespace korv::schema {
 inline constexpr int kApplicationId = 0x4B4F5256;
 // The schema version in user_version: 1 had a key collation of its own, 2 key-form columns,
 // 3 the full-text index of the words, 4 the location's time zone, 5 key forms of Unicode text
-// (before, a text's key form was that of its code-page-437 upper case).
-inline constexpr int kSchemaVersion = 5;
+// (before, a text's key form was that of its code-page-437 upper case), 6 the tables kept
+// beside the records (kept_tables.h).
+inline constexpr int kSchemaVersion = 6;
 
 // A field a later schema added to a layout: a file from before lacks its column, which the
 // rebuild of the file's keys adds (blank, or 0).

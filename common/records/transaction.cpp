@@ -57,6 +57,13 @@ Transaction::~Transaction() { rollback(); }
 
 Result Transaction::commit() {
   if (!active_) return status_.ok() ? Result(ErrorCode::FileNotOpen) : status_;
+  for (RecordFile* file : files_) {
+    if (!file->beforeCommit_) continue;
+    if (const Result kept = file->beforeCommit_(); !kept) {
+      rollback();
+      return kept;
+    }
+  }
   const int rc = execute(host_, "COMMIT");
   if (rc != SQLITE_OK) {
     const Result error = errorFromSqlite(rc, host_);

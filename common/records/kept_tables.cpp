@@ -1,0 +1,128 @@
+#include "common/records/kept_tables.h"
+
+#include "common/records/sqlite_statement.h"
+
+namespace korv::schema {
+namespace {
+
+// The catch fields the totals are worked out from: a change of any other (the tackle, the
+// detail text) leaves them as they are.
+constexpr const char* kTalliedColumns[] = {"LOCATION_KEYFORM", "MONTH",    "DATE",      "AREA",       "TIME",        "SPECIES",
+                                           "CAUGHT",           "AVG_SIZE", "METHOD",    "DEPTH",      "BAIT",        "BAIT_COLOR",
+                                           "AIR_TEMP",         "SKY",      "BAROMETER", "WATER_TEMP", "WATER_COLOR", "BIGGEST"};
+
+// Marks the month of the catch `row` ("new" or "old") stale.
+std::string markSlice(std::string_view row) {
+  const std::string r(row);
+  return "INSERT INTO \"DTL_SLICES\" VALUES(coalesce(" + r + ".\"LOCATION_KEYFORM\", ''), coalesce(" + r +
+         ".\"MONTH\", 0), 1) ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY = 0; ";
+}
+
+// Marks stale the months of the catches of the trip `row` of DTL_TRIP_MOONS.
+std::string markTripSlices(std::string_view row) {
+  const std::string r(row);
+  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1 FROM \"DTL\" "
+         "WHERE \"LOCATION_KEYFORM\" = " +
+         r + ".LOCATION_KEYFORM AND \"DATE\" = " + r + ".DATE ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY = 0; ";
+}
+
+// Changes the moon stamp of the location of the trip `row` ("new" or "old").
+std::string stampMoons(std::string_view row) {
+  return "INSERT INTO \"HDR_MOON_STAMPS\" VALUES(coalesce(" + std::string(row) +
+         ".\"LOCATION_KEYFORM\", ''), abs(random() % 281474976710656)) ON CONFLICT DO UPDATE SET STAMP = STAMP + 1; ";
+}
+
+KeptPart trigger(const std::string& name, const std::string& event, const std::string& body) {
+  return {KeptPart::Trigger, name, "CREATE TRIGGER " + quoteIdentifier(name) + " " + event + " BEGIN " + body + "END"};
+}
+
+std::vector<KeptPart> catchTotals() {
+  std::string tallied;
+  for (const char* column : kTalliedColumns) tallied += (tallied.empty() ? "" : ", ") + quoteIdentifier(column);
+  const std::string slice = "LOCATION_KEYFORM TEXT NOT NULL, KIND TEXT NOT NULL, MONTH INTEGER NOT NULL, SPECIES TEXT NOT NULL, ";
+  return {
+      {KeptPart::Table, "DTL_SLICES",
+       "CREATE TABLE \"DTL_SLICES\"(LOCATION_KEYFORM TEXT NOT NULL, MONTH INTEGER NOT NULL, DIRTY INTEGER NOT NULL, "
+       "PRIMARY KEY(LOCATION_KEYFORM, MONTH)) WITHOUT ROWID"},
+      {KeptPart::Table, "DTL_TOTALS",
+       "CREATE TABLE \"DTL_TOTALS\"(" + slice +
+           "PART TEXT NOT NULL, GRP TEXT NOT NULL, HOUR INTEGER NOT NULL, DETAIL TEXT NOT NULL, "
+           "ENTRIES INTEGER NOT NULL, FISH INTEGER NOT NULL, FIRST_DATE INTEGER NOT NULL, LAST_DATE INTEGER NOT NULL, "
+           "SIZE_HUNDREDTHS INTEGER NOT NULL, BIGGEST REAL NOT NULL, BIGGEST_DATE INTEGER NOT NULL, "
+           "AIR_SUM INTEGER NOT NULL, AIR_COUNT INTEGER NOT NULL, AIR_LOW INTEGER NOT NULL, AIR_HIGH INTEGER NOT NULL, "
+           "WATER_SUM INTEGER NOT NULL, WATER_COUNT INTEGER NOT NULL, WATER_LOW INTEGER NOT NULL, WATER_HIGH INTEGER NOT NULL, "
+           "DEPTH_SUM INTEGER NOT NULL, DEPTH_COUNT INTEGER NOT NULL, DEPTH_LOW INTEGER NOT NULL, DEPTH_HIGH INTEGER NOT NULL, "
+           "PRESSURE_HUNDREDTHS INTEGER NOT NULL, READINGS INTEGER NOT NULL, "
+           "PRIMARY KEY(LOCATION_KEYFORM, KIND, MONTH, SPECIES, PART, GRP, HOUR, DETAIL)) WITHOUT ROWID"},
+      {KeptPart::Table, "DTL_TOTAL_TEXTS",
+       "CREATE TABLE \"DTL_TOTAL_TEXTS\"(" + slice +
+           "GRP TEXT NOT NULL, HOUR INTEGER NOT NULL, FACET TEXT NOT NULL, TEXT TEXT NOT NULL, FISH INTEGER NOT NULL, "
+           "PRIMARY KEY(LOCATION_KEYFORM, KIND, MONTH, SPECIES, GRP, HOUR, FACET, TEXT)) WITHOUT ROWID"},
+      {KeptPart::Table, "DTL_TOTAL_BEST",
+       "CREATE TABLE \"DTL_TOTAL_BEST\"(" + slice +
+           "RECORD INTEGER NOT NULL, BIGGEST REAL NOT NULL, MOON TEXT NOT NULL, WATER_COLOR TEXT NOT NULL, SKY TEXT NOT NULL, "
+           "GRP TEXT NOT NULL, COLOR TEXT NOT NULL, HOUR INTEGER NOT NULL, DATE INTEGER NOT NULL, TIME INTEGER NOT NULL, "
+           "CAUGHT INTEGER NOT NULL, PRIMARY KEY(LOCATION_KEYFORM, KIND, MONTH, SPECIES)) WITHOUT ROWID"},
+      {KeptPart::Table, "DTL_TRIP_MOONS",
+       "CREATE TABLE \"DTL_TRIP_MOONS\"(LOCATION_KEYFORM TEXT NOT NULL, DATE INTEGER NOT NULL, MOON TEXT NOT NULL, "
+       "PRIMARY KEY(LOCATION_KEYFORM, DATE)) WITHOUT ROWID"},
+      {KeptPart::Table, "DTL_MOON_STAMPS",
+       "CREATE TABLE \"DTL_MOON_STAMPS\"(LOCATION_KEYFORM TEXT NOT NULL PRIMARY KEY, STAMP INTEGER NOT NULL) WITHOUT ROWID"},
+      trigger("DTL_SLICES:ADD", "AFTER INSERT ON \"DTL\"", markSlice("new")),
+      trigger("DTL_SLICES:DELETE", "AFTER DELETE ON \"DTL\"", markSlice("old")),
+      trigger("DTL_SLICES:CHANGE", "AFTER UPDATE OF " + tallied + " ON \"DTL\"", markSlice("old") + markSlice("new")),
+      trigger("DTL_TRIP_MOONS:ADD", "AFTER INSERT ON \"DTL_TRIP_MOONS\"", markTripSlices("new")),
+      trigger("DTL_TRIP_MOONS:DELETE", "AFTER DELETE ON \"DTL_TRIP_MOONS\"", markTripSlices("old")),
+      trigger("DTL_TRIP_MOONS:CHANGE", "AFTER UPDATE ON \"DTL_TRIP_MOONS\"", markTripSlices("old") + markTripSlices("new")),
+  };
+}
+
+std::vector<KeptPart> moonStamps() {
+  return {
+      {KeptPart::Table, "HDR_MOON_STAMPS",
+       "CREATE TABLE \"HDR_MOON_STAMPS\"(LOCATION_KEYFORM TEXT NOT NULL PRIMARY KEY, STAMP INTEGER NOT NULL) WITHOUT ROWID"},
+      trigger("HDR_MOON_STAMPS:ADD", "AFTER INSERT ON \"HDR\"", stampMoons("new")),
+      trigger("HDR_MOON_STAMPS:DELETE", "AFTER DELETE ON \"HDR\"", stampMoons("old")),
+      trigger("HDR_MOON_STAMPS:CHANGE", "AFTER UPDATE OF \"LOCATION_KEYFORM\", \"DATE\", \"MOON\" ON \"HDR\"",
+              stampMoons("old") + stampMoons("new")),
+  };
+}
+
+}  // namespace
+
+std::vector<KeptPart> keptSchema(const Layout& layout) {
+  if (layout.prefix == "DTL") return catchTotals();
+  if (layout.prefix == "HDR") return moonStamps();
+  return {};
+}
+
+std::string createKept(const Layout& layout) {
+  std::string sql;
+  for (const KeptPart& part : keptSchema(layout)) sql += part.sql + ";";
+  return sql;
+}
+
+std::string dropKept(const Layout& layout) {
+  std::string sql;
+  const auto parts = keptSchema(layout);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    const char* verb = it->kind == KeptPart::Table   ? "DROP TABLE IF EXISTS "
+                       : it->kind == KeptPart::Index ? "DROP INDEX IF EXISTS "
+                                                     : "DROP TRIGGER IF EXISTS ";
+    sql += verb + quoteIdentifier(it->name) + ";";
+  }
+  return sql;
+}
+
+std::string fillKept(const Layout& layout) {
+  if (layout.prefix == "DTL") {
+    return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1 FROM \"DTL\";";
+  }
+  if (layout.prefix == "HDR") {
+    return "INSERT INTO \"HDR_MOON_STAMPS\" SELECT LOCATION_KEYFORM, abs(random() % 281474976710656) FROM "
+           "(SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", '') AS LOCATION_KEYFORM FROM \"HDR\");";
+  }
+  return {};
+}
+
+}  // namespace korv::schema

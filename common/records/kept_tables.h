@@ -1,0 +1,46 @@
+// The tables a data file keeps beside its records, as the full-text index of the words is
+// kept: made with the file, checked when it opens, made again by the rebuild of its keys and
+// after a load, and marked out of step by triggers inside every writing transaction,
+// whoever writes (a plain sqlite3 shell too). What they hold is worked out by the code that
+// keeps them (common/fishing/catch_totals.h); the triggers only say where it is stale.
+//
+// DTLLOG.DAT keeps the catch totals of every location's months:
+//   DTL_SLICES       one row per location (key form) and month that has catches: DIRTY 1 when
+//                    a catch of it was added, changed or deleted since its totals were made,
+//                    or the moon of one of its trips changed
+//   DTL_TOTALS       per month, analysis kind (T, A, M, B), species and ranked value: the
+//                    figures of the summary's rows and the conditions of their catches
+//   DTL_TOTAL_TEXTS  per month, kind, species and value: fish by sky (S), water colour (C)
+//                    and trip moon (M)
+//   DTL_TOTAL_BEST   per month, kind and species: the biggest fish by the summary's order
+//   DTL_TRIP_MOONS   the moon of each trip (location key form, date as stored) the totals
+//                    counted its catches under; changing one marks the months of its catches
+//   DTL_MOON_STAMPS  per location: the stamp of HDRLOG.DAT's moons DTL_TRIP_MOONS agrees with
+// HDRLOG.DAT keeps HDR_MOON_STAMPS: per location, a number that changes with every trip
+// added, deleted, moved or given another moon (it starts at random, so that another file's
+// stamp does not pass for this one's).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/records/layout.h"
+
+namespace korv::schema {
+
+struct KeptPart {
+  enum Kind { Table, Index, Trigger };
+  Kind kind;
+  std::string name;
+  std::string sql;  // as sqlite_master holds it
+};
+
+// The kept tables of a layout with their indexes and triggers, in the order they are made.
+std::vector<KeptPart> keptSchema(const Layout& layout);
+std::string createKept(const Layout& layout);
+std::string dropKept(const Layout& layout);
+// After the kept tables were made anew beside records already there: every month of the
+// catches marked stale, every location's moons given a fresh stamp.
+std::string fillKept(const Layout& layout);
+
+}  // namespace korv::schema

@@ -1,0 +1,244 @@
+#include "common/records/kept_tables.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "common/records/data_files.h"
+#include "common/records/schema.h"
+#include "common/values/dates.h"
+#include "tests/support/temp_dir.h"
+
+namespace korv {
+namespace {
+
+using testing::TempDir;
+
+// The rows of a query on a data file, behind the record layer's back as another tool would
+// run it: each row's columns joined by '|'.
+std::vector<std::string> rowsOf(const std::filesystem::path& file, const std::string& sql) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+      row += (i > 0 ? "|" : "") + std::string(text == nullptr ? "" : text);
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+void run(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+class KeptTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.createDataFiles();
+    for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path())) << file->fileName();
+  }
+
+  void addCatch(const char* location, DayNumber day, const char* species) {
+    auto& DTL = files.DTL;
+    DTL.clear();
+    DTL.LOCATION = location;
+    DTL.DATE = -day;
+    DTL.MONTH = monthOf(day);
+    DTL.SPECIES = species;
+    DTL.CAUGHT = -2;
+    ASSERT_TRUE(DTL.add());
+  }
+  void addTrip(const char* location, DayNumber day, const char* moon) {
+    auto& HDR = files.HDR;
+    HDR.clear();
+    HDR.LOCATION = location;
+    HDR.DATE = -day;
+    HDR.MONTH = monthOf(day);
+    HDR.MOON = moon;
+    ASSERT_TRUE(HDR.add());
+  }
+  // The stale months, as "location key form|month".
+  std::vector<std::string> staleMonths() {
+    return rowsOf(dir / "DTLLOG.DAT", "SELECT LOCATION_KEYFORM, MONTH FROM DTL_SLICES WHERE DIRTY ORDER BY 1, 2");
+  }
+  void settleEveryMonth() { run(dir / "DTLLOG.DAT", "UPDATE DTL_SLICES SET DIRTY = 0"); }
+  std::string stampOf(const char* location) {
+    const auto rows =
+        rowsOf(dir / "HDRLOG.DAT", "SELECT STAMP FROM HDR_MOON_STAMPS WHERE LOCATION_KEYFORM = '" + std::string(location) + "'");
+    return rows.empty() ? "(none)" : rows.front();
+  }
+
+  TempDir dir;
+  DataFiles files;
+  const DayNumber june2 = dayNumber(1994, 6, 2);
+  const DayNumber july9 = dayNumber(1994, 7, 9);
+};
+
+// Whoever writes, a change of what the totals count marks the month of the catch before and
+// after it; a change of anything else marks nothing.
+TEST_F(KeptTablesTest, AWriteOfWhatTheTotalsCountMarksItsMonths) {
+  addCatch("Erie", june2, "WAL");
+  addCatch("Erie", july9, "WAL");
+  addCatch("Huron", june2, "SMB");
+  EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6", "ERIE|7", "HURON|6"}));
+  auto& DTL = files.DTL;
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    std::vector<std::string> stale;
+  };
+  const Case cases[] = {
+      {"the tackle changed",
+       [&] {
+         ASSERT_TRUE(DTL.find(DTL.TIME_KEY, {{DtlLogFile::F::LOCATION, "Erie"}, {DtlLogFile::F::DATE, -june2}}));
+         DTL.TACKLE = "Planer boards";
+         ASSERT_TRUE(DTL.put());
+       },
+       {}},
+      {"the fish caught changed",
+       [&] {
+         ASSERT_TRUE(DTL.find(DTL.TIME_KEY, {{DtlLogFile::F::LOCATION, "Erie"}, {DtlLogFile::F::DATE, -june2}}));
+         DTL.CAUGHT = -5;
+         ASSERT_TRUE(DTL.put());
+       },
+       {"ERIE|6"}},
+      {"moved to another month",
+       [&] {
+         ASSERT_TRUE(DTL.find(DTL.TIME_KEY, {{DtlLogFile::F::LOCATION, "Erie"}, {DtlLogFile::F::DATE, -june2}}));
+         DTL.DATE = -july9;
+         DTL.MONTH = 7;
+         ASSERT_TRUE(DTL.put());
+       },
+       {"ERIE|6", "ERIE|7"}},
+      {"deleted",
+       [&] {
+         ASSERT_TRUE(DTL.find(DTL.TIME_KEY, {{DtlLogFile::F::LOCATION, "Huron"}, {DtlLogFile::F::DATE, -june2}}));
+         ASSERT_TRUE(DTL.erase());
+       },
+       {"HURON|6"}},
+      {"a species renamed everywhere",
+       [&] {
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{DtlLogFile::F::SPECIES, "wal"}},
+                                      std::vector<FieldValue>{{DtlLogFile::F::SPECIES, "WALLEYE"}}));
+       },
+       {"ERIE|7"}},
+      {"a location renamed",
+       [&] {
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{DtlLogFile::F::LOCATION, "Erie"}},
+                                      std::vector<FieldValue>{{DtlLogFile::F::LOCATION, "Lake Erie"}}));
+       },
+       {"ERIE|7", "LAKE ERIE|7"}},
+      {"the sky set from the sqlite3 shell", [&] { run(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain'"); }, {"LAKE ERIE|7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settleEveryMonth();
+    c.write();
+    EXPECT_EQ(staleMonths(), c.stale);
+  }
+}
+
+// The moon the totals counted a trip's catches under, changed, marks the months of its
+// catches and no others.
+TEST_F(KeptTablesTest, ATripsMoonMarksTheMonthsOfItsCatches) {
+  addCatch("Erie", june2, "WAL");
+  addCatch("Erie", june2, "SMB");
+  addCatch("Erie", july9, "WAL");
+  const std::string erie = rowsOf(dir / "DTLLOG.DAT", "SELECT DISTINCT LOCATION_KEYFORM FROM DTL").front();
+  const std::string june2Trip = "'" + erie + "', " + std::to_string(-june2);
+  for (const std::string& change : std::vector<std::string>{"INSERT INTO DTL_TRIP_MOONS VALUES(" + june2Trip + ", 'FM')",
+                                                            "UPDATE DTL_TRIP_MOONS SET MOON = 'NM'", "DELETE FROM DTL_TRIP_MOONS"}) {
+    SCOPED_TRACE(change);
+    settleEveryMonth();
+    run(dir / "DTLLOG.DAT", change);
+    EXPECT_EQ(staleMonths(), std::vector<std::string>{"ERIE|6"});
+  }
+}
+
+// A location's moon stamp changes with every trip added, moved or deleted and with every
+// moon changed, whoever writes; a trip's other fields leave it.
+TEST_F(KeptTablesTest, TheMoonStampFollowsTheTripsAndTheirMoons) {
+  EXPECT_EQ(stampOf("ERIE"), "(none)");
+  addTrip("Erie", june2, "FQ");
+  auto& HDR = files.HDR;
+  std::string stamp = stampOf("ERIE");
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    bool changes;
+  };
+  auto findJune2 = [&] { ASSERT_TRUE(HDR.find(HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, "Erie"}, {HdrLogFile::F::DATE, -june2}})); };
+  const Case cases[] = {
+      {"another trip", [&] { addTrip("Erie", july9, "NM"); }, true},
+      {"the comments",
+       [&] {
+         findJune2();
+         HDR.COMMENTS = "Windy";
+         ASSERT_TRUE(HDR.put());
+       },
+       false},
+      {"the moon",
+       [&] {
+         findJune2();
+         HDR.MOON = "F";
+         ASSERT_TRUE(HDR.put());
+       },
+       true},
+      {"the moon from the sqlite3 shell", [&] { run(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'LQ'"); }, true},
+      {"a trip deleted",
+       [&] {
+         findJune2();
+         ASSERT_TRUE(HDR.erase());
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write();
+    EXPECT_EQ(stampOf("ERIE") != stamp, c.changes);
+    stamp = stampOf("ERIE");
+  }
+  addTrip("Huron", june2, "FQ");
+  EXPECT_NE(stampOf("HURON"), stampOf("ERIE"));  // each starts at random
+}
+
+// A file whose kept tables are missing or changed asks for its keys to be rebuilt, which makes
+// them afresh: every month of the catches stale, every location's moons a new stamp.
+TEST_F(KeptTablesTest, TheRebuildMakesThemAfresh) {
+  addCatch("Erie", june2, "WAL");
+  addCatch("Huron", july9, "WAL");
+  addTrip("Erie", june2, "FQ");
+  settleEveryMonth();
+  const std::string erieStamp = stampOf("ERIE");
+  files.closeAll();
+  run(dir / "DTLLOG.DAT", "DROP TABLE DTL_TOTALS");
+  run(dir / "HDRLOG.DAT", "DROP TRIGGER \"HDR_MOON_STAMPS:CHANGE\"");
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.HDR)}) {
+    SCOPED_TRACE(file->fileName());
+    EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
+    ASSERT_TRUE(file->build());
+    file->close();
+    EXPECT_TRUE(file->open(dir.path()));
+  }
+  EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6", "HURON|7"}));
+  EXPECT_EQ(rowsOf(dir / "DTLLOG.DAT", "SELECT count(*) FROM DTL_TOTALS"), std::vector<std::string>{"0"});
+  EXPECT_NE(stampOf("ERIE"), erieStamp);
+}
+
+}  // namespace
+}  // namespace korv
