@@ -95,6 +95,11 @@ std::span<const int> fieldsTallied(SummaryKind kind) {
   return kArea;
 }
 
+std::span<const int> fieldsTalliedByEveryKind() {
+  static constexpr auto kAll = withEveryKind<5>({F::AREA, F::TIME, F::METHOD, F::BAIT, F::BAIT_COLOR});
+  return kAll;
+}
+
 void SummaryRow::add(const SummaryEntry& e) {
   const bool first = occurrences == 0;
   fish += e.caught;

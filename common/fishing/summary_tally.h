@@ -59,6 +59,8 @@ void setRankedValue(const DtlLogFile& DTL, SummaryKind kind, SummaryEntry& e);
 // The catch fields a summary of a kind reads from the buffer (with the location and month the
 // reports select by): a pass that only sums up reads no others.
 std::span<const int> fieldsTallied(SummaryKind kind);
+// The fields of every kind at once.
+std::span<const int> fieldsTalliedByEveryKind();
 
 // The figures of one printed row: a species, a group of a ranking, a time period.
 struct SummaryRow {

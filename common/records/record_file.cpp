@@ -281,6 +281,7 @@ std::string_view RecordFile::KeptRow::text(int column) const {
   return {text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_.get(), column))};
 }
 bool RecordFile::KeptRow::null(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }
+RecordFile::KeptValue RecordFile::KeptRow::value(int column) const { return statement_.column(column); }
 
 Result RecordFile::kept(std::string_view sql, std::span<const KeptValue> parameters, const std::function<bool(const KeptRow&)>& row) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);

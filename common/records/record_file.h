@@ -247,18 +247,17 @@ class RecordFile {
     double real(int column) const;
     std::string_view text(int column) const;
     bool null(int column) const;
+    KeptValue value(int column) const;  // as stored: an integer, a real or a text (NULL: empty text)
 
    private:
     const Statement& statement_;
   };
-  Result kept(std::string_view sql, std::span<const KeptValue> parameters = {},
-              const std::function<bool(const KeptRow&)>& row = nullptr);
-  Result kept(std::string_view sql, std::initializer_list<KeptValue> parameters,
-              const std::function<bool(const KeptRow&)>& row = nullptr) {
+  Result kept(std::string_view sql, std::span<const KeptValue> parameters = {}, const std::function<bool(const KeptRow&)>& row = nullptr);
+  Result kept(std::string_view sql, std::initializer_list<KeptValue> parameters, const std::function<bool(const KeptRow&)>& row = nullptr) {
     return kept(sql, std::span<const KeptValue>(parameters.begin(), parameters.size()), row);
   }
   // A transaction carries the file's changes now.
-  bool inTransaction() const { return transactionRoute_ != nullptr; }
+  bool inTransaction() const { return inTransaction_; }
   // Work the file's changes call for before they are committed (what its kept tables hold
   // brought up to date): every transaction over the file runs it, inside itself, before it
   // commits; a failure undoes the whole transaction.
@@ -349,7 +348,8 @@ class RecordFile {
   sqlite3* db_ = nullptr;
   int readingDepth_ = 0;
   std::unique_ptr<Route> ownRoute_;
-  std::unique_ptr<Route> transactionRoute_;  // while a transaction carries this file's changes
+  std::unique_ptr<Route> transactionRoute_;  // while a transaction hosted by another file carries this one's changes
+  bool inTransaction_ = false;               // a transaction carries this file's changes (on this file's connection or another's)
   Position position_;
   Cursor cursor_;
   uint64_t generation_ = 1;

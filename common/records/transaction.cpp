@@ -15,6 +15,7 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
     }
     if (file->inTransaction() || file->reading()) {
       status_ = ErrorCode::FileLocked;
+      files_.clear();  // another transaction's: left to it
       return;
     }
   }
@@ -51,6 +52,7 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
     return;
   }
   active_ = true;
+  for (RecordFile* file : files_) file->inTransaction_ = true;
 }
 
 Transaction::~Transaction() { rollback(); }
@@ -85,6 +87,7 @@ void Transaction::rollback() {
 }
 
 void Transaction::release() {
+  for (RecordFile* file : files_) file->inTransaction_ = false;
   for (size_t i = 1; i < files_.size(); ++i) files_[i]->endRoute();
   for (const auto& schemaName : attached_) execute(host_, "DETACH DATABASE " + quoteIdentifier(schemaName));
   attached_.clear();

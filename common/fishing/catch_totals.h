@@ -1,0 +1,69 @@
+// What the summary analysis counts of the catches, kept month by month for every location in
+// DTLLOG.DAT (kept_tables.h), so that a summary reads a few rows a month instead of every
+// catch. Each (location, month) holds the tally of its catches (summary_tally.h) per species
+// and analysis kind, made with the moons of their trips as DTL_TRIP_MOONS holds them.
+//
+// The triggers mark a month stale when one of its catches changes or the counted moon of one
+// of its trips does. Settling brings DTL_TRIP_MOONS in line with HDRLOG.DAT for every
+// location whose moon stamp moved (which marks the months of the trips whose moon changed) and
+// then works every stale month out again from its catches. A summary takes the months that
+// are up to date from the totals and tallies the others from their catches, with the moons
+// HDRLOG.DAT has now: what it shows never hangs on when, or whether, the totals were settled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/fishing/summary_tally.h"
+#include "common/records/layouts.h"
+#include "common/values/result.h"
+
+namespace korv {
+
+// The moon of each trip of a location by its date as stored: the moon of the first trip of
+// the date in key order (as a look-up of the catch's trip finds it), clipped.
+using MoonsByDate = std::unordered_map<int32_t, std::string>;
+Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& moons);
+
+// Brings the totals up to date, inside the transaction that carries DTL when one does (its
+// writes then stand or fall with the change that called for them), else in one of its own.
+Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR);
+// Every month marked stale and worked out again (a repair).
+Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR);
+
+// The catches of one location's set, for the summary of one kind.
+struct TotalsQuery {
+  std::string location;
+  SummaryKind kind = SummaryKind::Area;
+  std::function<bool(int month)> inMonths;
+  std::function<bool(std::string_view species)> ofSpecies;
+  // Asked every so many catches read one by one: true stops the reading.
+  std::function<bool()> stop;
+};
+struct TotalsRead {
+  Result status;  // done, or what kept the files from telling
+  bool stopped = false;
+  int monthsFromTotals = 0;
+  int monthsFromCatches = 0;  // stale, or with a trip whose moon changed since
+  int64_t catchesRead = 0;
+};
+// The tally of the query's set added into `tally` (of the query's kind).
+TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& query, SummaryTally& tally);
+
+// The months whose totals, up to date by their marks, disagree with their catches: each as
+// "location key form, month"; and trips whose counted moon disagrees with HDRLOG.DAT while
+// the stamps say they agree.
+struct TotalsFaults {
+  int64_t months = 0;  // months looked at
+  int64_t stale = 0;   // marked stale (not a fault)
+  std::vector<std::string> wrongMonths;
+  std::vector<std::string> wrongMoons;
+  bool any() const { return !wrongMonths.empty() || !wrongMoons.empty(); }
+};
+Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults);
+
+}  // namespace korv
