@@ -3,10 +3,10 @@
 // the charts'): a location's catches share a few hundred trips.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "common/fishing/catch_totals.h"
 
 namespace korv::analysis {
 
@@ -20,7 +20,7 @@ class TripMoons {
 
  private:
   std::string location_;
-  std::unordered_map<int32_t, std::string> byDate_;  // by date as stored
+  MoonsByDate byDate_;
 };
 
 }  // namespace korv::analysis

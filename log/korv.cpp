@@ -61,6 +61,7 @@ void KORV(LogProgram& program) {
 void G_OPENFILES(LogProgram& program) {
   const auto files = program.files.all();
   openFilesOrStop(program.rt, files, program.dataDirectory);
+  settleCatchTotalsAtStart(program.rt, program.files.DTL, program.files.HDR);
 }
 
 void SPLASH_SCRN(LogProgram& program) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "common/fishing/catch_totals.h"
 #include "common/fishing/largest_fish.h"
 #include "common/fishing/text_links.h"
 #include "common/records/data_files.h"
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 constexpr Named kNamesChecked[] = {Named::Location, Named::Species,  Named::Area,      Named::Method,
                                    Named::Tackle,   Named::BaitType, Named::BaitColour};
 // What the check asks of the log as a whole: trip records without their trip (three files),
-// trips sharing a location and date, largest fish, and the names above.
-constexpr int64_t kQuestions = 3 + 1 + 1 + std::size(kNamesChecked);
+// trips sharing a location and date, largest fish, the names above, and the catch totals.
+constexpr int64_t kQuestions = 3 + 1 + 1 + std::size(kNamesChecked) + 1;
 
 // A field as the links compare it: a text by its key form (the stored column where the field
 // is part of a key), a number as it is.
@@ -225,6 +226,39 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
   }
 }
 
+// The catch totals the analysis reads against the catches: every month up to date by its
+// mark worked out again and compared, every trip's counted moon against its trip.
+void checkTotals(const std::map<std::string, fs::path>& paths, CheckReport& report, const std::function<void()>& step) {
+  step();
+  DataFiles files;
+  for (RecordFile* file : {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.HDR)}) {
+    if (const Result opened = file->open(paths.at(schemaOf(*file)).parent_path()); !opened) {
+      report.findings.push_back({"the catch totals could not be checked: " + opened.message()});
+      return;
+    }
+  }
+  TotalsFaults faults;
+  if (const Result checked = checkCatchTotals(files.DTL, files.HDR, faults); !checked) {
+    report.findings.push_back({"the catch totals could not be checked: " + checked.message()});
+    return;
+  }
+  if (!faults.wrongMonths.empty()) {
+    report.findings.push_back({plural(static_cast<int64_t>(faults.wrongMonths.size()), "location month", "location months") +
+                                   " whose catch totals disagree with the catches (first: " + faults.wrongMonths.front() + ")",
+                               true});
+  }
+  if (!faults.wrongMoons.empty()) {
+    report.findings.push_back({plural(static_cast<int64_t>(faults.wrongMoons.size()), "trip", "trips") +
+                                   " whose moon the catch totals count wrongly (first: " + faults.wrongMoons.front() + ")",
+                               true});
+  }
+  if (faults.stale > 0) {
+    report.findings.push_back({plural(faults.stale, "location month", "location months") + " of " + std::to_string(faults.months) +
+                                   " whose catch totals are out of date (korv brings them up to date when it starts)",
+                               false, true});
+  }
+}
+
 void checkConsistency(const fs::path& directory, CheckReport& report, const std::function<void()>& step) {
   // An empty (0-byte) file holds no records: an empty data file of its layout, made in a
   // scratch directory, stands in for it, so the log's own files are never written.
@@ -312,6 +346,7 @@ void checkConsistency(const fs::path& directory, CheckReport& report, const std:
         },
         false, true);
   }
+  checkTotals(paths, report, step);
   std::error_code ec;
   fs::remove_all(scratch, ec);
 }
@@ -373,6 +408,8 @@ Problem repairLog(const fs::path& directory) {
     if (opened.code() == ErrorCode::KeyFileMustBeRebuilt || (opened && outOfStep)) opened = file->build();
     if (!opened) return Problem(opened.message());
   }
+  // The catch totals worked out again from the catches, whatever they held.
+  if (const Result totals = rebuildCatchTotals(files.DTL, files.HDR); !totals) return Problem(totals.at("DTLLOG.DAT").message());
   // Every trip's largest fish from its catches, as the catch screens keep it.
   Transaction transaction{&files.HDR};
   if (!transaction.status()) return Problem(transaction.status().at("HDRLOG.DAT").message());

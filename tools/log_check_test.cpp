@@ -61,8 +61,12 @@ TEST_F(LogCheckTest, FindsWhatIsWrongAndRepairsWhatItCan) {
   EXPECT_TRUE(found(report, "1 location used in the log but not in its table (first: "));
   EXPECT_TRUE(found(report, " Plaid)"));  // the bait colour, after its bait type
   for (const CheckFinding& f : report.findings) {
-    EXPECT_EQ(f.information, f.what.find("not in its table") != std::string::npos) << f.what;  // korv allows those
+    // korv allows those; and the catch totals of a month changed behind its back wait for korv.
+    const bool allowed = f.what.find("not in its table") != std::string::npos || f.what.find("out of date") != std::string::npos;
+    EXPECT_EQ(f.information, allowed) << f.what;
   }
+  EXPECT_TRUE(found(report, "1 location month of "));
+  EXPECT_TRUE(found(report, " whose catch totals are out of date"));
   EXPECT_TRUE(found(report, "not in its table (first:"));
   EXPECT_FALSE(found(report, "could not be checked"));
   EXPECT_EQ(repairPlan(report).size(), 1u);
@@ -129,6 +133,34 @@ TEST_F(LogCheckTest, TheWordsIndexOutOfStepIsFoundAndRebuilt) {
   report = checkLog(dir.path());
   EXPECT_FALSE(found(report, "full-text")) << report.findings.front().what;
   EXPECT_EQ(report.problems(), 0u);
+}
+
+// Catch totals that disagree with the catches while their marks say they agree (written past
+// the triggers), and a trip's moon counted wrongly: found, and worked out again by the repair.
+TEST_F(LogCheckTest, CatchTotalsOutOfStepWithTheCatchesAreFoundAndWorkedOutAgain) {
+  sql("DTLLOG.DAT",
+      "UPDATE DTL_TOTALS SET FISH = FISH - 1 WHERE (LOCATION_KEYFORM, MONTH) = "
+      "(SELECT LOCATION_KEYFORM, MONTH FROM DTL_SLICES ORDER BY 1, 2 LIMIT 1)");
+  sql("DTLLOG.DAT",
+      "DROP TRIGGER \"DTL_TRIP_MOONS:CHANGE\"; UPDATE DTL_TRIP_MOONS SET MOON = 'XX' WHERE DATE = (SELECT MIN(DATE) FROM DTL_TRIP_MOONS)");
+  CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "DTLLOG.DAT: its keys need rebuilding"));  // the trigger is part of the file's kept tables
+  ASSERT_EQ(repairLog(dir.path()), "");
+  EXPECT_EQ(checkLog(dir.path()).problems(), 0u);
+
+  sql("DTLLOG.DAT",
+      "UPDATE DTL_TOTALS SET FISH = FISH - 1 WHERE (LOCATION_KEYFORM, MONTH) = "
+      "(SELECT LOCATION_KEYFORM, MONTH FROM DTL_SLICES ORDER BY 1, 2 LIMIT 1)");
+  sql("DTLLOG.DAT", "INSERT INTO DTL_TRIP_MOONS SELECT LOCATION_KEYFORM, DATE - 100000, 'NM' FROM DTL_TRIP_MOONS LIMIT 1");
+  sql("DTLLOG.DAT", "UPDATE DTL_SLICES SET DIRTY = 0");  // the marks the moon made, undone
+  report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, " whose catch totals disagree with the catches (first: "));
+  EXPECT_TRUE(found(report, "1 trip whose moon the catch totals count wrongly"));
+  EXPECT_EQ(repairPlan(report).size(), 2u);
+  ASSERT_EQ(repairLog(dir.path()), "");
+  report = checkLog(dir.path());
+  EXPECT_EQ(report.problems(), 0u);
+  EXPECT_FALSE(found(report, "catch totals"));
 }
 
 // Logs from before one trip a day may hold two trips at one location and date.

@@ -55,6 +55,7 @@ void KORVAN(AnalysisProgram& program) {
 void G_OPENFILES(AnalysisProgram& program) {
   const auto files = program.files.all();
   openFilesOrStop(program.rt, files, program.dataDirectory);
+  settleCatchTotalsAtStart(program.rt, program.files.DTL, program.files.HDR);
 }
 
 void MAIN(AnalysisProgram& program) {

@@ -12,6 +12,7 @@
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
 #include "analysis/summary/report_run.h"
+#include "common/fishing/catch_totals.h"
 #include "common/fishing/species_description.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/menu.h"
@@ -228,34 +229,25 @@ bool DetailReportRun::printCatches(Report& report) {
   return true;
 }
 
-// Summed up only: one statement reads the fields the tally needs, in the key's order (the
-// order the catches are printed in), and the keyboard is looked at every so many catches.
+// Summed up only: from the totals the log keeps of each month of the location, and from the
+// catches of the months whose totals are out of date. The keyboard is looked at every so many
+// catches read and at the end.
 bool DetailReportRun::tallyCatches() {
-  constexpr int kCatchesBetweenLooks = 256;
-  auto& DTL = f_.DTL;
   const int start = GLO_.START_MONTH;
   const int end = GLO_.END_MONTH;
-  std::optional<RecordFile::NumberRange> months;  // a range across the year end is read whole
-  if (start != 0 && (end == 0 || start <= end)) months = RecordFile::NumberRange{start, end == 0 ? start : end};
-  const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location_}};
-  bool stopped = false;
-  int sinceLook = 0;
-  // The summary does not hang on the order the catches come in (its ties are explicit). A
-  // range of months is read by the report's key, which leads with the month; every month by
-  // the time key, which walks the file nearly front to back (catches are logged as they are
-  // caught): a location of 127,000 of 1,000,000 catches in half the time of record order.
-  const ReadOptions reading{.fields = fieldsTallied(detail_.kind), .within = months, .order = RecordFile::RowOrder::Fastest};
-  KeyRange catches =
-      months ? KeyRange(DTL, detail_.key, leading, reading) : KeyRange(DTL, DTL.TIME_KEY, leading, ReadOptions{.fields = reading.fields});
-  while (!stopped && catches.next()) {
-    if (!monthInRange(DTL.MONTH, start, end) || !speciesInSet(GLO_, DTL.SPECIES.value())) continue;
-    tallyCatch(p_, run_);
-    if (++sinceLook < kCatchesBetweenLooks) continue;
-    sinceLook = 0;
-    stopped = stopRequested(p_.rt, run_.lastKey);
+  const TotalsQuery query{
+      .location = location_,
+      .kind = detail_.kind,
+      .inMonths = [start, end](int month) { return monthInRange(month, start, end); },
+      .ofSpecies = [this](std::string_view species) { return speciesInSet(GLO_, species); },
+      .stop = [this] { return stopRequested(p_.rt, run_.lastKey); },
+  };
+  const TotalsRead read = tallyFromTotals(f_.DTL, f_.HDR, query, run_.tally);
+  if (read.status.fault()) {
+    stopForFault(p_.rt, read.status);
+    return false;  // a summary of part of the set is none
   }
-  noFault(p_.rt, DTL, catches.status());
-  return !stopped && !(sinceLook > 0 && stopRequested(p_.rt, run_.lastKey));
+  return !read.stopped && !stopRequested(p_.rt, run_.lastKey);
 }
 
 void DetailReportRun::run() {

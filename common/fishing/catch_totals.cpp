@@ -431,18 +431,36 @@ Result monthsByLocation(DtlLogFile& DTL, bool staleOnly, std::map<std::string, s
       });
 }
 
-Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR) {
-  Stamps trips;
+// The locations whose moon stamps differ, with HDRLOG.DAT's stamps.
+Result movedMoons(DtlLogFile& DTL, HdrLogFile& HDR, Stamps& trips, std::set<std::string>& moved) {
   Stamps counted;
   if (Result read = stampsOf(HDR, kHdrStamps, trips); !read) return read;
   if (Result read = stampsOf(DTL, kDtlStamps, counted); !read) return read;
-  std::set<std::string> moved;
   for (const auto& [form, stamp] : trips) {
     if (stampOf(counted, form) != stamp) moved.insert(form);
   }
   for (const auto& [form, stamp] : counted) {
     if (!trips.contains(form)) moved.insert(form);
   }
+  return {};
+}
+
+Result anythingToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
+  Stamps trips;
+  std::set<std::string> moved;
+  if (Result read = movedMoons(DTL, HDR, trips, moved); !read) return read;
+  anything = !moved.empty();
+  if (anything) return {};
+  return DTL.kept("SELECT 1 FROM @.DTL_SLICES WHERE DIRTY <> 0 LIMIT 1", {}, [&](const KeptRow&) {
+    anything = true;
+    return false;
+  });
+}
+
+Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR) {
+  Stamps trips;
+  std::set<std::string> moved;
+  if (Result read = movedMoons(DTL, HDR, trips, moved); !read) return read;
   for (const std::string& form : moved) {
     if (Result taken = takeMoonsOf(DTL, HDR, form, stampOf(trips, form)); !taken) return taken;
   }
@@ -468,8 +486,30 @@ Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& mo
   return trips.status().fault() ? trips.status() : Result();
 }
 
+namespace {
+
+// Files not open, waiting for their keys to be rebuilt, or under a load (whose end, like the
+// rebuild, marks every month stale) have no totals to use or settle now.
+bool totalsUsable(const DtlLogFile& DTL, const HdrLogFile& HDR) {
+  for (const RecordFile* file : {static_cast<const RecordFile*>(&DTL), static_cast<const RecordFile*>(&HDR)}) {
+    if (!file->isOpen() || file->keysToRebuild() || file->loading()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result catchTotalsToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
+  anything = false;
+  if (!totalsUsable(DTL, HDR)) return {};
+  return anythingToSettle(DTL, HDR, anything);
+}
+
 Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
+  if (!totalsUsable(DTL, HDR)) return {};
   if (DTL.inTransaction()) return settleIn(DTL, HDR);
+  bool anything = false;
+  if (Result looked = anythingToSettle(DTL, HDR, anything); !looked || !anything) return looked;
   Transaction transaction({&DTL});
   if (!transaction.status()) return transaction.status();
   if (Result settled = settleIn(DTL, HDR); !settled) return settled;
@@ -490,72 +530,63 @@ Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
   return own ? own->commit() : Result();
 }
 
-TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& query, SummaryTally& tally) {
-  TotalsRead outcome;
-  const std::string form = keyForm(query.location);
-  std::map<int, bool> months;  // the set's months of the location: stale or not
-  outcome.status = DTL.kept("SELECT MONTH, DIRTY FROM @.DTL_SLICES WHERE LOCATION_KEYFORM = ?1", {form}, [&](const KeptRow& row) {
+namespace {
+
+// The set's months of a location, each stale or not.
+using SetMonths = std::map<int, bool>;
+Result monthsOfSet(DtlLogFile& DTL, const std::string& form, const TotalsQuery& query, SetMonths& months) {
+  return DTL.kept("SELECT MONTH, DIRTY FROM @.DTL_SLICES WHERE LOCATION_KEYFORM = ?1", {form}, [&](const KeptRow& row) {
     const int month = static_cast<int>(row.integer(0));
     if (query.inMonths(month)) months[month] = row.integer(1) != 0;
     return true;
   });
-  if (!outcome.status) return outcome;
+}
 
-  // The trips whose moon changed since the totals counted them: their months from the catches.
-  std::optional<MoonsByDate> trips;
+// When the location's moons moved since the totals counted them: the months of the catches of
+// every trip whose moon changed taken as stale (all of them past a few such trips), and the
+// moons HDRLOG.DAT has now into `trips`.
+Result markMovedMoons(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, const TotalsQuery& query, SetMonths& months,
+                      std::optional<MoonsByDate>& trips) {
   Stamps tripStamps;
   Stamps countedStamps;
-  if (outcome.status = stampsOf(HDR, kHdrStamps, tripStamps); !outcome.status) return outcome;
-  if (outcome.status = stampsOf(DTL, kDtlStamps, countedStamps); !outcome.status) return outcome;
-  if (stampOf(tripStamps, form) != stampOf(countedStamps, form)) {
-    trips.emplace();
-    MoonsByDate counted;
-    if (outcome.status = readTripMoons(HDR, query.location, *trips); !outcome.status) return outcome;
-    if (outcome.status = countedMoons(DTL, form, counted); !outcome.status) return outcome;
-    const std::vector<int32_t> changed = changedMoons(*trips, counted);
-    if (changed.size() > kFewChangedTrips) {
-      for (auto& [month, stale] : months) stale = true;
-    }
-    for (size_t i = 0; i < changed.size() && changed.size() <= kFewChangedTrips; ++i) {
-      using F = DtlLogFile::F;
-      const FieldValue trip[] = {{F::LOCATION, query.location}, {F::DATE, changed[i]}};
-      const int fields[] = {F::MONTH};
-      KeyRange catches(DTL, DTL.TIME_KEY, trip, ReadOptions{.fields = fields});
-      while (catches.next()) {
-        const auto month = months.find(DTL.MONTH);
-        if (month != months.end()) month->second = true;
-      }
-      if (catches.status().fault()) {
-        outcome.status = catches.status();
-        return outcome;
-      }
-    }
+  if (Result read = stampsOf(HDR, kHdrStamps, tripStamps); !read) return read;
+  if (Result read = stampsOf(DTL, kDtlStamps, countedStamps); !read) return read;
+  if (stampOf(tripStamps, form) == stampOf(countedStamps, form)) return {};
+  trips.emplace();
+  MoonsByDate counted;
+  if (Result read = readTripMoons(HDR, query.location, *trips); !read) return read;
+  if (Result read = countedMoons(DTL, form, counted); !read) return read;
+  const std::vector<int32_t> changed = changedMoons(*trips, counted);
+  if (changed.size() > kFewChangedTrips) {
+    for (auto& [month, stale] : months) stale = true;
+    return {};
   }
+  using F = DtlLogFile::F;
+  for (const int32_t date : changed) {
+    const FieldValue trip[] = {{F::LOCATION, query.location}, {F::DATE, date}};
+    const int fields[] = {F::MONTH};
+    KeyRange catches(DTL, DTL.TIME_KEY, trip, ReadOptions{.fields = fields});
+    while (catches.next()) {
+      const auto month = months.find(DTL.MONTH);
+      if (month != months.end()) month->second = true;
+    }
+    if (catches.status().fault()) return catches.status();
+  }
+  return {};
+}
 
-  std::set<int> fromCatches;
-  for (const auto& [month, stale] : months) {
-    if (stale) {
-      fromCatches.insert(month);
-      continue;
-    }
-    if (outcome.status = mergeMonth(DTL, form, month, query.ofSpecies, tally.figures()); !outcome.status) return outcome;
-    ++outcome.monthsFromTotals;
-  }
-  outcome.monthsFromCatches = static_cast<int>(fromCatches.size());
-  if (fromCatches.empty()) return outcome;
-
-  // The stale months from their catches, with the moons HDRLOG.DAT has now.
-  if (!trips) {
-    trips.emplace();
-    if (outcome.status = readTripMoons(HDR, query.location, *trips); !outcome.status) return outcome;
-  }
+// The set's catches of the months `wanted` (every month of the set when none is given) tallied
+// one by one, with the moons of `trips`.
+void tallyFromCatches(DtlLogFile& DTL, const TotalsQuery& query, const std::optional<std::set<int>>& wanted, const MoonsByDate& trips,
+                      size_t setMonths, SummaryTally& tally, TotalsRead& outcome) {
   using F = DtlLogFile::F;
   const FieldValue location[] = {{F::LOCATION, query.location}};
   SummaryEntry entry;
   auto passOver = [&](KeyRange& catches) {
     while (catches.next()) {
-      if (!fromCatches.contains(DTL.MONTH) || !query.ofSpecies(DTL.SPECIES.clip())) continue;
-      fillSummaryEntry(DTL, moonOn(*trips, DTL.DATE.value()), query.kind, entry);
+      const bool inSet = wanted ? wanted->contains(DTL.MONTH) : query.inMonths(DTL.MONTH);
+      if (!inSet || !query.ofSpecies(DTL.SPECIES.clip())) continue;
+      fillSummaryEntry(DTL, moonOn(trips, DTL.DATE.value()), query.kind, entry);
       tally.add(entry);
       if (++outcome.catchesRead % kCatchesBetweenLooks == 0 && query.stop && query.stop()) {
         outcome.stopped = true;
@@ -564,17 +595,51 @@ TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& 
     }
     if (catches.status().fault()) outcome.status = catches.status();
   };
-  if (fromCatches.size() * 3 > months.size()) {
+  // Many months in one walk of the time key, which runs nearly front to back through the file
+  // (catches are logged as they are caught); a few by a key that leads with the month.
+  if (!wanted || wanted->size() * 3 > setMonths) {
     KeyRange catches(DTL, DTL.TIME_KEY, location, ReadOptions{.fields = fieldsTallied(query.kind)});
     passOver(catches);
-  } else {
-    for (const int month : fromCatches) {
-      const ReadOptions reading{.fields = fieldsTallied(query.kind), .within = RecordFile::NumberRange{month, month}};
-      KeyRange catches(DTL, DTL.AREA_KEY, location, reading);
-      passOver(catches);
-      if (outcome.stopped || !outcome.status) break;
-    }
+    return;
   }
+  for (const int month : *wanted) {
+    const ReadOptions reading{.fields = fieldsTallied(query.kind), .within = RecordFile::NumberRange{month, month}};
+    KeyRange catches(DTL, DTL.AREA_KEY, location, reading);
+    passOver(catches);
+    if (outcome.stopped || !outcome.status) return;
+  }
+}
+
+}  // namespace
+
+TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& query, SummaryTally& tally) {
+  TotalsRead outcome;
+  std::optional<MoonsByDate> trips;
+  auto readTrips = [&] {
+    if (!trips) outcome.status = readTripMoons(HDR, query.location, trips.emplace());
+    return outcome.status.ok();
+  };
+  // Without totals to trust, every catch is read.
+  if (!totalsUsable(DTL, HDR)) {
+    if (readTrips()) tallyFromCatches(DTL, query, std::nullopt, *trips, 12, tally, outcome);
+    return outcome;
+  }
+  const std::string form = keyForm(query.location);
+  SetMonths months;
+  if (outcome.status = monthsOfSet(DTL, form, query, months); !outcome.status) return outcome;
+  if (outcome.status = markMovedMoons(DTL, HDR, form, query, months, trips); !outcome.status) return outcome;
+
+  std::set<int> stale;
+  for (const auto& [month, isStale] : months) {
+    if (isStale) {
+      stale.insert(month);
+      continue;
+    }
+    if (outcome.status = mergeMonth(DTL, form, month, query.ofSpecies, tally.figures()); !outcome.status) return outcome;
+    ++outcome.monthsFromTotals;
+  }
+  outcome.monthsFromCatches = static_cast<int>(stale.size());
+  if (!stale.empty() && readTrips()) tallyFromCatches(DTL, query, stale, *trips, months.size(), tally, outcome);
   return outcome;
 }
 

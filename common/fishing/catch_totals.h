@@ -32,6 +32,8 @@ Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& mo
 // Brings the totals up to date, inside the transaction that carries DTL when one does (its
 // writes then stand or fall with the change that called for them), else in one of its own.
 Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR);
+// Whether settling has anything to do: a month stale, or a location's moons moved.
+Result catchTotalsToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything);
 // Every month marked stale and worked out again (a repair).
 Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR);
 

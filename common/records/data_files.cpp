@@ -2,7 +2,15 @@
 
 #include <fstream>
 
+#include "common/fishing/catch_totals.h"
+
 namespace korv {
+
+DataFiles::DataFiles() {
+  auto settle = [this] { return settleCatchTotals(DTL, HDR); };
+  DTL.keepBeforeCommit(settle);
+  HDR.keepBeforeCommit(settle);
+}
 
 Problem createDataFiles(const std::filesystem::path& directory) {
   std::error_code error;

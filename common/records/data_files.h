@@ -11,7 +11,13 @@
 
 namespace korv {
 
+// Every transaction over the catches or the trips brings the catch totals up to date before
+// it commits (catch_totals.h).
 struct DataFiles {
+  DataFiles();
+  DataFiles(const DataFiles&) = delete;
+  DataFiles& operator=(const DataFiles&) = delete;
+
   MethodsFile MET;
   LocationFile LOC;
   HotelsFile HOT;

@@ -114,6 +114,14 @@ std::string dropKept(const Layout& layout) {
   return sql;
 }
 
+std::string dropKeptTriggers(const Layout& layout) {
+  std::string sql;
+  for (const KeptPart& part : keptSchema(layout)) {
+    if (part.kind == KeptPart::Trigger) sql += "DROP TRIGGER IF EXISTS " + quoteIdentifier(part.name) + ";";
+  }
+  return sql;
+}
+
 std::string fillKept(const Layout& layout) {
   if (layout.prefix == "DTL") {
     return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1 FROM \"DTL\";";

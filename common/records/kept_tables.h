@@ -39,6 +39,8 @@ struct KeptPart {
 std::vector<KeptPart> keptSchema(const Layout& layout);
 std::string createKept(const Layout& layout);
 std::string dropKept(const Layout& layout);
+// Only the triggers (a load appends records without marking anything; its end makes all afresh).
+std::string dropKeptTriggers(const Layout& layout);
 // After the kept tables were made anew beside records already there: every month of the
 // catches marked stale, every location's moons given a fresh stamp.
 std::string fillKept(const Layout& layout);

@@ -117,7 +117,9 @@ Result RecordFile::connect(const std::string& file, bool empty) {
 
   Result result = empty ? initialize() : Result();
   if (result) result = validate();
-  if (!result && result.code() != ErrorCode::KeyFileMustBeRebuilt) close();
+  keysToRebuild_ = result.code() == ErrorCode::KeyFileMustBeRebuilt;
+  loading_ = false;
+  if (!result && !keysToRebuild_) close();
   return result;
 }
 
@@ -212,7 +214,7 @@ Result RecordFile::changeKeys(const std::function<std::string()>& statements) {
 // Rebuilding the keys: the key-form columns are added where the file lacks them and
 // computed afresh for every record, and every index is made again; all in one transaction.
 Result RecordFile::build() {
-  return changeKeys([this] {
+  const Result built = changeKeys([this] {
     const Layout& l = layout();
     std::vector<std::string> present;
     {
@@ -249,29 +251,35 @@ Result RecordFile::build() {
     sql += schema::createKept(l) + schema::fillKept(l);
     return sql + "PRAGMA user_version = " + std::to_string(schema::kSchemaVersion) + ";";
   });
+  if (built) keysToRebuild_ = false;
+  return built;
 }
 
 Result RecordFile::startLoad() {
-  return changeKeys([this] {
+  const Result started = changeKeys([this] {
     const Layout& l = layout();
     std::string sql;
     for (size_t key = 0; key < l.keys.size(); ++key) {
       if (!l.keys[key].unique) sql += "DROP INDEX IF EXISTS " + quoteIdentifier(schema::indexName(l, static_cast<int>(key))) + ";";
     }
-    return sql + schema::dropWords(l) + schema::dropKept(l);
+    return sql + schema::dropWords(l) + schema::dropKeptTriggers(l);
   });
+  if (started) loading_ = true;
+  return started;
 }
 
 Result RecordFile::finishLoad() {
-  return changeKeys([this] {
+  const Result finished = changeKeys([this] {
     const Layout& l = layout();
     std::string sql;
     for (size_t key = 0; key < l.keys.size(); ++key) {
       if (!l.keys[key].unique) sql += schema::createIndex(l, static_cast<int>(key)) + ";";
     }
     for (const auto& [name, create] : schema::wordsSchema(l)) sql += create + ";";
-    return sql + schema::fillWords(l) + schema::createKept(l) + schema::fillKept(l);
+    return sql + schema::fillWords(l) + schema::dropKept(l) + schema::createKept(l) + schema::fillKept(l);
   });
+  if (finished) loading_ = false;
+  return finished;
 }
 
 int64_t RecordFile::KeptRow::integer(int column) const { return sqlite3_column_int64(statement_.get(), column); }

@@ -163,12 +163,15 @@ class RecordFile {
   Result put();    // rewrites the record last read or added: the fields that changed since
   Result erase();  // deletes the record last read or added
   Result build();  // rebuilds every key of the file (key forms and indexes)
+  // The file opened with keys (or kept tables) it cannot use as they are, not rebuilt since.
+  bool keysToRebuild() const { return keysToRebuild_; }
   // A load of many records at once (an import into a new log): the keys that allow duplicates
   // and the words' index are taken away, so that each record added is only appended, and
   // finishLoad() makes them again from all the records in one pass each. The keys that refuse
   // a duplicate stay, so a record that would break one is refused as it is added.
   Result startLoad();
   Result finishLoad();
+  bool loading() const { return loading_; }  // between the two
   // A backup copy of the file in `directory`, as one consistent snapshot: written under a
   // staging name there, flushed, checked (integrity, and that it opens as this data file with
   // the same number of records) and only then put in place of the previous copy, which is
@@ -349,7 +352,9 @@ class RecordFile {
   int readingDepth_ = 0;
   std::unique_ptr<Route> ownRoute_;
   std::unique_ptr<Route> transactionRoute_;  // while a transaction hosted by another file carries this one's changes
-  bool inTransaction_ = false;               // a transaction carries this file's changes (on this file's connection or another's)
+  bool inTransaction_ = false;
+  bool keysToRebuild_ = false;
+  bool loading_ = false;  // a transaction carries this file's changes (on this file's connection or another's)
   Position position_;
   Cursor cursor_;
   uint64_t generation_ = 1;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/fishing/catch_totals.h"
 #include "common/forms/file_faults.h"
 #include "common/records/record_file.h"
 #include "common/ui/runtime.h"
@@ -49,6 +50,20 @@ void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std:
   } else {
     s.resetHue();
   }
+}
+
+void settleCatchTotalsAtStart(Runtime& rt, DtlLogFile& DTL, HdrLogFile& HDR) {
+  bool stale = false;
+  // Neither outcome is tested: totals left stale only make a summary read more catches.
+  catchTotalsToSettle(DTL, HDR, stale).ignore();
+  if (!stale) return;
+  Screen& s = rt.screen();
+  const Rect noticeRow{kNoticeRow, 1, 1, kScreenCols};
+  const std::vector<Cell> under = s.save(noticeRow);
+  s.show(kNoticeRow, 1, center("UPDATING CATCH TOTALS", 80));
+  rt.display();
+  settleCatchTotals(DTL, HDR).ignore();
+  s.restore(noticeRow, under);
 }
 
 }  // namespace korv

@@ -12,7 +12,13 @@ namespace korv {
 
 class RecordFile;
 class Runtime;
+class DtlLogFile;
+class HdrLogFile;
 
 void openFilesOrStop(Runtime& rt, std::span<RecordFile* const> files, const std::filesystem::path& directory);
+
+// Once the files are open: the catch totals brought up to date when a rebuild of the keys or
+// another tool left some stale, under "UPDATING CATCH TOTALS" on row 25.
+void settleCatchTotalsAtStart(Runtime& rt, DtlLogFile& DTL, HdrLogFile& HDR);
 
 }  // namespace korv
