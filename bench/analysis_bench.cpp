@@ -19,6 +19,7 @@
 #include "bench/bench_logs.h"
 #include "bench/charts_one_pass.h"
 #include "bench/summary_baseline_sql.h"
+#include "bench/summary_kept_totals.h"
 #include "bench/summary_one_pass.h"
 #include "common/records/key_form.h"
 #include "tests/e2e/pty_terminal.h"
@@ -182,6 +183,17 @@ void SummaryOnePass(benchmark::State& state, CatchOrder order) {
   const auto [location, catches] = busiestLocation(log);
   const std::string key = keyForm(location);
   OnePassSummary summary(log, order);
+  for (auto _ : state) benchmark::DoNotOptimize(summary.run(key).checksum);
+  state.counters["catches"] = static_cast<double>(catches);
+}
+
+// Beyond any pass over the catches: the same figures merged from the totals the log keeps of
+// each month (summary_kept_totals.h), with plain SQLite and plain containers.
+void SummaryKeptTotals(benchmark::State& state) {
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  const std::string key = keyForm(location);
+  KeptTotalsSummary summary(log);
   for (auto _ : state) benchmark::DoNotOptimize(summary.run(key).checksum);
   state.counters["catches"] = static_cast<double>(catches);
 }
@@ -397,6 +409,7 @@ const bool kAnalysesRegistered = [] {
       const std::string onePass = at + "one-pass-" + name + "-order";
       sized(benchmark::RegisterBenchmark(onePass.c_str(), SummaryOnePass, order), size, size.iterations);
     }
+    sized(benchmark::RegisterBenchmark((at + "kept-totals-plain").c_str(), SummaryKeptTotals), size, size.iterations);
     sized(benchmark::RegisterBenchmark((at + "sqlite-terminal").c_str(), SummaryTerminalSqlite), size, size.terminalIterations);
   }
   for (const LogSize& size : kChartSizes) {

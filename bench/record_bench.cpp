@@ -12,9 +12,11 @@
 #include <string>
 
 #include "bench/bench_logs.h"
+#include "common/fishing/catch_totals.h"
 #include "common/records/data_files.h"
 #include "common/records/key_form.h"
 #include "common/records/transaction.h"
+#include "common/values/dates.h"
 #include "log/trips/trip_search.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tools/fishing_log_generator.h"
@@ -346,6 +348,139 @@ void LocationRenameSqlite(benchmark::State& state) {
   }
   state.counters["records"] = benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
 }
+
+// --- Writes the catch totals follow: a catch added to the busiest location's last trip, and
+// that trip moved with its catches to another day and back, each in one transaction as the
+// catch and trip forms write them; plain SQLite does the same writes on the same files.
+
+struct LastTrip {
+  std::string location;
+  int64_t date = 0;  // as stored
+  int64_t catchRowid = 0;
+};
+
+LastTrip lastTripOfTheBusiest(const std::filesystem::path& dir) {
+  Plain plain(dir / "DTLLOG.DAT");
+  sqlite3_stmt* busiest = plain.prepare(
+      "SELECT LOCATION, MIN(DATE), MAX(rowid) FROM DTL WHERE LOCATION_KEYFORM = (SELECT LOCATION_KEYFORM FROM DTL GROUP BY 1 "
+      "ORDER BY COUNT(*) DESC LIMIT 1) GROUP BY DATE ORDER BY DATE LIMIT 1");
+  LastTrip trip;
+  if (sqlite3_step(busiest) == SQLITE_ROW) {
+    trip.location = reinterpret_cast<const char*>(sqlite3_column_text(busiest, 0));
+    trip.date = sqlite3_column_int64(busiest, 1);
+    trip.catchRowid = sqlite3_column_int64(busiest, 2);
+  }
+  sqlite3_finalize(busiest);
+  return trip;
+}
+
+void CatchAddKorv(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    if (!file->open(dir)) return state.SkipWithError("open failed");
+  }
+  const LastTrip trip = lastTripOfTheBusiest(dir);
+  if (!files.DTL.get(trip.catchRowid)) return state.SkipWithError("no catch");
+  const std::string image(files.DTL.record().bytes());
+  for (auto _ : state) {
+    Transaction tx({&files.DTL, &files.HDR});
+    files.DTL.clear();
+    files.DTL.record().setBytes(image);
+    if (!files.DTL.add()) state.SkipWithError("add failed");
+    if (!tx.commit()) state.SkipWithError("commit failed");
+  }
+}
+
+void CatchAddSqlite(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  Plain plain(dir / "DTLLOG.DAT");
+  const LastTrip trip = lastTripOfTheBusiest(dir);
+  sqlite3_stmt* copy = plain.prepare("INSERT INTO DTL SELECT * FROM DTL WHERE rowid = ?1");
+  for (auto _ : state) {
+    plain.exec("BEGIN IMMEDIATE");
+    sqlite3_bind_int64(copy, 1, trip.catchRowid);
+    if (sqlite3_step(copy) != SQLITE_DONE) state.SkipWithError("insert failed");
+    sqlite3_reset(copy);
+    plain.exec("COMMIT");
+  }
+  sqlite3_finalize(copy);
+}
+
+BENCHMARK(CatchAddKorv)->Name("CatchAdd1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CatchAddSqlite)->Name("CatchAdd1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Ten years on and back: each move takes the trip out of one month and into another.
+constexpr int64_t kMoveDays = 3653;
+
+void TripMoveKorv(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    if (!file->open(dir)) return state.SkipWithError("open failed");
+  }
+  const LastTrip trip = lastTripOfTheBusiest(dir);
+  int64_t from = trip.date;
+  int64_t to = trip.date - kMoveDays;
+  using H = HdrLogFile::F;
+  using D = DtlLogFile::F;
+  for (auto _ : state) {
+    Transaction tx({&files.HDR, &files.DTL});
+    if (!files.HDR.find(files.HDR.LOCATION_KEY, {{H::LOCATION, trip.location}, {H::DATE, from}})) state.SkipWithError("no trip");
+    const DayNumber day = static_cast<DayNumber>(-to);
+    files.HDR.DATE = static_cast<int32_t>(to);
+    files.HDR.MONTH = monthOf(day);
+    if (!files.HDR.put()) state.SkipWithError("put failed");
+    const FieldValue where[] = {{D::LOCATION, trip.location}, {D::DATE, from}};
+    const FieldValue set[] = {{D::DATE, to}, {D::MONTH, monthOf(day)}};
+    if (!files.DTL.rewriteWhere(where, set)) state.SkipWithError("move failed");
+    if (!tx.commit()) state.SkipWithError("commit failed");
+    std::swap(from, to);
+  }
+}
+
+void TripMoveSqlite(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  Plain plain(dir / "HDRLOG.DAT");
+  plain.exec("ATTACH '" + (dir / "DTLLOG.DAT").string() + "' AS d; PRAGMA d.synchronous = FULL");
+  const LastTrip trip = lastTripOfTheBusiest(dir);
+  const std::string form = keyForm(trip.location);
+  int64_t from = trip.date;
+  int64_t to = trip.date - kMoveDays;
+  for (auto _ : state) {
+    plain.exec("BEGIN IMMEDIATE");
+    const int month = monthOf(static_cast<DayNumber>(-to));
+    for (const char* update : {"UPDATE main.HDR SET DATE = ?1, MONTH = ?2 WHERE LOCATION_KEYFORM = ?3 AND DATE = ?4",
+                               "UPDATE d.DTL SET DATE = ?1, MONTH = ?2 WHERE LOCATION_KEYFORM = ?3 AND DATE = ?4"}) {
+      sqlite3_stmt* stmt = plain.prepare(update);
+      sqlite3_bind_int64(stmt, 1, to);
+      sqlite3_bind_int(stmt, 2, month);
+      sqlite3_bind_text(stmt, 3, form.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(stmt, 4, from);
+      if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("update failed");
+      sqlite3_finalize(stmt);
+    }
+    plain.exec("COMMIT");
+    std::swap(from, to);
+  }
+}
+
+BENCHMARK(TripMoveKorv)->Name("TripMove1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(TripMoveSqlite)->Name("TripMove1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// --- The catch totals of the whole log worked out again from its catches (a repair, or the
+// start after a rebuild of the keys): what a rename that touches every month pays at most.
+void TotalsRebuildKorv(benchmark::State& state) {
+  const auto dir = workCopyOf(state.range(0));
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    if (!file->open(dir)) return state.SkipWithError("open failed");
+  }
+  for (auto _ : state) {
+    if (!rebuildCatchTotals(files.DTL, files.HDR)) state.SkipWithError("rebuild failed");
+  }
+}
+BENCHMARK(TotalsRebuildKorv)->Name("TotalsRebuild1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(LocationRenameKorv)->Name("LocationRename1M/korv")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(LocationRenameSqlite)->Name("LocationRename1M/sqlite")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);

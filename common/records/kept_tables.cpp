@@ -11,19 +11,34 @@ constexpr const char* kTalliedColumns[] = {"LOCATION_KEYFORM", "MONTH",    "DATE
                                            "CAUGHT",           "AVG_SIZE", "METHOD",    "DEPTH",      "BAIT",        "BAIT_COLOR",
                                            "AIR_TEMP",         "SKY",      "BAROMETER", "WATER_TEMP", "WATER_COLOR", "BIGGEST"};
 
-// Marks the month of the catch `row` ("new" or "old") stale.
+// The month of the catch `row` ("new" or "old") and its location's key form, as DTL_SLICES
+// keys them.
+std::string sliceOf(const std::string& row) { return "coalesce(" + row + ".\"LOCATION_KEYFORM\", ''), coalesce(" + row + ".\"MONTH\", 0)"; }
+
+// Marks the month of the catch `row` stale.
 std::string markSlice(std::string_view row) {
-  const std::string r(row);
-  return "INSERT INTO \"DTL_SLICES\" VALUES(coalesce(" + r + ".\"LOCATION_KEYFORM\", ''), coalesce(" + r +
-         ".\"MONTH\", 0), 1) ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY = 0; ";
+  return "INSERT INTO \"DTL_SLICES\" VALUES(" + sliceOf(std::string(row)) +
+         ", 1, 0) ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
+}
+
+// A catch added: its month up to date but for the catches listed in DTL_ADDED, as long as
+// the list is short; past kMostAdded the month is stale.
+constexpr int kMostAdded = 256;
+std::string noteAdded() {
+  const std::string slice = sliceOf("new");
+  return "INSERT INTO \"DTL_SLICES\" VALUES(" + slice +
+         ", 2, 1) ON CONFLICT DO UPDATE SET DIRTY = CASE WHEN DIRTY = 1 OR ADDED >= " + std::to_string(kMostAdded) +
+         " THEN 1 ELSE 2 END, ADDED = ADDED + 1; INSERT INTO \"DTL_ADDED\" SELECT " + slice +
+         ", new.rowid WHERE (SELECT DIRTY FROM \"DTL_SLICES\" WHERE LOCATION_KEYFORM = " + "coalesce(new.\"LOCATION_KEYFORM\", '')" +
+         " AND MONTH = coalesce(new.\"MONTH\", 0)) = 2 ON CONFLICT DO NOTHING; ";
 }
 
 // Marks stale the months of the catches of the trip `row` of DTL_TRIP_MOONS.
 std::string markTripSlices(std::string_view row) {
   const std::string r(row);
-  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1 FROM \"DTL\" "
+  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1, 0 FROM \"DTL\" "
          "WHERE \"LOCATION_KEYFORM\" = " +
-         r + ".LOCATION_KEYFORM AND \"DATE\" = " + r + ".DATE ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY = 0; ";
+         r + ".LOCATION_KEYFORM AND \"DATE\" = " + r + ".DATE ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
 }
 
 // Changes the moon stamp of the location of the trip `row` ("new" or "old").
@@ -43,7 +58,10 @@ std::vector<KeptPart> catchTotals() {
   return {
       {KeptPart::Table, "DTL_SLICES",
        "CREATE TABLE \"DTL_SLICES\"(LOCATION_KEYFORM TEXT NOT NULL, MONTH INTEGER NOT NULL, DIRTY INTEGER NOT NULL, "
-       "PRIMARY KEY(LOCATION_KEYFORM, MONTH)) WITHOUT ROWID"},
+       "ADDED INTEGER NOT NULL, PRIMARY KEY(LOCATION_KEYFORM, MONTH)) WITHOUT ROWID"},
+      {KeptPart::Table, "DTL_ADDED",
+       "CREATE TABLE \"DTL_ADDED\"(LOCATION_KEYFORM TEXT NOT NULL, MONTH INTEGER NOT NULL, RECORD INTEGER NOT NULL, "
+       "PRIMARY KEY(LOCATION_KEYFORM, MONTH, RECORD)) WITHOUT ROWID"},
       {KeptPart::Table, "DTL_TOTALS",
        "CREATE TABLE \"DTL_TOTALS\"(" + slice +
            "PART TEXT NOT NULL, GRP TEXT NOT NULL, HOUR INTEGER NOT NULL, DETAIL TEXT NOT NULL, "
@@ -68,7 +86,7 @@ std::vector<KeptPart> catchTotals() {
        "PRIMARY KEY(LOCATION_KEYFORM, DATE)) WITHOUT ROWID"},
       {KeptPart::Table, "DTL_MOON_STAMPS",
        "CREATE TABLE \"DTL_MOON_STAMPS\"(LOCATION_KEYFORM TEXT NOT NULL PRIMARY KEY, STAMP INTEGER NOT NULL) WITHOUT ROWID"},
-      trigger("DTL_SLICES:ADD", "AFTER INSERT ON \"DTL\"", markSlice("new")),
+      trigger("DTL_SLICES:ADD", "AFTER INSERT ON \"DTL\"", noteAdded()),
       trigger("DTL_SLICES:DELETE", "AFTER DELETE ON \"DTL\"", markSlice("old")),
       trigger("DTL_SLICES:CHANGE", "AFTER UPDATE OF " + tallied + " ON \"DTL\"", markSlice("old") + markSlice("new")),
       trigger("DTL_TRIP_MOONS:ADD", "AFTER INSERT ON \"DTL_TRIP_MOONS\"", markTripSlices("new")),
@@ -124,7 +142,7 @@ std::string dropKeptTriggers(const Layout& layout) {
 
 std::string fillKept(const Layout& layout) {
   if (layout.prefix == "DTL") {
-    return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1 FROM \"DTL\";";
+    return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1, 0 FROM \"DTL\";";
   }
   if (layout.prefix == "HDR") {
     return "INSERT INTO \"HDR_MOON_STAMPS\" SELECT LOCATION_KEYFORM, abs(random() % 281474976710656) FROM "

@@ -6,8 +6,10 @@
 //
 // DTLLOG.DAT keeps the catch totals of every location's months:
 //   DTL_SLICES       one row per location (key form) and month that has catches: DIRTY 1 when
-//                    a catch of it was added, changed or deleted since its totals were made,
-//                    or the moon of one of its trips changed
+//                    a catch of it was changed or deleted since its totals were made (or
+//                    the moon of one of its trips changed, or too many were added); 2 when
+//                    catches were only added, each listed in
+//   DTL_ADDED        (location key form, month, record)
 //   DTL_TOTALS       per month, analysis kind (T, A, M, B), species and ranked value: the
 //                    figures of the summary's rows and the conditions of their catches
 //   DTL_TOTAL_TEXTS  per month, kind, species and value: fish by sky (S), water colour (C)
