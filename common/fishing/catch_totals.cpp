@@ -115,6 +115,16 @@ Result tallyMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>
   return {};
 }
 
+// The moon the totals count the catches of a trip under (blank without one).
+Result countedMoonOn(DtlLogFile& DTL, const std::string& form, int32_t date, std::string& moon) {
+  moon.clear();
+  return DTL.kept("SELECT MOON FROM @.DTL_TRIP_MOONS WHERE LOCATION_KEYFORM = ?1 AND DATE = ?2", {form, int64_t{date}},
+                  [&](const KeptRow& row) {
+                    moon = row.text(0);
+                    return false;
+                  });
+}
+
 // The catches added to a month since its totals were made (DTL_ADDED), each read in turn into
 // the buffer for `each`; `listed` false when one of them is gone or no longer of the month
 // (the month is then worked out from all its catches).
@@ -142,8 +152,7 @@ Result forEachAdded(DtlLogFile& DTL, const std::string& form, int month, const s
 
 // The tallies of a month whose catches were only added to since: its stored rows of the
 // species added, with the catches added.
-Result tallyAdded(DtlLogFile& DTL, const std::string& form, int month, const MoonsByDate& moons, MonthTallies& tallies, StoredRows& stored,
-                  bool& listed) {
+Result tallyAdded(DtlLogFile& DTL, const std::string& form, int month, MonthTallies& tallies, StoredRows& stored, bool& listed) {
   std::set<std::string> species;
   if (Result read = forEachAdded(
           DTL, form, month, [&] { species.emplace(DTL.SPECIES.clip()); }, listed);
@@ -153,8 +162,16 @@ Result tallyAdded(DtlLogFile& DTL, const std::string& form, int month, const Moo
     if (Result read = totals::readMonthRows(DTL, form, month, &s, stored); !read) return read;
   }
   tallies.addStored(stored);
-  return forEachAdded(
-      DTL, form, month, [&] { tallies.add(DTL, moonOn(moons, DTL.DATE.value())); }, listed);
+  Result looked;
+  std::string moon;
+  Result read = forEachAdded(
+      DTL, form, month,
+      [&] {
+        if (looked) looked = countedMoonOn(DTL, form, DTL.DATE.value(), moon);
+        tallies.add(DTL, moon);
+      },
+      listed);
+  return read ? looked : read;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -255,24 +272,23 @@ Result storeMonth(DtlLogFile& DTL, const std::string& form, int month, StoredRow
 // A location's months out of date worked out: those only added to from their stored totals
 // and the catches added, the others from all their catches.
 Result settleLocation(DtlLogFile& DTL, const std::string& form, const std::map<int, int64_t>& marks) {
-  MoonsByDate moons;
-  if (Result read = countedMoons(DTL, form, moons); !read) return read;
   std::set<int> whole;
   for (const auto& [month, mark] : marks) {
-    if (mark != kAddedTo) {
-      whole.insert(month);
-      continue;
-    }
     MonthTallies tallies;
     StoredRows stored;
     bool listed = false;
-    if (Result added = tallyAdded(DTL, form, month, moons, tallies, stored, listed); !added) return added;
+    if (mark == kAddedTo) {
+      if (Result added = tallyAdded(DTL, form, month, tallies, stored, listed); !added) return added;
+    }
     if (!listed) {
       whole.insert(month);
-      continue;
+    } else if (Result kept = storeMonth(DTL, form, month, std::move(stored), tallies); !kept) {
+      return kept;
     }
-    if (Result stored_ = storeMonth(DTL, form, month, std::move(stored), tallies); !stored_) return stored_;
   }
+  if (whole.empty()) return {};
+  MoonsByDate moons;
+  if (Result read = countedMoons(DTL, form, moons); !read) return read;
   return tallyMonths(DTL, form, whole, moons, [&](int month, const MonthTallies& tallies) {
     StoredRows before;
     if (Result read = totals::readMonthRows(DTL, form, month, nullptr, before); !read) return read;
@@ -373,12 +389,7 @@ Result tallyAddedToSet(DtlLogFile& DTL, const std::string& form, int month, cons
       [&] {
         if (!looked || !query.ofSpecies(DTL.SPECIES.clip())) return;
         // Unless the month is stale, the moons the totals counted are HDRLOG.DAT's.
-        moon.clear();
-        looked = DTL.kept("SELECT MOON FROM @.DTL_TRIP_MOONS WHERE LOCATION_KEYFORM = ?1 AND DATE = ?2", {form, int64_t{DTL.DATE.value()}},
-                          [&](const KeptRow& row) {
-                            moon = row.text(0);
-                            return false;
-                          });
+        looked = countedMoonOn(DTL, form, DTL.DATE.value(), moon);
         fillSummaryEntry(DTL, moon, query.kind, entry);
         tally.add(entry);
       },
@@ -542,7 +553,7 @@ Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) 
         MonthTallies stored;
         StoredRows rows;
         bool listed = false;
-        if (Result added = tallyAdded(DTL, form, month, counted, stored, rows, listed); !added) return added;
+        if (Result added = tallyAdded(DTL, form, month, stored, rows, listed); !added) return added;
         // The species not added to stand as they were stored.
         StoredRows all;
         if (Result rowsRead = totals::readMonthRows(DTL, form, month, nullptr, all); !rowsRead) return rowsRead;

@@ -88,7 +88,8 @@ std::vector<KeptPart> catchTotals() {
        "CREATE TABLE \"DTL_MOON_STAMPS\"(LOCATION_KEYFORM TEXT NOT NULL PRIMARY KEY, STAMP INTEGER NOT NULL) WITHOUT ROWID"},
       trigger("DTL_SLICES:ADD", "AFTER INSERT ON \"DTL\"", noteAdded()),
       trigger("DTL_SLICES:DELETE", "AFTER DELETE ON \"DTL\"", markSlice("old")),
-      trigger("DTL_SLICES:CHANGE", "AFTER UPDATE OF " + tallied + " ON \"DTL\"", markSlice("old") + markSlice("new")),
+      // A catch changed leaves its month stale; one moved to another month is added to that one.
+      trigger("DTL_SLICES:CHANGE", "AFTER UPDATE OF " + tallied + " ON \"DTL\"", markSlice("old") + noteAdded()),
       trigger("DTL_TRIP_MOONS:ADD", "AFTER INSERT ON \"DTL_TRIP_MOONS\"", markTripSlices("new")),
       trigger("DTL_TRIP_MOONS:DELETE", "AFTER DELETE ON \"DTL_TRIP_MOONS\"", markTripSlices("old")),
       trigger("DTL_TRIP_MOONS:CHANGE", "AFTER UPDATE ON \"DTL_TRIP_MOONS\"", markTripSlices("old") + markTripSlices("new")),
