@@ -239,6 +239,12 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
          ASSERT_TRUE(HDR.erase());
        }},
       {"a trip added for catches that had none", [&] { addTrip(trips[3].first, trips[3].second, "FM"); }},
+      {"a new trip and its first catches",
+       [&] {
+         addTrip("Erie", trips[5].second + 1, "FQ");
+         addCatch("Erie", trips[5].second + 1);
+         addCatch("Erie", trips[5].second + 1);
+       }},
       {"moons set from the sqlite3 shell", [&] { run(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
       {"skies set from the sqlite3 shell", [&] { run(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain' WHERE rowid % 5 = 0"); }},
       {"a location renamed",

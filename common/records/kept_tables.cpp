@@ -33,12 +33,17 @@ std::string noteAdded() {
          " AND MONTH = coalesce(new.\"MONTH\", 0)) = 2 ON CONFLICT DO NOTHING; ";
 }
 
-// Marks stale the months of the catches of the trip `row` of DTL_TRIP_MOONS.
+// Marks stale the months of the catches of the trip `row` of DTL_TRIP_MOONS that the totals
+// count: not those listed as added to a month only added to, which are counted when it is
+// settled, under the moon their trip has then.
 std::string markTripSlices(std::string_view row) {
   const std::string r(row);
-  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1, 0 FROM \"DTL\" "
-         "WHERE \"LOCATION_KEYFORM\" = " +
-         r + ".LOCATION_KEYFORM AND \"DATE\" = " + r + ".DATE ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
+  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(d.\"LOCATION_KEYFORM\", ''), coalesce(d.\"MONTH\", 0), 1, 0 FROM "
+         "\"DTL\" d WHERE d.\"LOCATION_KEYFORM\" = " +
+         r + ".LOCATION_KEYFORM AND d.\"DATE\" = " + r +
+         ".DATE AND NOT EXISTS (SELECT 1 FROM \"DTL_ADDED\" a JOIN \"DTL_SLICES\" s USING (LOCATION_KEYFORM, MONTH) "
+         "WHERE a.LOCATION_KEYFORM = d.\"LOCATION_KEYFORM\" AND a.MONTH = d.\"MONTH\" AND a.RECORD = d.rowid AND s.DIRTY = 2) "
+         "ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
 }
 
 // Changes the moon stamp of the location of the trip `row` ("new" or "old").
