@@ -215,6 +215,18 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
          ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "wal"}}, std::vector<FieldValue>{{F::SPECIES, "WALLEYE"}}));
          ASSERT_TRUE(renaming.commit());
        }},
+      {"a species renamed in another letter case",
+       [&] {
+         Transaction renaming({&DTL});
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "walleye"}}, std::vector<FieldValue>{{F::SPECIES, "Walleye"}}));
+         ASSERT_TRUE(renaming.commit());
+       }},
+      {"a species renamed into another",
+       [&] {
+         Transaction renaming({&DTL});
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "PIK"}}, std::vector<FieldValue>{{F::SPECIES, "SMB"}}));
+         ASSERT_TRUE(renaming.commit());
+       }},
       {"a trip's moon changed",
        [&] {
          ASSERT_TRUE(findTrip(trips[7]));

@@ -11,6 +11,7 @@
 #include "common/records/key_range.h"
 #include "common/records/transaction.h"
 #include "common/values/dates.h"
+#include "common/values/text.h"
 
 namespace korv {
 namespace {
@@ -56,6 +57,23 @@ class MonthTallies {
       if (k == std::end(kSummaryKinds)) continue;
       totals::mergeStoredRow(row, kEvery, of(species)[static_cast<size_t>(k - std::begin(kSummaryKinds))].figures());
     }
+  }
+  // The tallies of the species spelt `spellings` (and of `to` itself), one tally under `to`.
+  void renameSpecies(const std::set<std::string>& spellings, const std::string& to) {
+    Kinds renamed{SummaryTally(kSummaryKinds[0]), SummaryTally(kSummaryKinds[1]), SummaryTally(kSummaryKinds[2]),
+                  SummaryTally(kSummaryKinds[3])};
+    std::set<std::string> merged = spellings;
+    merged.insert(to);
+    for (const std::string& spelling : merged) {
+      auto found = bySpecies_.find(spelling);
+      if (found == bySpecies_.end()) continue;
+      for (size_t k = 0; k < renamed.size(); ++k) {
+        found->second[k].renameSpecies(to);
+        renamed[k].merge(found->second[k]);
+      }
+      bySpecies_.erase(found);
+    }
+    if (renamed[0].entries() > 0) bySpecies_.emplace(to, std::move(renamed));
   }
   bool empty() const { return bySpecies_.empty(); }
   StoredRows rows(const std::string& form, int month) const {
@@ -457,6 +475,44 @@ Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
   if (!transaction.status()) return transaction.status();
   if (Result settled = settleIn(DTL, HDR); !settled) return settled;
   return transaction.commit();
+}
+
+Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                            const std::function<Result()>& rewrite) {
+  using F = DtlLogFile::F;
+  const bool speciesRenamed = where.size() == 1 && changes.size() == 1 && where[0].field == F::SPECIES && changes[0].field == F::SPECIES &&
+                              std::holds_alternative<std::string>(where[0].value) && std::holds_alternative<std::string>(changes[0].value);
+  // Outside a transaction the rewrite and the totals could not be written as one.
+  if (!speciesRenamed || !DTL.inTransaction() || DTL.keysToRebuild() || DTL.loading()) return rewrite();
+  const std::string from = keyForm(std::get<std::string>(where[0].value));
+  const std::string to(clip(std::get<std::string>(changes[0].value)));
+  // The months up to date that hold the species, with its spellings there.
+  std::map<std::pair<std::string, int>, std::set<std::string>> months;
+  Result read = DTL.kept(
+      "SELECT b.LOCATION_KEYFORM, b.MONTH, b.SPECIES FROM @.DTL_TOTAL_BEST b JOIN @.DTL_SLICES s USING (LOCATION_KEYFORM, MONTH) "
+      "WHERE b.KIND = 'T' AND s.DIRTY = 0 AND korv_keyform(b.SPECIES) = ?1",
+      {from}, [&](const KeptRow& row) {
+        months[{std::string(row.text(0)), static_cast<int>(row.integer(1))}].emplace(row.text(2));
+        return true;
+      });
+  if (!read) return read;
+  if (Result rewritten = rewrite(); !rewritten) return rewritten;
+  // Each such month: its tallies of those spellings and of the new name, one tally under the
+  // new name; the month was up to date and nothing else of it changed.
+  for (const auto& [month, spellings] : months) {
+    const auto& [form, number] = month;
+    StoredRows stored;
+    std::set<std::string> named = spellings;
+    named.insert(to);
+    for (const std::string& species : named) {
+      if (Result rows = totals::readMonthRows(DTL, form, number, &species, stored); !rows) return rows;
+    }
+    MonthTallies tallies;
+    tallies.addStored(stored);
+    tallies.renameSpecies(spellings, to);
+    if (Result kept = storeMonth(DTL, form, number, std::move(stored), tallies); !kept) return kept;
+  }
+  return {};
 }
 
 Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,10 @@ Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& mo
 Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR);
 // Whether settling has anything to do: a month stale, or a location's moons moved.
 Result catchTotalsToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything);
+// A rewrite of catches (rewriteWhere) run with what it changes carried into the totals where
+// that is cheaper than working them out again: a species renamed, in the months up to date.
+Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                            const std::function<Result()>& rewrite);
 // Every month marked stale and worked out again (a repair).
 Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR);
 

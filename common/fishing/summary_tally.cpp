@@ -254,6 +254,27 @@ void SummaryTally::add(const SummaryEntry& e) {
   }
 }
 
+void SummaryTally::renameSpecies(const std::string& to) {
+  Figures& f = *figures_;
+  auto renamed = [&to](auto& byName) {
+    std::remove_reference_t<decltype(byName)> moved;
+    for (auto& [name, figure] : byName) moved[to].merge(figure);
+    byName = std::move(moved);
+  };
+  renamed(f.species);
+  auto renameMoons = [&to](SummaryConditions& c) {
+    decltype(c.moonSpecies) moved;
+    for (const auto& [moonAndSpecies, fish] : c.moonSpecies) moved[{moonAndSpecies.first, to}] += fish;
+    c.moonSpecies = std::move(moved);
+  };
+  for (auto& [value, group] : f.values) {
+    renamed(group.rows);
+    renameMoons(group.conditions);
+  }
+  for (auto& [hour, group] : f.hours) renameMoons(group.conditions);
+  if (f.best) f.best->species = to;
+}
+
 void SummaryTally::merge(const SummaryTally& other) {
   Figures& f = *figures_;
   const Figures& o = *other.figures_;

@@ -135,6 +135,9 @@ class SummaryTally {
   // Adds the catches another tally of the same kind holds (catches it does not hold itself).
   void merge(const SummaryTally& other);
   int64_t entries() const;
+  // A tally of one species' catches made the tally of the same catches under another name
+  // (a species renamed).
+  void renameSpecies(const std::string& to);
 
   // What the report is written from.
   struct Figures {

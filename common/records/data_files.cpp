@@ -10,6 +10,8 @@ DataFiles::DataFiles() {
   auto settle = [this] { return settleCatchTotals(DTL, HDR); };
   DTL.keepBeforeCommit(settle);
   HDR.keepBeforeCommit(settle);
+  DTL.keepAroundRewrites([this](std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                                const std::function<Result()>& rewrite) { return rewriteKeepingTotals(DTL, where, changes, rewrite); });
 }
 
 Problem createDataFiles(const std::filesystem::path& directory) {

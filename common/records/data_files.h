@@ -12,7 +12,7 @@
 namespace korv {
 
 // Every transaction over the catches or the trips brings the catch totals up to date before
-// it commits (catch_totals.h).
+// it commits, and a rename of a species carries itself into them (catch_totals.h).
 struct DataFiles {
   DataFiles();
   DataFiles(const DataFiles&) = delete;

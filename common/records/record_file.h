@@ -265,6 +265,12 @@ class RecordFile {
   // brought up to date): every transaction over the file runs it, inside itself, before it
   // commits; a failure undoes the whole transaction.
   void keepBeforeCommit(std::function<Result()> work) { beforeCommit_ = std::move(work); }
+  // Work around every rewrite of many records (rewriteWhere), given what is selected and
+  // changed and the rewrite itself to run: what a rename can carry into the kept tables
+  // without working them out again.
+  using AroundRewrite =
+      std::function<Result(std::span<const FieldValue> where, std::span<const FieldValue> changes, const std::function<Result()>& rewrite)>;
+  void keepAroundRewrites(AroundRewrite work) { aroundRewrite_ = std::move(work); }
 
   const Result& lastError() const { return lastError_; }
 
@@ -299,6 +305,7 @@ class RecordFile {
   struct Route;
 
   Result changeKeys(const std::function<std::string()>& statements);
+  Result rewriteNow(std::span<const FieldValue> where, std::span<const FieldValue> changes, RewriteCounts* counts, OnClash clash);
 
   enum class At { Start, Value, Before, After };
   struct Position {
@@ -366,6 +373,7 @@ class RecordFile {
   Result lastError_;
   Result stepError_;
   std::function<Result()> beforeCommit_;
+  AroundRewrite aroundRewrite_;
   // Where the columns stand (schema::Columns), worked out once.
   std::vector<int> keyFormColumns_;  // per field: its key-form column, or -1
   std::vector<int> keyFormFields_;

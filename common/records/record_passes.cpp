@@ -77,6 +77,12 @@ Result RecordFile::rewriteWhere(std::span<const FieldValue> where, std::span<con
   if (reading()) return finish(ErrorCode::FileLocked);
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   assert(!changes.empty());
+  if (!aroundRewrite_) return rewriteNow(where, changes, counts, clash);
+  return finish(aroundRewrite_(where, changes, [&] { return rewriteNow(where, changes, counts, clash); }));
+}
+
+Result RecordFile::rewriteNow(std::span<const FieldValue> where, std::span<const FieldValue> changes, RewriteCounts* counts,
+                              OnClash clash) {
   changed();
   const Layout& l = layout();
   const schema::Columns columns(l);
