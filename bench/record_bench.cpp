@@ -36,6 +36,15 @@ std::filesystem::path workCopyOf(int64_t catches) {
   return dir;
 }
 
+// The twelve files of a work copy open, with the catch totals brought up to date before the
+// timing starts: the plain baselines write the same copy and leave them stale.
+bool openSettled(DataFiles& files, const std::filesystem::path& dir) {
+  for (RecordFile* file : files.all()) {
+    if (!file->open(dir)) return false;
+  }
+  return settleCatchTotals(files.DTL, files.HDR).ok();
+}
+
 // A plain connection to one data file, as any SQLite program would open it.
 struct Plain {
   explicit Plain(const std::filesystem::path& file) {
@@ -238,9 +247,7 @@ std::string speciesOfATenth(const std::filesystem::path& dir) {
 void SpeciesRenameKorv(benchmark::State& state) {
   const auto dir = workCopyOf(state.range(0));
   DataFiles files;
-  for (RecordFile* file : files.all()) {
-    if (!file->open(dir)) return state.SkipWithError("open failed");
-  }
+  if (!openSettled(files, dir)) return state.SkipWithError("open failed");
   std::string from = speciesOfATenth(dir);
   std::string to = "RENAMED";
   int64_t changed = 0;
@@ -296,9 +303,7 @@ constexpr const char* kLocationFiles[][2] = {{"HDRLOG.DAT", "HDR"}, {"HOTELS.DAT
 void LocationRenameKorv(benchmark::State& state) {
   const auto dir = workCopyOf(state.range(0));
   DataFiles files;
-  for (RecordFile* file : files.all()) {
-    if (!file->open(dir)) return state.SkipWithError("open failed");
-  }
+  if (!openSettled(files, dir)) return state.SkipWithError("open failed");
   std::string from = "Lake Erie";
   std::string to = "Western Basin";
   const std::pair<RecordFile*, int> holders[] = {{&files.HDR, HdrLogFile::F::LOCATION},   {&files.HOT, HotelsFile::F::LOCATION},
@@ -377,9 +382,7 @@ LastTrip lastTripOfTheBusiest(const std::filesystem::path& dir) {
 void CatchAddKorv(benchmark::State& state) {
   const auto dir = workCopyOf(state.range(0));
   DataFiles files;
-  for (RecordFile* file : files.all()) {
-    if (!file->open(dir)) return state.SkipWithError("open failed");
-  }
+  if (!openSettled(files, dir)) return state.SkipWithError("open failed");
   const LastTrip trip = lastTripOfTheBusiest(dir);
   if (!files.DTL.get(trip.catchRowid)) return state.SkipWithError("no catch");
   const std::string image(files.DTL.record().bytes());
@@ -416,9 +419,7 @@ constexpr int64_t kMoveDays = 3653;
 void TripMoveKorv(benchmark::State& state) {
   const auto dir = workCopyOf(state.range(0));
   DataFiles files;
-  for (RecordFile* file : files.all()) {
-    if (!file->open(dir)) return state.SkipWithError("open failed");
-  }
+  if (!openSettled(files, dir)) return state.SkipWithError("open failed");
   const LastTrip trip = lastTripOfTheBusiest(dir);
   int64_t from = trip.date;
   int64_t to = trip.date - kMoveDays;
@@ -473,9 +474,7 @@ BENCHMARK(TripMoveSqlite)->Name("TripMove1M/sqlite")->Arg(1000000)->Unit(benchma
 void TotalsRebuildKorv(benchmark::State& state) {
   const auto dir = workCopyOf(state.range(0));
   DataFiles files;
-  for (RecordFile* file : files.all()) {
-    if (!file->open(dir)) return state.SkipWithError("open failed");
-  }
+  if (!openSettled(files, dir)) return state.SkipWithError("open failed");
   for (auto _ : state) {
     if (!rebuildCatchTotals(files.DTL, files.HDR)) state.SkipWithError("rebuild failed");
   }
