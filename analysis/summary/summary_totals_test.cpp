@@ -169,7 +169,7 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
   const char* moons[] = {"NM", "FQ", "FM", "LQ", "F", ""};
   const DayNumber first = dayNumber(1994, 1, 3);
   std::vector<std::pair<const char*, DayNumber>> trips;
-  for (int t = 0; t < 40; ++t) {
+  for (int t = 0; t < 100; ++t) {
     const char* location = t % 3 == 0 ? "Lake of the Woods" : "Erie";
     const DayNumber day = first + t * 23;
     if (t % 7 != 3) addTrip(location, day, moons[t % 6]);  // a few catches have no trip header

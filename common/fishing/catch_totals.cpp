@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "common/fishing/catch_totals_months.h"
 #include "common/fishing/catch_totals_rows.h"
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
@@ -16,6 +17,10 @@
 namespace korv {
 namespace {
 
+using totals::LocationMonths;
+using totals::MonthsTallied;
+using totals::MonthTallies;
+using totals::moonOn;
 using totals::StoredRows;
 using KeptRow = RecordFile::KeptRow;
 using KeptValue = RecordFile::KeptValue;
@@ -27,111 +32,7 @@ constexpr size_t kFewChangedTrips = 64;
 
 // A month's mark in DTL_SLICES.
 enum Mark : int64_t { kUpToDate = 0, kStale = 1, kAddedTo = 2 };
-
-std::string_view moonOn(const MoonsByDate& moons, int32_t date) {
-  const auto found = moons.find(date);
-  return found == moons.end() ? std::string_view() : std::string_view(found->second);
-}
-
-// ---------------------------------------------------------------------------------------
-// A month's catches tallied: per species, one tally of each kind.
-
-class MonthTallies {
- public:
-  void add(const DtlLogFile& DTL, std::string_view moon) {
-    fillSummaryEntry(DTL, moon, SummaryKind::Time, entry_);
-    auto& tallies = of(entry_.species);
-    for (size_t k = 0; k < tallies.size(); ++k) {
-      if (k > 0) setRankedValue(DTL, kSummaryKinds[k], entry_);
-      tallies[k].add(entry_);
-    }
-  }
-  // The tallies the stored rows hold.
-  void addStored(const StoredRows& rows) {
-    static const totals::SpeciesFilter kEvery = [](std::string_view) { return true; };
-    for (const totals::StoredRow& row : rows) {
-      const auto& species = std::get<std::string>(row.values[3]);
-      const char kind = std::get<std::string>(row.values[1]).front();
-      const auto k =
-          std::find_if(std::begin(kSummaryKinds), std::end(kSummaryKinds), [kind](SummaryKind s) { return static_cast<char>(s) == kind; });
-      if (k == std::end(kSummaryKinds)) continue;
-      totals::mergeStoredRow(row, kEvery, of(species)[static_cast<size_t>(k - std::begin(kSummaryKinds))].figures());
-    }
-  }
-  // The tallies of the species spelt `spellings` (and of `to` itself), one tally under `to`.
-  void renameSpecies(const std::set<std::string>& spellings, const std::string& to) {
-    Kinds renamed{SummaryTally(kSummaryKinds[0]), SummaryTally(kSummaryKinds[1]), SummaryTally(kSummaryKinds[2]),
-                  SummaryTally(kSummaryKinds[3])};
-    std::set<std::string> merged = spellings;
-    merged.insert(to);
-    for (const std::string& spelling : merged) {
-      auto found = bySpecies_.find(spelling);
-      if (found == bySpecies_.end()) continue;
-      for (size_t k = 0; k < renamed.size(); ++k) {
-        found->second[k].renameSpecies(to);
-        renamed[k].merge(found->second[k]);
-      }
-      bySpecies_.erase(found);
-    }
-    if (renamed[0].entries() > 0) bySpecies_.emplace(to, std::move(renamed));
-  }
-  bool empty() const { return bySpecies_.empty(); }
-  StoredRows rows(const std::string& form, int month) const {
-    StoredRows rows;
-    for (const auto& [species, tallies] : bySpecies_) {
-      for (const SummaryTally& tally : tallies) totals::rowsOfTally(form, month, species, tally, rows);
-    }
-    return rows;
-  }
-
- private:
-  using Kinds = std::array<SummaryTally, std::size(kSummaryKinds)>;
-  Kinds& of(const std::string& species) {
-    auto at = bySpecies_.find(species);
-    if (at == bySpecies_.end()) {
-      at = bySpecies_
-               .emplace(species, Kinds{SummaryTally(kSummaryKinds[0]), SummaryTally(kSummaryKinds[1]), SummaryTally(kSummaryKinds[2]),
-                                       SummaryTally(kSummaryKinds[3])})
-               .first;
-    }
-    return at->second;
-  }
-  SummaryEntry entry_;
-  std::map<std::string, Kinds, std::less<>> bySpecies_;
-};
-
-// Tallies the catches of the months `wanted` of a location with the moons given: in one pass
-// over the location by its time key (which walks the file nearly front to back) when they are
-// many, else month by month by a key that leads with the month. `done` gets each month.
-Result tallyMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>& wanted, const MoonsByDate& moons,
-                   const std::function<Result(int month, const MonthTallies&)>& done) {
-  if (wanted.empty()) return {};
-  using F = DtlLogFile::F;
-  const FieldValue location[] = {{F::LOCATION, form}};
-  std::map<int, MonthTallies> months;
-  for (const int month : wanted) months[month];
-  auto passOver = [&](KeyRange& catches) -> Result {
-    while (catches.next()) {
-      const auto month = months.find(DTL.MONTH);
-      if (month != months.end()) month->second.add(DTL, moonOn(moons, DTL.DATE.value()));
-    }
-    return catches.status().fault() ? catches.status() : Result();
-  };
-  if (wanted.size() > 2) {
-    KeyRange catches(DTL, DTL.TIME_KEY, location, ReadOptions{.fields = fieldsTalliedByEveryKind()});
-    if (Result read = passOver(catches); !read) return read;
-  } else {
-    for (const int month : wanted) {
-      const ReadOptions reading{.fields = fieldsTalliedByEveryKind(), .within = RecordFile::NumberRange{month, month}};
-      KeyRange catches(DTL, DTL.AREA_KEY, location, reading);
-      if (Result read = passOver(catches); !read) return read;
-    }
-  }
-  for (const auto& [month, tallies] : months) {
-    if (Result handed = done(month, tallies); !handed) return handed;
-  }
-  return {};
-}
+static_assert(kUpToDate == 0, "DTL_SLICES.DIRTY 0: the month's totals hold all its catches");
 
 // The moon the totals count the catches of a trip under (blank without one).
 Result countedMoonOn(DtlLogFile& DTL, const std::string& form, int32_t date, std::string& moon) {
@@ -287,10 +188,9 @@ Result storeMonth(DtlLogFile& DTL, const std::string& form, int month, StoredRow
                          : DTL.kept("UPDATE @.DTL_SLICES SET DIRTY = 0, ADDED = 0 WHERE LOCATION_KEYFORM = ?1 AND MONTH = ?2", at);
 }
 
-// A location's months out of date worked out: those only added to from their stored totals
-// and the catches added, the others from all their catches.
-Result settleLocation(DtlLogFile& DTL, const std::string& form, const std::map<int, int64_t>& marks) {
-  std::set<int> whole;
+// A location's months only added to worked out from their stored totals and the catches
+// added; the others (and those whose list is no good) into `whole`.
+Result settleAddedTo(DtlLogFile& DTL, const std::string& form, const std::map<int, int64_t>& marks, std::set<int>& whole) {
   for (const auto& [month, mark] : marks) {
     MonthTallies tallies;
     StoredRows stored;
@@ -304,14 +204,36 @@ Result settleLocation(DtlLogFile& DTL, const std::string& form, const std::map<i
       return kept;
     }
   }
-  if (whole.empty()) return {};
-  MoonsByDate moons;
-  if (Result read = countedMoons(DTL, form, moons); !read) return read;
-  return tallyMonths(DTL, form, whole, moons, [&](int month, const MonthTallies& tallies) {
-    StoredRows before;
-    if (Result read = totals::readMonthRows(DTL, form, month, nullptr, before); !read) return read;
-    return storeMonth(DTL, form, month, std::move(before), tallies);
-  });
+  return {};
+}
+
+// Months worked out from all their catches stored in place of what their rows held.
+Result storeLocations(DtlLogFile& DTL, const std::vector<LocationMonths>& locations) {
+  for (const LocationMonths& l : locations) {
+    for (const auto& [month, tallies] : l.months) {
+      StoredRows before;
+      if (Result read = totals::readMonthRows(DTL, l.form, month, nullptr, before); !read) return read;
+      if (Result kept = storeMonth(DTL, l.form, month, std::move(before), tallies); !kept) return kept;
+    }
+  }
+  return {};
+}
+
+// Locations at a time when their months are worked out by threads: what they hold in memory
+// at once stays bounded, whatever the log's size.
+constexpr size_t kLocationsAtATime = 16;
+
+// The months of `locations` worked out from all their catches: by threads on connections of
+// their own when the catches are all committed and there are months enough, else on the
+// file's connection.
+Result tallyWhole(DtlLogFile& DTL, bool catchesCommitted, std::vector<LocationMonths>& locations) {
+  size_t months = 0;
+  for (const LocationMonths& l : locations) months += l.wanted.size();
+  if (catchesCommitted && months > 2) return totals::tallyMonthsInParallel(DTL.path().parent_path(), locations);
+  for (LocationMonths& l : locations) {
+    if (Result tallied = totals::tallyMonths(DTL, l.form, l.wanted, l.moons, l.months); !tallied) return tallied;
+  }
+  return {};
 }
 
 Result anythingToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
@@ -326,7 +248,9 @@ Result anythingToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
   });
 }
 
-Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR) {
+// `catchesCommitted`: no transaction of the caller's holds changes of catches (settling in a
+// transaction of its own), so that other connections see the catches as they are.
+Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR, bool catchesCommitted) {
   Stamps trips;
   std::set<std::string> moved;
   if (Result read = movedMoons(DTL, HDR, trips, moved); !read) return read;
@@ -335,10 +259,21 @@ Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR) {
   }
   MonthMarks outOfDate;
   if (Result read = marksOfMonths(DTL, true, outOfDate); !read) return read;
+  std::vector<LocationMonths> whole;
   for (const auto& [form, marks] : outOfDate) {
-    if (Result settled = settleLocation(DTL, form, marks); !settled) return settled;
+    LocationMonths location{.form = form};
+    if (Result added = settleAddedTo(DTL, form, marks, location.wanted); !added) return added;
+    if (location.wanted.empty()) continue;
+    if (Result read = countedMoons(DTL, form, location.moons); !read) return read;
+    whole.push_back(std::move(location));
+    if (whole.size() < kLocationsAtATime) continue;
+    if (Result tallied = tallyWhole(DTL, catchesCommitted, whole); !tallied) return tallied;
+    if (Result stored = storeLocations(DTL, whole); !stored) return stored;
+    whole.clear();
   }
-  return {};
+  if (whole.empty()) return {};
+  if (Result tallied = tallyWhole(DTL, catchesCommitted, whole); !tallied) return tallied;
+  return storeLocations(DTL, whole);
 }
 
 // Files not open, waiting for their keys to be rebuilt, or under a load (whose end, like the
@@ -468,12 +403,12 @@ Result catchTotalsToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
 
 Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
   if (!totalsUsable(DTL, HDR)) return {};
-  if (DTL.inTransaction()) return settleIn(DTL, HDR);
+  if (DTL.inTransaction()) return settleIn(DTL, HDR, false);
   bool anything = false;
   if (Result looked = anythingToSettle(DTL, HDR, anything); !looked || !anything) return looked;
   Transaction transaction({&DTL});
   if (!transaction.status()) return transaction.status();
-  if (Result settled = settleIn(DTL, HDR); !settled) return settled;
+  if (Result settled = settleIn(DTL, HDR, true); !settled) return settled;
   return transaction.commit();
 }
 
@@ -526,7 +461,7 @@ Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
                           "INSERT INTO @.DTL_SLICES SELECT DISTINCT coalesce(LOCATION_KEYFORM, ''), coalesce(MONTH, 0), 1, 0 FROM @.DTL"}) {
     if (Result done = DTL.kept(sql); !done) return done;
   }
-  if (Result settled = settleIn(DTL, HDR); !settled) return settled;
+  if (Result settled = settleIn(DTL, HDR, own.has_value()); !settled) return settled;
   return own ? own->commit() : Result();
 }
 
@@ -584,54 +519,60 @@ Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) 
   });
   if (!read) return read;
 
+  // Each month up to date, or only added to, must give what its catches give.
+  auto compare = [&](std::vector<LocationMonths>& locations) -> Result {
+    if (Result tallied = tallyWhole(DTL, true, locations); !tallied) return tallied;
+    for (const LocationMonths& l : locations) {
+      for (const auto& [month, worked] : l.months) {
+        StoredRows kept;
+        if (Result read = totals::readMonthRows(DTL, l.form, month, nullptr, kept); !read) return read;
+        if (all[l.form].at(month) == kAddedTo) {
+          MonthTallies stored;
+          stored.addStored(kept);
+          bool listed = false;
+          Result looked;
+          std::string moon;
+          Result added = forEachAdded(
+              DTL, l.form, month,
+              [&] {
+                if (looked) looked = countedMoonOn(DTL, l.form, DTL.DATE.value(), moon);
+                stored.add(DTL, moon);
+              },
+              listed);
+          if (!added) return added;
+          if (!looked) return looked;
+          kept = listed ? stored.rows(l.form, month) : StoredRows{};
+        }
+        StoredRows now = worked.rows(l.form, month);
+        std::sort(now.begin(), now.end());
+        std::sort(kept.begin(), kept.end());
+        if (now != kept) faults.wrongMonths.push_back(l.form + " " + std::to_string(month));
+      }
+    }
+    locations.clear();
+    return {};
+  };
+  std::vector<LocationMonths> locations;
   for (const auto& [form, marks] : all) {
-    MoonsByDate counted;
-    if (Result moons = countedMoons(DTL, form, counted); !moons) return moons;
+    LocationMonths location{.form = form};
+    if (Result moons = countedMoons(DTL, form, location.moons); !moons) return moons;
     if (stampOf(tripStamps, form) == stampOf(countedStamps, form)) {
       MoonsByDate trips;
       if (Result moons = readTripMoons(HDR, form, trips); !moons) return moons;
-      for (const int32_t date : changedMoons(trips, counted)) faults.wrongMoons.push_back(form + " " + formatDate(date < 0 ? -date : date));
+      for (const int32_t date : changedMoons(trips, location.moons)) {
+        faults.wrongMoons.push_back(form + " " + formatDate(date < 0 ? -date : date));
+      }
     }
-    // A month up to date, or only added to, must give what its catches give.
-    std::set<int> compared;
     for (const auto& [month, mark] : marks) {
       ++faults.months;
-      if (mark == kStale) {
-        ++faults.stale;
-      } else {
-        compared.insert(month);
-      }
+      if (mark != kUpToDate) ++faults.stale;
+      if (mark != kStale) location.wanted.insert(month);
     }
-    Result checked = tallyMonths(DTL, form, compared, counted, [&](int month, const MonthTallies& worked) -> Result {
-      StoredRows kept;
-      if (marks.at(month) == kAddedTo) {
-        ++faults.stale;
-        MonthTallies stored;
-        StoredRows rows;
-        bool listed = false;
-        if (Result added = tallyAdded(DTL, form, month, stored, rows, listed); !added) return added;
-        // The species not added to stand as they were stored.
-        StoredRows all;
-        if (Result rowsRead = totals::readMonthRows(DTL, form, month, nullptr, all); !rowsRead) return rowsRead;
-        kept = stored.rows(form, month);
-        std::set<std::string> added;
-        for (const auto& row : rows) added.insert(std::get<std::string>(row.values[3]));
-        for (auto& row : all) {
-          if (!added.contains(std::get<std::string>(row.values[3]))) kept.push_back(std::move(row));
-        }
-        if (!listed) kept.clear();
-      } else if (Result rowsRead = totals::readMonthRows(DTL, form, month, nullptr, kept); !rowsRead) {
-        return rowsRead;
-      }
-      StoredRows now = worked.rows(form, month);
-      std::sort(now.begin(), now.end());
-      std::sort(kept.begin(), kept.end());
-      if (now != kept) faults.wrongMonths.push_back(form + " " + std::to_string(month));
-      return {};
-    });
-    if (!checked) return checked;
+    locations.push_back(std::move(location));
+    if (locations.size() < kLocationsAtATime) continue;
+    if (Result compared = compare(locations); !compared) return compared;
   }
-  return {};
+  return compare(locations);
 }
 
 }  // namespace korv

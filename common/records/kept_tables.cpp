@@ -35,13 +35,15 @@ std::string noteAdded() {
 
 // Marks stale the months of the catches of the trip `row` of DTL_TRIP_MOONS that the totals
 // count: not those listed as added to a month only added to, which are counted when it is
-// settled, under the moon their trip has then.
+// settled, under the moon their trip has then. A location whose months are all stale already
+// (a log just loaded) is not read at all.
 std::string markTripSlices(std::string_view row) {
   const std::string r(row);
   return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(d.\"LOCATION_KEYFORM\", ''), coalesce(d.\"MONTH\", 0), 1, 0 FROM "
          "\"DTL\" d WHERE d.\"LOCATION_KEYFORM\" = " +
-         r + ".LOCATION_KEYFORM AND d.\"DATE\" = " + r +
-         ".DATE AND NOT EXISTS (SELECT 1 FROM \"DTL_ADDED\" a JOIN \"DTL_SLICES\" s USING (LOCATION_KEYFORM, MONTH) "
+         r + ".LOCATION_KEYFORM AND d.\"DATE\" = " + r + ".DATE AND EXISTS (SELECT 1 FROM \"DTL_SLICES\" WHERE LOCATION_KEYFORM = " + r +
+         ".LOCATION_KEYFORM AND DIRTY <> 1) AND NOT EXISTS (SELECT 1 FROM \"DTL_ADDED\" a JOIN \"DTL_SLICES\" s USING (LOCATION_KEYFORM, "
+         "MONTH) "
          "WHERE a.LOCATION_KEYFORM = d.\"LOCATION_KEYFORM\" AND a.MONTH = d.\"MONTH\" AND a.RECORD = d.rowid AND s.DIRTY = 2) "
          "ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
 }
