@@ -1,6 +1,7 @@
 #include "common/fishing/catch_totals_rows.h"
 
 #include <algorithm>
+#include <array>
 
 namespace korv::totals {
 namespace {
@@ -79,20 +80,34 @@ std::string numbered(int from, int count, std::string_view joiner, const std::fu
   for (int i = 0; i < count; ++i) sql += (i > 0 ? std::string(joiner) : "") + each(from + i);
   return sql;
 }
-std::string replaceSql(Table t) {
-  const int table = static_cast<int>(t);
+std::string replaceSqlOf(int table) {
   return "INSERT OR REPLACE INTO @." + std::string(kNames[table]) + " VALUES(" +
          numbered(1, kColumns[table], ", ", [](int i) { return "?" + std::to_string(i); }) + ")";
 }
-std::string deleteSql(Table t) {
-  const int table = static_cast<int>(t);
+std::string deleteSqlOf(int table) {
   return "DELETE FROM @." + std::string(kNames[table]) + " WHERE " + numbered(0, kKeyColumns[table], " AND ", [table](int i) {
            return std::string(kKeyNames[table][i]) + " = ?" + std::to_string(i + 1);
          });
 }
-std::string monthRowsSql(Table t, bool oneSpecies, bool oneKind) {
-  return "SELECT * FROM @." + std::string(kNames[static_cast<int>(t)]) + " WHERE LOCATION_KEYFORM = ?1 AND " +
+std::string monthRowsSqlOf(int table, bool oneSpecies, bool oneKind) {
+  return "SELECT * FROM @." + std::string(kNames[table]) + " WHERE LOCATION_KEYFORM = ?1 AND " +
          (oneKind ? "KIND = ?3" : "KIND IN ('T', 'A', 'M', 'B')") + " AND MONTH = ?2" + (oneSpecies ? " AND SPECIES = ?3" : "");
+}
+
+// The statements of each table, made once.
+struct TableSql {
+  std::string replace, remove, month, monthOfSpecies, monthOfKind;
+};
+const TableSql& sqlOf(Table t) {
+  static const std::array<TableSql, 3> kSql = [] {
+    std::array<TableSql, 3> all;
+    for (int table = 0; table < 3; ++table) {
+      all[static_cast<size_t>(table)] = {replaceSqlOf(table), deleteSqlOf(table), monthRowsSqlOf(table, false, false),
+                                         monthRowsSqlOf(table, true, false), monthRowsSqlOf(table, false, true)};
+    }
+    return all;
+  }();
+  return kSql[static_cast<size_t>(t)];
 }
 
 // A stored row read as a KeptRow is: by column.
@@ -314,7 +329,7 @@ Result readMonthRows(DtlLogFile& DTL, const std::string& form, int month, const 
   std::vector<KeptValue> at{form, int64_t{month}};
   if (species != nullptr) at.emplace_back(*species);
   for (const Table table : kTables) {
-    Result read = DTL.kept(monthRowsSql(table, species != nullptr, false), at, [&](const KeptRow& row) {
+    Result read = DTL.kept(species != nullptr ? sqlOf(table).monthOfSpecies : sqlOf(table).month, at, [&](const KeptRow& row) {
       rows.push_back({table, columnsOf(row, table)});
       return true;
     });
@@ -326,7 +341,7 @@ Result readMonthRows(DtlLogFile& DTL, const std::string& form, int month, const 
 Result mergeMonth(DtlLogFile& DTL, const std::string& form, int month, const SpeciesFilter& ofSpecies, Figures& f) {
   const KeptValue at[] = {form, int64_t{month}, kindCode(f.kind)};
   for (const Table table : kTables) {
-    Result read = DTL.kept(monthRowsSql(table, false, true), at, [&](const KeptRow& row) {
+    Result read = DTL.kept(sqlOf(table).monthOfKind, at, [&](const KeptRow& row) {
       mergeRow(table, row, ofSpecies, f);
       return true;
     });
@@ -348,10 +363,10 @@ Result writeChanges(DtlLogFile& DTL, StoredRows before, StoredRows now) {
     const StoredRow keyOnly{row.table, std::vector<KeptValue>(row.values.begin(), row.values.begin() + key)};
     const auto next = std::lower_bound(added.begin(), added.end(), keyOnly);
     if (next != added.end() && sameKey(*next, row)) continue;
-    if (Result deleted = DTL.kept(deleteSql(row.table), keyOnly.values); !deleted) return deleted;
+    if (Result deleted = DTL.kept(sqlOf(row.table).remove, keyOnly.values); !deleted) return deleted;
   }
   for (const StoredRow& row : added) {
-    if (Result written = DTL.kept(replaceSql(row.table), row.values); !written) return written;
+    if (Result written = DTL.kept(sqlOf(row.table).replace, row.values); !written) return written;
   }
   return {};
 }

@@ -294,8 +294,9 @@ RecordFile::KeptValue RecordFile::KeptRow::value(int column) const { return stat
 Result RecordFile::kept(std::string_view sql, std::span<const KeptValue> parameters, const std::function<bool(const KeptRow&)>& row) {
   if (!isOpen()) return finish(ErrorCode::FileNotOpen);
   Route& r = route();
-  auto [at, added] = r.kept.try_emplace(std::string(sql));
-  if (added) {
+  auto at = r.kept.find(sql);
+  if (at == r.kept.end()) {
+    at = r.kept.try_emplace(std::string(sql)).first;
     std::string text;
     const std::string schemaName = quoteIdentifier(r.schema) + ".";
     for (size_t from = 0;;) {

@@ -27,7 +27,12 @@ struct RecordFile::Route {
   schema::Sql sql;
   std::unordered_map<uint32_t, Statement> statements;
   std::unordered_map<uint64_t, Statement> updates;
-  std::unordered_map<std::string, Statement> kept;  // by the statement's text as given
+  // By the statement's text as given, looked up without a copy of it.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, Statement, TextHash, std::equal_to<>> kept;
 };
 
 }  // namespace korv
