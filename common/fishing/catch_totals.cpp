@@ -229,7 +229,12 @@ constexpr size_t kLocationsAtATime = 16;
 Result tallyWhole(DtlLogFile& DTL, bool catchesCommitted, std::vector<LocationMonths>& locations) {
   size_t months = 0;
   for (const LocationMonths& l : locations) months += l.wanted.size();
-  if (catchesCommitted && months > 2) return totals::tallyMonthsInParallel(DTL.path().parent_path(), locations);
+  if (catchesCommitted && months > 2) {
+    if (totals::tallyMonthsInParallel(DTL.path().parent_path(), locations)) return {};
+    // The other connections were kept out (say by a write of this transaction's that could
+    // not wait for its commit): this one reads them all.
+    for (LocationMonths& l : locations) l.months.clear();
+  }
   for (LocationMonths& l : locations) {
     if (Result tallied = totals::tallyMonths(DTL, l.form, l.wanted, l.moons, l.months); !tallied) return tallied;
   }
@@ -275,6 +280,20 @@ Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR, bool catchesCommitted) {
   if (Result tallied = tallyWhole(DTL, catchesCommitted, whole); !tallied) return tallied;
   return storeLocations(DTL, whole);
 }
+
+// A transaction on the file's own connection keeps its changes in memory until it commits
+// (SQLite's cache spill off) for as long as this lives. Should the setting fail, the threads
+// may find the file kept from them, and their months are read on this connection instead.
+class WritesHeld {
+ public:
+  explicit WritesHeld(DtlLogFile& DTL) : DTL_(DTL) { DTL_.kept("PRAGMA cache_spill = OFF").ignore(); }
+  ~WritesHeld() { DTL_.kept("PRAGMA cache_spill = ON").ignore(); }
+  WritesHeld(const WritesHeld&) = delete;
+  WritesHeld& operator=(const WritesHeld&) = delete;
+
+ private:
+  DtlLogFile& DTL_;
+};
 
 // Files not open, waiting for their keys to be rebuilt, or under a load (whose end, like the
 // rebuild, marks every month stale) have no totals to use or settle now.
@@ -406,6 +425,9 @@ Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
   if (DTL.inTransaction()) return settleIn(DTL, HDR, false);
   bool anything = false;
   if (Result looked = anythingToSettle(DTL, HDR, anything); !looked || !anything) return looked;
+  // Its writes are held in memory until the commit, so that the threads reading the catches on
+  // connections of their own are never kept out by a write spilled to the file.
+  WritesHeld held(DTL);
   Transaction transaction({&DTL});
   if (!transaction.status()) return transaction.status();
   if (Result settled = settleIn(DTL, HDR, true); !settled) return settled;
@@ -452,8 +474,10 @@ Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, 
 
 Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
   if (!totalsUsable(DTL, HDR)) return {};
+  std::optional<WritesHeld> held;
   std::optional<Transaction> own;
   if (!DTL.inTransaction()) {
+    held.emplace(DTL);
     own.emplace(std::initializer_list<RecordFile*>{&DTL});
     if (!own->status()) return own->status();
   }
