@@ -1,11 +1,11 @@
 #include "tools/log_check.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 
 #include "common/records/data_files.h"
+#include "tests/support/shell_sql.h"
 #include "tests/support/temp_dir.h"
 #include "tools/fishing_log_generator.h"
 
@@ -26,14 +26,7 @@ struct LogCheckTest : ::testing::Test {
     for (RecordFile* file : files.all()) ASSERT_TRUE(file->open(dir.path()));
     ASSERT_EQ(generateFishingLog(files, {.catches = 200, .seed = 3}), "");
   }
-  void sql(const char* file, const std::string& statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path() / file).c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-  }
+  void sql(const char* file, const std::string& statement) { korv::testing::shellRun(dir.path() / file, statement); }
   korv::testing::TempDir dir;
 };
 

@@ -2,7 +2,6 @@
 // its back, settled or not, a summary from the totals is the summary of a pass over every
 // catch, byte for byte.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 
@@ -12,6 +11,7 @@
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
 #include "common/records/transaction.h"
+#include "tests/support/shell_sql.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv::analysis {
@@ -34,15 +34,6 @@ struct Set {
   bool ofSpecies(std::string_view s) const { return species == nullptr || sameKeyForm(s, species); }
 };
 const Set kSets[] = {{"every month"}, {"June", 6}, {"winter", 12, 2}, {"spring walleye", 3, 5, "wal"}, {"smallmouth", 0, 0, "SMB"}};
-
-void run(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
-}
 
 class SummaryTotalsTest : public ::testing::Test {
  protected:
@@ -257,8 +248,10 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
          addCatch("Erie", trips[5].second + 1);
          addCatch("Erie", trips[5].second + 1);
        }},
-      {"moons set from the sqlite3 shell", [&] { run(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
-      {"skies set from the sqlite3 shell", [&] { run(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain' WHERE rowid % 5 = 0"); }},
+      {"moons set from the sqlite3 shell",
+       [&] { testing::shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
+      {"skies set from the sqlite3 shell",
+       [&] { testing::shellRun(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain' WHERE rowid % 5 = 0"); }},
       {"a location renamed",
        [&] {
          Transaction renaming({&DTL, &HDR});

@@ -1,7 +1,6 @@
 #include "common/records/kept_tables.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -9,42 +8,15 @@
 #include "common/records/data_files.h"
 #include "common/records/schema.h"
 #include "common/values/dates.h"
+#include "tests/support/shell_sql.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv {
 namespace {
 
+using testing::shellRows;
+using testing::shellRun;
 using testing::TempDir;
-
-// The rows of a query on a data file, behind the record layer's back as another tool would
-// run it: each row's columns joined by '|'.
-std::vector<std::string> rowsOf(const std::filesystem::path& file, const std::string& sql) {
-  std::vector<std::string> rows;
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    std::string row;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-      row += (i > 0 ? "|" : "") + std::string(text == nullptr ? "" : text);
-    }
-    rows.push_back(row);
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return rows;
-}
-
-void run(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
-}
 
 class KeptTablesTest : public ::testing::Test {
  protected:
@@ -72,14 +44,14 @@ class KeptTablesTest : public ::testing::Test {
     HDR.MOON = moon;
     ASSERT_TRUE(HDR.add());
   }
-  // The stale months, as "location key form|month".
+  // The months marked, as "location key form|month|mark" (1 stale, 2 only added to).
   std::vector<std::string> staleMonths() {
-    return rowsOf(dir / "DTLLOG.DAT", "SELECT LOCATION_KEYFORM, MONTH FROM DTL_SLICES WHERE DIRTY ORDER BY 1, 2");
+    return shellRows(dir / "DTLLOG.DAT", "SELECT LOCATION_KEYFORM, MONTH, DIRTY FROM DTL_SLICES WHERE DIRTY ORDER BY 1, 2");
   }
-  void settleEveryMonth() { run(dir / "DTLLOG.DAT", "UPDATE DTL_SLICES SET DIRTY = 0"); }
+  void settleEveryMonth() { shellRun(dir / "DTLLOG.DAT", "UPDATE DTL_SLICES SET DIRTY = 0, ADDED = 0; DELETE FROM DTL_ADDED"); }
   std::string stampOf(const char* location) {
     const auto rows =
-        rowsOf(dir / "HDRLOG.DAT", "SELECT STAMP FROM HDR_MOON_STAMPS WHERE LOCATION_KEYFORM = '" + std::string(location) + "'");
+        shellRows(dir / "HDRLOG.DAT", "SELECT STAMP FROM HDR_MOON_STAMPS WHERE LOCATION_KEYFORM = '" + std::string(location) + "'");
     return rows.empty() ? "(none)" : rows.front();
   }
 
@@ -89,13 +61,15 @@ class KeptTablesTest : public ::testing::Test {
   const DayNumber july9 = dayNumber(1994, 7, 9);
 };
 
-// Whoever writes, a change of what the totals count marks the month of the catch before and
-// after it; a change of anything else marks nothing.
+// Whoever writes, a catch added marks its month as added to (the catch listed), a change of
+// what the totals count marks the month it leaves stale and the month it comes to added to; a
+// change of anything else marks nothing.
 TEST_F(KeptTablesTest, AWriteOfWhatTheTotalsCountMarksItsMonths) {
   addCatch("Erie", june2, "WAL");
   addCatch("Erie", july9, "WAL");
   addCatch("Huron", june2, "SMB");
-  EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6", "ERIE|7", "HURON|6"}));
+  EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6|2", "ERIE|7|2", "HURON|6|2"}));
+  EXPECT_EQ(shellRows(dir / "DTLLOG.DAT", "SELECT count(*) FROM DTL_ADDED JOIN DTL ON RECORD = DTL.rowid"), std::vector<std::string>{"3"});
   auto& DTL = files.DTL;
   struct Case {
     const char* name;
@@ -116,7 +90,7 @@ TEST_F(KeptTablesTest, AWriteOfWhatTheTotalsCountMarksItsMonths) {
          DTL.CAUGHT = -5;
          ASSERT_TRUE(DTL.put());
        },
-       {"ERIE|6"}},
+       {"ERIE|6|1"}},
       {"moved to another month",
        [&] {
          ASSERT_TRUE(DTL.find(DTL.TIME_KEY, {{DtlLogFile::F::LOCATION, "Erie"}, {DtlLogFile::F::DATE, -june2}}));
@@ -124,26 +98,26 @@ TEST_F(KeptTablesTest, AWriteOfWhatTheTotalsCountMarksItsMonths) {
          DTL.MONTH = 7;
          ASSERT_TRUE(DTL.put());
        },
-       {"ERIE|6", "ERIE|7"}},
+       {"ERIE|6|1", "ERIE|7|2"}},
       {"deleted",
        [&] {
          ASSERT_TRUE(DTL.find(DTL.TIME_KEY, {{DtlLogFile::F::LOCATION, "Huron"}, {DtlLogFile::F::DATE, -june2}}));
          ASSERT_TRUE(DTL.erase());
        },
-       {"HURON|6"}},
+       {"HURON|6|1"}},
       {"a species renamed everywhere",
        [&] {
          ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{DtlLogFile::F::SPECIES, "wal"}},
                                       std::vector<FieldValue>{{DtlLogFile::F::SPECIES, "WALLEYE"}}));
        },
-       {"ERIE|7"}},
+       {"ERIE|7|1"}},
       {"a location renamed",
        [&] {
          ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{DtlLogFile::F::LOCATION, "Erie"}},
                                       std::vector<FieldValue>{{DtlLogFile::F::LOCATION, "Lake Erie"}}));
        },
-       {"ERIE|7", "LAKE ERIE|7"}},
-      {"the sky set from the sqlite3 shell", [&] { run(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain'"); }, {"LAKE ERIE|7"}},
+       {"ERIE|7|1", "LAKE ERIE|7|2"}},
+      {"the sky set from the sqlite3 shell", [&] { shellRun(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain'"); }, {"LAKE ERIE|7|1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,14 +133,14 @@ TEST_F(KeptTablesTest, ATripsMoonMarksTheMonthsOfItsCatches) {
   addCatch("Erie", june2, "WAL");
   addCatch("Erie", june2, "SMB");
   addCatch("Erie", july9, "WAL");
-  const std::string erie = rowsOf(dir / "DTLLOG.DAT", "SELECT DISTINCT LOCATION_KEYFORM FROM DTL").front();
+  const std::string erie = shellRows(dir / "DTLLOG.DAT", "SELECT DISTINCT LOCATION_KEYFORM FROM DTL").front();
   const std::string june2Trip = "'" + erie + "', " + std::to_string(-june2);
   for (const std::string& change : std::vector<std::string>{"INSERT INTO DTL_TRIP_MOONS VALUES(" + june2Trip + ", 'FM')",
                                                             "UPDATE DTL_TRIP_MOONS SET MOON = 'NM'", "DELETE FROM DTL_TRIP_MOONS"}) {
     SCOPED_TRACE(change);
     settleEveryMonth();
-    run(dir / "DTLLOG.DAT", change);
-    EXPECT_EQ(staleMonths(), std::vector<std::string>{"ERIE|6"});
+    shellRun(dir / "DTLLOG.DAT", change);
+    EXPECT_EQ(staleMonths(), std::vector<std::string>{"ERIE|6|1"});
   }
 }
 
@@ -199,7 +173,7 @@ TEST_F(KeptTablesTest, TheMoonStampFollowsTheTripsAndTheirMoons) {
          ASSERT_TRUE(HDR.put());
        },
        true},
-      {"the moon from the sqlite3 shell", [&] { run(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'LQ'"); }, true},
+      {"the moon from the sqlite3 shell", [&] { shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'LQ'"); }, true},
       {"a trip deleted",
        [&] {
          findJune2();
@@ -226,8 +200,8 @@ TEST_F(KeptTablesTest, TheRebuildMakesThemAfresh) {
   settleEveryMonth();
   const std::string erieStamp = stampOf("ERIE");
   files.closeAll();
-  run(dir / "DTLLOG.DAT", "DROP TABLE DTL_TOTALS");
-  run(dir / "HDRLOG.DAT", "DROP TRIGGER \"HDR_MOON_STAMPS:CHANGE\"");
+  shellRun(dir / "DTLLOG.DAT", "DROP TABLE DTL_TOTALS");
+  shellRun(dir / "HDRLOG.DAT", "DROP TRIGGER \"HDR_MOON_STAMPS:CHANGE\"");
   for (RecordFile* file : {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.HDR)}) {
     SCOPED_TRACE(file->fileName());
     EXPECT_EQ(file->open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
@@ -235,8 +209,8 @@ TEST_F(KeptTablesTest, TheRebuildMakesThemAfresh) {
     file->close();
     EXPECT_TRUE(file->open(dir.path()));
   }
-  EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6", "HURON|7"}));
-  EXPECT_EQ(rowsOf(dir / "DTLLOG.DAT", "SELECT count(*) FROM DTL_TOTALS"), std::vector<std::string>{"0"});
+  EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6|1", "HURON|7|1"}));
+  EXPECT_EQ(shellRows(dir / "DTLLOG.DAT", "SELECT count(*) FROM DTL_TOTALS"), std::vector<std::string>{"0"});
   EXPECT_NE(stampOf("ERIE"), erieStamp);
 }
 

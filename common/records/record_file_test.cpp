@@ -20,6 +20,7 @@
 #include "common/values/dates.h"
 #include "common/values/text.h"
 #include "common/values/utf8.h"
+#include "tests/support/shell_sql.h"
 #include "tests/support/temp_dir.h"
 
 namespace korv {
@@ -34,15 +35,8 @@ std::string readAll(const std::filesystem::path& path) {
   return out.str();
 }
 
-// Runs SQL on a data file behind the record layer's back, as another tool would.
-void tamper(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
-}
+// SQL on a data file behind the record layer's back, as another tool would run it.
+void tamper(const std::filesystem::path& file, const std::string& sql) { testing::shellRun(file, sql); }
 
 class RecordFileTest : public ::testing::Test {
  protected:
