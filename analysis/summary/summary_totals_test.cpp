@@ -275,5 +275,39 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
   }
 }
 
+// The totals are derived: when they cannot be written (a table refusing every row here), the
+// catch is saved and the species renamed all the same, the months stay stale, and every
+// summary is still the catches'; once they can, settling brings them up to date.
+TEST_F(SummaryTotalsTest, AFaultOfTheTotalsNeverRefusesTheChangeThatCalledForThem) {
+  for (int t = 0; t < 6; ++t) {
+    addTrip("Erie", dayNumber(1994, 5, 1) + t * 9, "FQ");
+    for (int c = 0; c < 4; ++c) addCatch("Erie", dayNumber(1994, 5, 1) + t * 9);
+  }
+  ASSERT_TRUE(settleCatchTotals(files.DTL, files.HDR));
+  const std::string refusing =
+      "CREATE TRIGGER refusing BEFORE INSERT ON DTL_TOTALS BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "CREATE TRIGGER refusingToo BEFORE DELETE ON DTL_TOTALS BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+  testing::shellRun(dir / "DTLLOG.DAT", refusing);
+  const int64_t before = files.DTL.records();
+  {
+    Transaction adding({&files.DTL, &files.HDR});
+    addCatch("Erie", dayNumber(1994, 5, 10));
+    ASSERT_TRUE(adding.commit());
+  }
+  {
+    Transaction renaming({&files.DTL});
+    ASSERT_TRUE(files.DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "smb"}}, std::vector<FieldValue>{{F::SPECIES, "BASS"}}));
+    ASSERT_TRUE(renaming.commit());
+  }
+  EXPECT_EQ(files.DTL.records(), before + 1);
+  expectEverySummaryAsTheCatchesGiveIt("the totals refused");
+  testing::shellRun(dir / "DTLLOG.DAT", "DROP TRIGGER refusing; DROP TRIGGER refusingToo");
+  ASSERT_TRUE(settleCatchTotals(files.DTL, files.HDR));
+  TotalsRead read;
+  fromTheTotals("Erie", kSets[0], SummaryKind::Bait, &read);
+  EXPECT_EQ(read.monthsFromCatches, 0);
+  expectEverySummaryAsTheCatchesGiveIt("settled again");
+}
+
 }  // namespace
 }  // namespace korv::analysis

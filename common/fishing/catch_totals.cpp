@@ -452,23 +452,29 @@ Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, 
         months[{std::string(row.text(0)), static_cast<int>(row.integer(1))}].emplace(row.text(2));
         return true;
       });
-  if (!read) return read;
+  if (!read) return rewrite();
   if (Result rewritten = rewrite(); !rewritten) return rewritten;
   // Each such month: its tallies of those spellings and of the new name, one tally under the
-  // new name; the month was up to date and nothing else of it changed.
-  for (const auto& [month, spellings] : months) {
-    const auto& [form, number] = month;
-    StoredRows stored;
-    std::set<std::string> named = spellings;
-    named.insert(to);
-    for (const std::string& species : named) {
-      if (Result rows = totals::readMonthRows(DTL, form, number, &species, stored); !rows) return rows;
+  // new name; the month was up to date and nothing else of it changed. A month this does not
+  // reach stays stale as the rewrite marked it: a fault here costs a later settling, not the
+  // rename.
+  auto carry = [&]() -> Result {
+    for (const auto& [month, spellings] : months) {
+      const auto& [form, number] = month;
+      StoredRows stored;
+      std::set<std::string> named = spellings;
+      named.insert(to);
+      for (const std::string& species : named) {
+        if (Result rows = totals::readMonthRows(DTL, form, number, &species, stored); !rows) return rows;
+      }
+      MonthTallies tallies;
+      tallies.addStored(stored);
+      tallies.renameSpecies(spellings, to);
+      if (Result kept = storeMonth(DTL, form, number, std::move(stored), tallies); !kept) return kept;
     }
-    MonthTallies tallies;
-    tallies.addStored(stored);
-    tallies.renameSpecies(spellings, to);
-    if (Result kept = storeMonth(DTL, form, number, std::move(stored), tallies); !kept) return kept;
-  }
+    return {};
+  };
+  carry().ignore();
   return {};
 }
 

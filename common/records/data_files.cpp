@@ -7,7 +7,13 @@
 namespace korv {
 
 DataFiles::DataFiles() {
-  auto settle = [this] { return settleCatchTotals(DTL, HDR); };
+  // The totals are derived: a month they could not be brought up to date in stays marked
+  // stale (a summary then reads its catches), so a fault of theirs never refuses the change
+  // that called for them. A fault that undid the transaction fails its commit all the same.
+  auto settle = [this] {
+    settleCatchTotals(DTL, HDR).ignore();
+    return Result();
+  };
   DTL.keepBeforeCommit(settle);
   HDR.keepBeforeCommit(settle);
   DTL.keepAroundRewrites([this](std::span<const FieldValue> where, std::span<const FieldValue> changes,
