@@ -73,6 +73,7 @@ class SummaryTotalsTest : public ::testing::Test {
       tally.add(entry);
     }
     EXPECT_FALSE(catches.status().fault());
+    files.DTL.endScan();  // no read lock left for the shell's writes
     return reportOf(tally);
   }
 
@@ -90,7 +91,7 @@ class SummaryTotalsTest : public ::testing::Test {
 
   void expectEverySummaryAsTheCatchesGiveIt(const std::string& step) {
     SCOPED_TRACE(step);
-    for (const char* location : {"Erie", "Lake of the Woods"}) {
+    for (const char* location : {"Erie", "Lake of the Woods", "Big Lake"}) {
       for (const Set& set : kSets) {
         for (const SummaryKind kind : kSummaryKinds) {
           ASSERT_EQ(fromTheTotals(location, set, kind), fromTheCatches(location, set, kind))
@@ -252,7 +253,35 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
        [&] { testing::shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
       {"skies set from the sqlite3 shell",
        [&] { testing::shellRun(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain' WHERE rowid % 5 = 0"); }},
-      {"a location renamed",
+      {"a location renamed to a name of its own",
+       [&] {
+         Transaction renaming({&DTL, &HDR});
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, "Lake of the Woods"}},
+                                      std::vector<FieldValue>{{F::LOCATION, "Big Lake"}}));
+         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}},
+                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Big Lake"}}));
+         ASSERT_TRUE(renaming.commit());
+       }},
+      {"and back, in other letter case",
+       [&] {
+         Transaction renaming({&DTL, &HDR});
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, "big lake"}},
+                                      std::vector<FieldValue>{{F::LOCATION, "Lake of the Woods"}}));
+         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "big lake"}},
+                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}}));
+         ASSERT_TRUE(renaming.commit());
+       }},
+      {"a catch added, then its location renamed in other letter case",
+       [&] {
+         addCatch("Lake of the Woods", trips[9].second);
+         Transaction renaming({&DTL, &HDR});
+         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, "Lake of the Woods"}},
+                                      std::vector<FieldValue>{{F::LOCATION, "LAKE OF THE WOODS"}}));
+         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}},
+                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "LAKE OF THE WOODS"}}));
+         ASSERT_TRUE(renaming.commit());
+       }},
+      {"a location renamed into another",
        [&] {
          Transaction renaming({&DTL, &HDR});
          const FieldValue from[] = {{F::LOCATION, "erie"}};

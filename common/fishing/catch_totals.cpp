@@ -434,15 +434,12 @@ Result settleCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
   return transaction.commit();
 }
 
-Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, std::span<const FieldValue> changes,
-                            const std::function<Result()>& rewrite) {
-  using F = DtlLogFile::F;
-  const bool speciesRenamed = where.size() == 1 && changes.size() == 1 && where[0].field == F::SPECIES && changes[0].field == F::SPECIES &&
-                              std::holds_alternative<std::string>(where[0].value) && std::holds_alternative<std::string>(changes[0].value);
-  // Outside a transaction the rewrite and the totals could not be written as one.
-  if (!speciesRenamed || !DTL.inTransaction() || DTL.keysToRebuild() || DTL.loading()) return rewrite();
-  const std::string from = keyForm(std::get<std::string>(where[0].value));
-  const std::string to(clip(std::get<std::string>(changes[0].value)));
+namespace {
+
+// A species renamed: each month up to date that held it gets its tallies of the species'
+// spellings and of the new name merged under the new name (the month was up to date and
+// nothing else of it changed).
+Result carrySpeciesRename(DtlLogFile& DTL, const std::string& from, const std::string& to, const std::function<Result()>& rewrite) {
   // The months up to date that hold the species, with its spellings there.
   std::map<std::pair<std::string, int>, std::set<std::string>> months;
   Result read = DTL.kept(
@@ -454,10 +451,8 @@ Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, 
       });
   if (!read) return rewrite();
   if (Result rewritten = rewrite(); !rewritten) return rewritten;
-  // Each such month: its tallies of those spellings and of the new name, one tally under the
-  // new name; the month was up to date and nothing else of it changed. A month this does not
-  // reach stays stale as the rewrite marked it: a fault here costs a later settling, not the
-  // rename.
+  // A month this does not reach stays stale as the rewrite marked it: a fault here costs a
+  // later settling, not the rename.
   auto carry = [&]() -> Result {
     for (const auto& [month, spellings] : months) {
       const auto& [form, number] = month;
@@ -476,6 +471,71 @@ Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, 
   };
   carry().ignore();
   return {};
+}
+
+// A location renamed to a name no catch has yet (or to another spelling of its own): its
+// totals, counted moons, lists of catches added and marks go along, keyed by the new name's
+// key form, as they were; the months of a location renamed into another one are worked out
+// again. The carrying is all or nothing: undone, the marks the rewrite made stand.
+Result carryLocationRename(DtlLogFile& DTL, const std::string& from, const std::string& to, const std::function<Result()>& rewrite) {
+  std::vector<std::array<int64_t, 3>> marks;  // month, mark, catches listed
+  bool taken = false;
+  Result read = DTL.kept("SELECT MONTH, DIRTY, ADDED FROM @.DTL_SLICES WHERE LOCATION_KEYFORM = ?1", {from}, [&](const KeptRow& row) {
+    marks.push_back({row.integer(0), row.integer(1), row.integer(2)});
+    return true;
+  });
+  if (read && from != to) {
+    read = DTL.kept("SELECT 1 FROM @.DTL_SLICES WHERE LOCATION_KEYFORM = ?1 LIMIT 1", {to}, [&](const KeptRow&) {
+      taken = true;
+      return false;
+    });
+  }
+  if (!read || taken) return rewrite();
+  if (Result rewritten = rewrite(); !rewritten) return rewritten;
+  auto carry = [&]() -> Result {
+    // The new name's marks as the rewrite made them go first: with none, moving the counted
+    // moons marks nothing.
+    const char* moves[] = {
+        "DELETE FROM @.DTL_SLICES WHERE LOCATION_KEYFORM = ?2",
+        "DELETE FROM @.DTL_ADDED WHERE LOCATION_KEYFORM = ?2",
+        "DELETE FROM @.DTL_SLICES WHERE LOCATION_KEYFORM = ?1",
+        "UPDATE @.DTL_TRIP_MOONS SET LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?1",
+        "UPDATE @.DTL_MOON_STAMPS SET LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?1",
+        "UPDATE @.DTL_TOTALS SET LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?1",
+        "UPDATE @.DTL_TOTAL_TEXTS SET LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?1",
+        "UPDATE @.DTL_TOTAL_BEST SET LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?1",
+        "UPDATE @.DTL_ADDED SET LOCATION_KEYFORM = ?2 WHERE LOCATION_KEYFORM = ?1",
+    };
+    // Another spelling of the same key form moves nothing: its marks are put back as they were
+    // (the rewrite listed no catch as added, the lists from before stand).
+    for (const char* sql : from == to ? std::span<const char* const>(moves, 1) : std::span<const char* const>(moves)) {
+      if (Result moved = DTL.kept(sql, {from, to}); !moved) return moved;
+    }
+    for (const auto& [month, mark, added] : marks) {
+      if (Result put = DTL.kept("INSERT INTO @.DTL_SLICES VALUES(?1, ?2, ?3, ?4)", {to, month, mark, added}); !put) return put;
+    }
+    return {};
+  };
+  if (!DTL.kept("SAVEPOINT carry_location")) return {};
+  if (!carry()) DTL.kept("ROLLBACK TO carry_location").ignore();
+  DTL.kept("RELEASE carry_location").ignore();
+  return {};
+}
+
+}  // namespace
+
+Result rewriteKeepingTotals(DtlLogFile& DTL, std::span<const FieldValue> where, std::span<const FieldValue> changes,
+                            const std::function<Result()>& rewrite) {
+  using F = DtlLogFile::F;
+  const bool oneTextRenamed = where.size() == 1 && changes.size() == 1 && where[0].field == changes[0].field &&
+                              std::holds_alternative<std::string>(where[0].value) && std::holds_alternative<std::string>(changes[0].value);
+  // Outside a transaction the rewrite and the totals could not be written as one.
+  if (!oneTextRenamed || !DTL.inTransaction() || DTL.keysToRebuild() || DTL.loading()) return rewrite();
+  const std::string& from = std::get<std::string>(where[0].value);
+  const std::string& to = std::get<std::string>(changes[0].value);
+  if (where[0].field == F::SPECIES) return carrySpeciesRename(DTL, keyForm(from), std::string(clip(to)), rewrite);
+  if (where[0].field == F::LOCATION) return carryLocationRename(DTL, keyForm(from), keyForm(to), rewrite);
+  return rewrite();
 }
 
 Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
