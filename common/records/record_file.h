@@ -359,9 +359,10 @@ class RecordFile {
   int readingDepth_ = 0;
   std::unique_ptr<Route> ownRoute_;
   std::unique_ptr<Route> transactionRoute_;  // while a transaction hosted by another file carries this one's changes
+  // A transaction carries this file's changes (on this file's connection or another's).
   bool inTransaction_ = false;
   bool keysToRebuild_ = false;
-  bool loading_ = false;  // a transaction carries this file's changes (on this file's connection or another's)
+  bool loading_ = false;
   Position position_;
   Cursor cursor_;
   uint64_t generation_ = 1;

@@ -9,13 +9,15 @@ namespace korv {
 Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(files)) {
   if (files_.empty()) return;
   for (RecordFile* file : files_) {
+    // Refused, the transaction leaves every file as it is (one may be another transaction's).
     if (!file->isOpen()) {
       status_ = ErrorCode::FileNotOpen;
+      files_.clear();
       return;
     }
     if (file->inTransaction() || file->reading()) {
       status_ = ErrorCode::FileLocked;
-      files_.clear();  // another transaction's: left to it
+      files_.clear();
       return;
     }
   }
