@@ -549,6 +549,21 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
   EXPECT_EQ(files.HDR.records(), 2);
   EXPECT_EQ(files.DTL.records(), 2);
   EXPECT_EQ(files.REM.records(), 1);
+  {
+    // A file a transaction carries, hosting it or not, takes no second one; the first goes on.
+    Transaction tx({&files.HDR, &files.DTL});
+    for (RecordFile* file : {static_cast<RecordFile*>(&files.HDR), static_cast<RecordFile*>(&files.DTL)}) {
+      EXPECT_TRUE(file->inTransaction());
+      EXPECT_EQ(Transaction({&files.REM, file}).status().code(), ErrorCode::FileLocked);
+      EXPECT_EQ(file->beginReading().code(), ErrorCode::FileLocked);
+    }
+    EXPECT_FALSE(files.REM.inTransaction());
+    EXPECT_TRUE(files.HDR.inTransaction());
+    ASSERT_TRUE(addTrip("Huron"));
+    ASSERT_TRUE(tx.commit());
+    EXPECT_FALSE(files.HDR.inTransaction());
+  }
+  EXPECT_EQ(files.HDR.records(), 3);
 
   // A process that dies inside a transaction leaves nothing of it behind.
   const pid_t child = fork();
@@ -565,8 +580,8 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(files.HDR.records(), 2);
-  EXPECT_EQ(files.DTL.records(), 2);
+  EXPECT_EQ(files.HDR.records(), 3);
+  EXPECT_EQ(files.DTL.records(), 3);
   files.HDR.clear();
   files.HDR.LOCATION = "Lives";
   EXPECT_TRUE(files.HDR.add());
