@@ -3,12 +3,15 @@
 // catch. Each (location, month) holds the tally of its catches (summary_tally.h) per species
 // and analysis kind, made with the moons of their trips as DTL_TRIP_MOONS holds them.
 //
-// The triggers mark a month stale when one of its catches changes or the counted moon of one
-// of its trips does. Settling brings DTL_TRIP_MOONS in line with HDRLOG.DAT for every
-// location whose moon stamp moved (which marks the months of the trips whose moon changed) and
-// then works every stale month out again from its catches. A summary takes the months that
-// are up to date from the totals and tallies the others from their catches, with the moons
-// HDRLOG.DAT has now: what it shows never hangs on when, or whether, the totals were settled.
+// The triggers mark a month stale when one of its catches changes or leaves it, or the counted
+// moon of one of its trips changes; a month a catch is added to (or moved into) is marked as
+// only added to, the catch listed. Settling brings DTL_TRIP_MOONS in line with HDRLOG.DAT for
+// every location whose moon stamp moved (which marks the months of the trips whose moon
+// changed), then works a month only added to out from its stored figures and the catches
+// added, and every stale month from all its catches. A summary takes the months that are up to
+// date from the totals (with the catches added to them) and tallies the others from their
+// catches, with the moons HDRLOG.DAT has now: what it shows never hangs on when, or whether,
+// the totals were settled. The totals are derived: no fault of theirs refuses a catch.
 #pragma once
 
 #include <cstdint>
