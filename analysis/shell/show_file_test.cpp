@@ -235,7 +235,7 @@ TEST(TextViewer, ALongFileIsCountedAsFarAsItIsViewed) {
     before = block.currentLine;
     command(view::kPageDown);
   }
-  EXPECT_EQ(block.currentLine, kLines - 21);  // the last line above the end line
+  EXPECT_EQ(int32_t{block.currentLine}, kLines - 21);  // the last line above the end line
   EXPECT_EQ(pages, (kLines - 22) / 22 + 2);
   EXPECT_NE(screen.rowText(23).find("End of Report"), std::string::npos);
 
@@ -250,7 +250,7 @@ TEST(TextViewer, ALongFileIsCountedAsFarAsItIsViewed) {
   EXPECT_EQ(clip(screen.rowText(1)), "row 4990 Needle");
   block.currentLine = 1;
   command(view::kLastPage);
-  EXPECT_EQ(block.currentLine, kLines - 21);
+  EXPECT_EQ(int32_t{block.currentLine}, kLines - 21);
   EXPECT_EQ(block.numberOfLines, kLines);
 }
 

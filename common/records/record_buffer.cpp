@@ -91,7 +91,7 @@ void RecordBuffer::setText(int index, std::string_view text) {
   size_t length = 0;
   if (utf8::isAscii(text)) {  // most texts: a byte a character
     length = std::min(text.size(), static_cast<size_t>(f.digits));
-    std::memcpy(bytes, text.data(), length);
+    if (length > 0) std::memcpy(bytes, text.data(), length);  // an empty view may point nowhere
     std::memset(bytes + length, ' ', static_cast<size_t>(f.digits) - length);
     length = static_cast<size_t>(f.digits);
   } else {
