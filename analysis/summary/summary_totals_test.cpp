@@ -13,6 +13,7 @@
 #include "common/records/transaction.h"
 #include "tests/support/shell_sql.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trip_records.h"
 
 namespace korv::analysis {
 namespace {
@@ -101,15 +102,7 @@ class SummaryTotalsTest : public ::testing::Test {
     }
   }
 
-  void addTrip(const char* location, DayNumber day, const char* moon) {
-    auto& HDR = files.HDR;
-    HDR.clear();
-    HDR.LOCATION = location;
-    HDR.DATE = -day;
-    HDR.MONTH = monthOf(day);
-    HDR.MOON = moon;
-    ASSERT_TRUE(HDR.add());
-  }
+  void addTrip(const char* location, DayNumber day, const char* moon) { testing::addTrip(files.HDR, location, day, moon); }
   // A catch of the trip with conditions drawn from `random`: few values of each, so that sizes,
   // texts and the biggest fish tie often.
   void addCatch(const char* location, DayNumber day) {
@@ -136,6 +129,20 @@ class SummaryTotalsTest : public ::testing::Test {
     DTL.WATER_COLOR = pick({"Clear", "Stained", ""});
     DTL.BAROMETER = static_cast<double>(random() % 3) * 0.15 + (random() % 2 == 0 ? 0 : 29.9);
     ASSERT_TRUE(DTL.add());
+  }
+  // A species renamed in every catch, in one transaction as the species table renames it.
+  void renameSpecies(const char* from, const char* to) {
+    Transaction renaming({&files.DTL});
+    ASSERT_TRUE(files.DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, from}}, std::vector<FieldValue>{{F::SPECIES, to}}));
+    ASSERT_TRUE(renaming.commit());
+  }
+  // A location renamed in its catches and trips, in one transaction.
+  void renameLocation(const char* from, const char* to) {
+    Transaction renaming({&files.DTL, &files.HDR});
+    ASSERT_TRUE(files.DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, from}}, std::vector<FieldValue>{{F::LOCATION, to}}));
+    ASSERT_TRUE(files.HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, from}},
+                                       std::vector<FieldValue>{{HdrLogFile::F::LOCATION, to}}));
+    ASSERT_TRUE(renaming.commit());
   }
   // The record of a catch of a location drawn at random (0 when it has none).
   RecordPointer someCatch(const char* location) {
@@ -201,24 +208,9 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
          ASSERT_TRUE(DTL.get(someCatch("Erie")));
          ASSERT_TRUE(DTL.erase());
        }},
-      {"a species renamed",
-       [&] {
-         Transaction renaming({&DTL});
-         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "wal"}}, std::vector<FieldValue>{{F::SPECIES, "WALLEYE"}}));
-         ASSERT_TRUE(renaming.commit());
-       }},
-      {"a species renamed in another letter case",
-       [&] {
-         Transaction renaming({&DTL});
-         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "walleye"}}, std::vector<FieldValue>{{F::SPECIES, "Walleye"}}));
-         ASSERT_TRUE(renaming.commit());
-       }},
-      {"a species renamed into another",
-       [&] {
-         Transaction renaming({&DTL});
-         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "PIK"}}, std::vector<FieldValue>{{F::SPECIES, "SMB"}}));
-         ASSERT_TRUE(renaming.commit());
-       }},
+      {"a species renamed", [&] { renameSpecies("wal", "WALLEYE"); }},
+      {"a species renamed in another letter case", [&] { renameSpecies("walleye", "Walleye"); }},
+      {"a species renamed into another", [&] { renameSpecies("PIK", "SMB"); }},
       {"a trip's moon changed",
        [&] {
          ASSERT_TRUE(findTrip(trips[7]));
@@ -253,44 +245,14 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
        [&] { testing::shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
       {"skies set from the sqlite3 shell",
        [&] { testing::shellRun(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain' WHERE rowid % 5 = 0"); }},
-      {"a location renamed to a name of its own",
-       [&] {
-         Transaction renaming({&DTL, &HDR});
-         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, "Lake of the Woods"}},
-                                      std::vector<FieldValue>{{F::LOCATION, "Big Lake"}}));
-         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}},
-                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Big Lake"}}));
-         ASSERT_TRUE(renaming.commit());
-       }},
-      {"and back, in other letter case",
-       [&] {
-         Transaction renaming({&DTL, &HDR});
-         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, "big lake"}},
-                                      std::vector<FieldValue>{{F::LOCATION, "Lake of the Woods"}}));
-         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "big lake"}},
-                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}}));
-         ASSERT_TRUE(renaming.commit());
-       }},
+      {"a location renamed to a name of its own", [&] { renameLocation("Lake of the Woods", "Big Lake"); }},
+      {"and back, in other letter case", [&] { renameLocation("big lake", "Lake of the Woods"); }},
       {"a catch added, then its location renamed in other letter case",
        [&] {
          addCatch("Lake of the Woods", trips[9].second);
-         Transaction renaming({&DTL, &HDR});
-         ASSERT_TRUE(DTL.rewriteWhere(std::vector<FieldValue>{{F::LOCATION, "Lake of the Woods"}},
-                                      std::vector<FieldValue>{{F::LOCATION, "LAKE OF THE WOODS"}}));
-         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}},
-                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "LAKE OF THE WOODS"}}));
-         ASSERT_TRUE(renaming.commit());
+         renameLocation("Lake of the Woods", "LAKE OF THE WOODS");
        }},
-      {"a location renamed into another",
-       [&] {
-         Transaction renaming({&DTL, &HDR});
-         const FieldValue from[] = {{F::LOCATION, "erie"}};
-         const FieldValue to[] = {{F::LOCATION, "Lake of the Woods"}};
-         ASSERT_TRUE(DTL.rewriteWhere(from, to));
-         ASSERT_TRUE(HDR.rewriteWhere(std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "erie"}},
-                                      std::vector<FieldValue>{{HdrLogFile::F::LOCATION, "Lake of the Woods"}}));
-         ASSERT_TRUE(renaming.commit());
-       }},
+      {"a location renamed into another", [&] { renameLocation("erie", "Lake of the Woods"); }},
   };
   for (const auto& [name, write] : steps) {
     write();
@@ -323,11 +285,7 @@ TEST_F(SummaryTotalsTest, AFaultOfTheTotalsNeverRefusesTheChangeThatCalledForThe
     addCatch("Erie", dayNumber(1994, 5, 10));
     ASSERT_TRUE(adding.commit());
   }
-  {
-    Transaction renaming({&files.DTL});
-    ASSERT_TRUE(files.DTL.rewriteWhere(std::vector<FieldValue>{{F::SPECIES, "smb"}}, std::vector<FieldValue>{{F::SPECIES, "BASS"}}));
-    ASSERT_TRUE(renaming.commit());
-  }
+  renameSpecies("smb", "BASS");
   EXPECT_EQ(files.DTL.records(), before + 1);
   expectEverySummaryAsTheCatchesGiveIt("the totals refused");
   testing::shellRun(dir / "DTLLOG.DAT", "DROP TRIGGER refusing; DROP TRIGGER refusingToo");

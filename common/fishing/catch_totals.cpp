@@ -8,6 +8,7 @@
 
 #include "common/fishing/catch_totals_months.h"
 #include "common/fishing/catch_totals_rows.h"
+#include "common/records/kept_tables.h"
 #include "common/records/key_form.h"
 #include "common/records/key_range.h"
 #include "common/records/transaction.h"
@@ -69,6 +70,22 @@ Result forEachAdded(DtlLogFile& DTL, const std::string& form, int month, const s
   return {};
 }
 
+// The same, each catch with the moon the totals count its trip under: unless the month is
+// stale, HDRLOG.DAT's.
+Result forEachAddedWithMoon(DtlLogFile& DTL, const std::string& form, int month, const std::function<void(std::string_view moon)>& each,
+                            bool& listed) {
+  Result looked;
+  std::string moon;
+  Result read = forEachAdded(
+      DTL, form, month,
+      [&] {
+        if (looked) looked = countedMoonOn(DTL, form, DTL.DATE.value(), moon);
+        each(moon);
+      },
+      listed);
+  return read ? looked : read;
+}
+
 // The tallies of a month whose catches were only added to since: its stored rows of the
 // species added, with the catches added.
 Result tallyAdded(DtlLogFile& DTL, const std::string& form, int month, MonthTallies& tallies, StoredRows& stored, bool& listed) {
@@ -81,16 +98,8 @@ Result tallyAdded(DtlLogFile& DTL, const std::string& form, int month, MonthTall
     if (Result read = totals::readMonthRows(DTL, form, month, &s, stored); !read) return read;
   }
   tallies.addStored(stored);
-  Result looked;
-  std::string moon;
-  Result read = forEachAdded(
-      DTL, form, month,
-      [&] {
-        if (looked) looked = countedMoonOn(DTL, form, DTL.DATE.value(), moon);
-        tallies.add(DTL, moon);
-      },
-      listed);
-  return read ? looked : read;
+  return forEachAddedWithMoon(
+      DTL, form, month, [&](std::string_view moon) { tallies.add(DTL, moon); }, listed);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -323,10 +332,9 @@ Result monthsOfSet(DtlLogFile& DTL, const std::string& form, const TotalsQuery& 
 Result markMovedMoons(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, const TotalsQuery& query, SetMonths& months,
                       std::optional<MoonsByDate>& trips) {
   Stamps tripStamps;
-  Stamps countedStamps;
-  if (Result read = stampsOf(HDR, kHdrStamps, tripStamps); !read) return read;
-  if (Result read = stampsOf(DTL, kDtlStamps, countedStamps); !read) return read;
-  if (stampOf(tripStamps, form) == stampOf(countedStamps, form)) return {};
+  std::set<std::string> moved;
+  if (Result read = movedMoons(DTL, HDR, tripStamps, moved); !read) return read;
+  if (!moved.contains(form)) return {};
   trips.emplace();
   MoonsByDate counted;
   if (Result read = readTripMoons(HDR, query.location, *trips); !read) return read;
@@ -354,54 +362,29 @@ Result markMovedMoons(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form,
 // when the month must be read whole instead.
 Result tallyAddedToSet(DtlLogFile& DTL, const std::string& form, int month, const TotalsQuery& query, SummaryTally& tally, bool& listed) {
   SummaryEntry entry;
-  std::string moon;
-  Result looked;
-  Result read = forEachAdded(
+  return forEachAddedWithMoon(
       DTL, form, month,
-      [&] {
-        if (!looked || !query.ofSpecies(DTL.SPECIES.clip())) return;
-        // Unless the month is stale, the moons the totals counted are HDRLOG.DAT's.
-        looked = countedMoonOn(DTL, form, DTL.DATE.value(), moon);
+      [&](std::string_view moon) {
+        if (!query.ofSpecies(DTL.SPECIES.clip())) return;
         fillSummaryEntry(DTL, moon, query.kind, entry);
         tally.add(entry);
       },
       listed);
-  return read ? looked : read;
 }
 
 // The set's catches of the months `wanted` (every month of the set when none is given) tallied
 // one by one, with the moons of `trips`.
-void tallyFromCatches(DtlLogFile& DTL, const TotalsQuery& query, const std::optional<std::set<int>>& wanted, const MoonsByDate& trips,
-                      size_t setMonths, SummaryTally& tally, TotalsRead& outcome) {
-  using F = DtlLogFile::F;
-  const FieldValue location[] = {{F::LOCATION, query.location}};
+void tallyFromCatches(DtlLogFile& DTL, const TotalsQuery& query, const std::set<int>* wanted, const MoonsByDate& trips, SummaryTally& tally,
+                      TotalsRead& outcome) {
   SummaryEntry entry;
-  auto passOver = [&](KeyRange& catches) {
-    while (catches.next()) {
-      const bool inSet = wanted ? wanted->contains(DTL.MONTH) : query.inMonths(DTL.MONTH);
-      if (!inSet || !query.ofSpecies(DTL.SPECIES.clip())) continue;
-      fillSummaryEntry(DTL, moonOn(trips, DTL.DATE.value()), query.kind, entry);
-      tally.add(entry);
-      if (++outcome.catchesRead % kCatchesBetweenLooks == 0 && query.stop && query.stop()) {
-        outcome.stopped = true;
-        return;
-      }
-    }
-    if (catches.status().fault()) outcome.status = catches.status();
-  };
-  // Many months in one walk of the time key, which runs nearly front to back through the file
-  // (catches are logged as they are caught); a few by a key that leads with the month.
-  if (!wanted || wanted->size() * 3 > setMonths) {
-    KeyRange catches(DTL, DTL.TIME_KEY, location, ReadOptions{.fields = fieldsTallied(query.kind)});
-    passOver(catches);
-    return;
-  }
-  for (const int month : *wanted) {
-    const ReadOptions reading{.fields = fieldsTallied(query.kind), .within = RecordFile::NumberRange{month, month}};
-    KeyRange catches(DTL, DTL.AREA_KEY, location, reading);
-    passOver(catches);
-    if (outcome.stopped || !outcome.status) return;
-  }
+  outcome.status = totals::forEachCatchOfMonths(DTL, query.location, wanted, fieldsTallied(query.kind), [&] {
+    if (wanted == nullptr && !query.inMonths(DTL.MONTH)) return true;
+    if (!query.ofSpecies(DTL.SPECIES.clip())) return true;
+    fillSummaryEntry(DTL, moonOn(trips, DTL.DATE.value()), query.kind, entry);
+    tally.add(entry);
+    outcome.stopped = ++outcome.catchesRead % kCatchesBetweenLooks == 0 && query.stop && query.stop();
+    return !outcome.stopped;
+  });
 }
 
 }  // namespace
@@ -547,8 +530,8 @@ Result rebuildCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR) {
     own.emplace(std::initializer_list<RecordFile*>{&DTL});
     if (!own->status()) return own->status();
   }
-  for (const char* sql : {"DELETE FROM @.DTL_MOON_STAMPS", "DELETE FROM @.DTL_ADDED", "DELETE FROM @.DTL_SLICES",
-                          "INSERT INTO @.DTL_SLICES SELECT DISTINCT coalesce(LOCATION_KEYFORM, ''), coalesce(MONTH, 0), 1, 0 FROM @.DTL"}) {
+  for (const std::string& sql : {std::string("DELETE FROM @.DTL_MOON_STAMPS"), std::string("DELETE FROM @.DTL_ADDED"),
+                                 std::string("DELETE FROM @.DTL_SLICES"), schema::markEveryMonthStale("@.")}) {
     if (Result done = DTL.kept(sql); !done) return done;
   }
   if (Result settled = settleIn(DTL, HDR, own.has_value()); !settled) return settled;
@@ -564,7 +547,7 @@ TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& 
   };
   // Without totals to trust, every catch is read.
   if (!totalsUsable(DTL, HDR)) {
-    if (readTrips()) tallyFromCatches(DTL, query, std::nullopt, *trips, 12, tally, outcome);
+    if (readTrips()) tallyFromCatches(DTL, query, nullptr, *trips, tally, outcome);
     return outcome;
   }
   const std::string form = keyForm(query.location);
@@ -588,15 +571,14 @@ TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& 
     ++outcome.monthsFromTotals;
   }
   outcome.monthsFromCatches = static_cast<int>(stale.size());
-  if (!stale.empty() && readTrips()) tallyFromCatches(DTL, query, stale, *trips, months.size(), tally, outcome);
+  if (!stale.empty() && readTrips()) tallyFromCatches(DTL, query, &stale, *trips, tally, outcome);
   return outcome;
 }
 
 Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) {
   Stamps tripStamps;
-  Stamps countedStamps;
-  if (Result read = stampsOf(HDR, kHdrStamps, tripStamps); !read) return read;
-  if (Result read = stampsOf(DTL, kDtlStamps, countedStamps); !read) return read;
+  std::set<std::string> moved;
+  if (Result read = movedMoons(DTL, HDR, tripStamps, moved); !read) return read;
   MonthMarks all;
   if (Result read = marksOfMonths(DTL, false, all); !read) return read;
 
@@ -620,17 +602,10 @@ Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) 
           MonthTallies stored;
           stored.addStored(kept);
           bool listed = false;
-          Result looked;
-          std::string moon;
-          Result added = forEachAdded(
-              DTL, l.form, month,
-              [&] {
-                if (looked) looked = countedMoonOn(DTL, l.form, DTL.DATE.value(), moon);
-                stored.add(DTL, moon);
-              },
-              listed);
-          if (!added) return added;
-          if (!looked) return looked;
+          if (Result added = forEachAddedWithMoon(
+                  DTL, l.form, month, [&](std::string_view moon) { stored.add(DTL, moon); }, listed);
+              !added)
+            return added;
           kept = listed ? stored.rows(l.form, month) : StoredRows{};
         }
         StoredRows now = worked.rows(l.form, month);
@@ -646,7 +621,7 @@ Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) 
   for (const auto& [form, marks] : all) {
     LocationMonths location{.form = form};
     if (Result moons = countedMoons(DTL, form, location.moons); !moons) return moons;
-    if (stampOf(tripStamps, form) == stampOf(countedStamps, form)) {
+    if (!moved.contains(form)) {
       MoonsByDate trips;
       if (Result moons = readTripMoons(HDR, form, trips); !moons) return moons;
       for (const int32_t date : changedMoons(trips, location.moons)) {

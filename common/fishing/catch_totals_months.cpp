@@ -21,12 +21,9 @@ void MonthTallies::add(const DtlLogFile& DTL, std::string_view moon) {
 void MonthTallies::addStored(const StoredRows& rows) {
   static const SpeciesFilter kEvery = [](std::string_view) { return true; };
   for (const StoredRow& row : rows) {
-    const auto& species = std::get<std::string>(row.values[3]);
-    const char kind = std::get<std::string>(row.values[1]).front();
-    const auto k =
-        std::find_if(std::begin(kSummaryKinds), std::end(kSummaryKinds), [kind](SummaryKind s) { return static_cast<char>(s) == kind; });
+    const auto k = std::find(std::begin(kSummaryKinds), std::end(kSummaryKinds), kindOf(row));
     if (k == std::end(kSummaryKinds)) continue;
-    mergeStoredRow(row, kEvery, of(species)[static_cast<size_t>(k - std::begin(kSummaryKinds))].figures());
+    mergeStoredRow(row, kEvery, of(speciesOf(row))[static_cast<size_t>(k - std::begin(kSummaryKinds))].figures());
   }
 }
 
@@ -80,12 +77,28 @@ namespace {
 
 using F = DtlLogFile::F;
 
-Result passOver(KeyRange& catches, const DtlLogFile& DTL, const MoonsByDate& moons, MonthsTallied& months) {
+// The catches of a range of a key read one by one, those of `months` only (when given).
+Result passOver(KeyRange& catches, const DtlLogFile& DTL, const std::set<int>* months, const std::function<bool()>& each, bool& stopped) {
   while (catches.next()) {
-    const auto month = months.find(DTL.MONTH);
-    if (month != months.end()) month->second.add(DTL, moonOn(moons, DTL.DATE.value()));
+    if (months != nullptr && !months->contains(DTL.MONTH)) continue;
+    if (!each()) {
+      stopped = true;
+      return {};
+    }
   }
   return catches.status().fault() ? catches.status() : Result();
+}
+
+Result tallyStretch(KeyRange& catches, const DtlLogFile& DTL, const MoonsByDate& moons, MonthsTallied& months) {
+  bool stopped = false;
+  return passOver(
+      catches, DTL, nullptr,
+      [&] {
+        const auto month = months.find(DTL.MONTH);
+        if (month != months.end()) month->second.add(DTL, moonOn(moons, DTL.DATE.value()));
+        return true;
+      },
+      stopped);
 }
 
 // A location's dates as stored, cut into about `count` stretches of as many trips each
@@ -110,22 +123,28 @@ std::vector<RecordFile::NumberRange> stretchesOfDates(const MoonsByDate& trips, 
 
 }  // namespace
 
-Result tallyMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>& wanted, const MoonsByDate& moons, MonthsTallied& months) {
-  if (wanted.empty()) return {};
-  const FieldValue location[] = {{F::LOCATION, form}};
-  for (const int month : wanted) months[month];
-  // Many months in one walk of the time key, which runs nearly front to back through the file
-  // (catches are logged as they are caught); a few by a key that leads with the month.
-  if (wanted.size() > 2) {
-    KeyRange catches(DTL, DTL.TIME_KEY, location, ReadOptions{.fields = fieldsTalliedByEveryKind()});
-    return passOver(catches, DTL, moons, months);
+Result forEachCatchOfMonths(DtlLogFile& DTL, std::string_view location, const std::set<int>* months, std::span<const int> fields,
+                            const std::function<bool()>& each) {
+  const FieldValue at[] = {{F::LOCATION, location}};
+  bool stopped = false;
+  if (months == nullptr || months->size() > 2) {
+    KeyRange catches(DTL, DTL.TIME_KEY, at, ReadOptions{.fields = fields});
+    return passOver(catches, DTL, months, each, stopped);
   }
-  for (const int month : wanted) {
-    const ReadOptions reading{.fields = fieldsTalliedByEveryKind(), .within = RecordFile::NumberRange{month, month}};
-    KeyRange catches(DTL, DTL.AREA_KEY, location, reading);
-    if (Result read = passOver(catches, DTL, moons, months); !read) return read;
+  for (const int month : *months) {
+    KeyRange catches(DTL, DTL.AREA_KEY, at, ReadOptions{.fields = fields, .within = RecordFile::NumberRange{month, month}});
+    if (Result read = passOver(catches, DTL, nullptr, each, stopped); !read || stopped) return read;
   }
   return {};
+}
+
+Result tallyMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>& wanted, const MoonsByDate& moons, MonthsTallied& months) {
+  if (wanted.empty()) return {};
+  for (const int month : wanted) months[month];
+  return forEachCatchOfMonths(DTL, form, &wanted, fieldsTalliedByEveryKind(), [&] {
+    months[DTL.MONTH].add(DTL, moonOn(moons, DTL.DATE.value()));
+    return true;
+  });
 }
 
 Result tallyMonthsInParallel(const std::filesystem::path& directory, std::vector<LocationMonths>& locations) {
@@ -158,7 +177,7 @@ Result tallyMonthsInParallel(const std::filesystem::path& directory, std::vector
       for (const int month : s.location->wanted) s.months[month];
       const FieldValue location[] = {{F::LOCATION, s.location->form}};
       KeyRange catches(file, file.TIME_KEY, location, ReadOptions{.fields = fieldsTalliedByEveryKind(), .within = s.dates});
-      s.status = passOver(catches, file, s.location->moons, s.months);
+      s.status = tallyStretch(catches, file, s.location->moons, s.months);
     }
   };
   std::vector<std::thread> workers;

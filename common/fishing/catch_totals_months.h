@@ -6,8 +6,10 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,13 @@ class MonthTallies {
 using MonthsTallied = std::map<int, MonthTallies>;
 
 std::string_view moonOn(const MoonsByDate& moons, int32_t date);
+
+// The catches of some months of a location (every month when `months` is none) read one by
+// one into the buffer, only `fields`: in one walk of the time key, which runs nearly front to
+// back through the file (catches are logged as they are caught), unless they are a month or
+// two, read then by a key that leads with the month. `each` returns false to stop.
+Result forEachCatchOfMonths(DtlLogFile& DTL, std::string_view location, const std::set<int>* months, std::span<const int> fields,
+                            const std::function<bool()>& each);
 
 // The months `wanted` of a location tallied from its catches with the moons given, on the
 // file's own connection (inside its transaction when one carries it).

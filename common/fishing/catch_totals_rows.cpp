@@ -110,6 +110,8 @@ const TableSql& sqlOf(Table t) {
   return kSql[static_cast<size_t>(t)];
 }
 
+std::string kindCode(SummaryKind kind) { return std::string(1, static_cast<char>(kind)); }
+
 // A stored row read as a KeptRow is: by column.
 class StoredRowView {
  public:
@@ -298,7 +300,8 @@ bool sameKey(const StoredRow& a, const StoredRow& b) {
 
 }  // namespace
 
-std::string kindCode(SummaryKind kind) { return std::string(1, static_cast<char>(kind)); }
+const std::string& speciesOf(const StoredRow& row) { return std::get<std::string>(row.values[kSpecies]); }
+SummaryKind kindOf(const StoredRow& row) { return static_cast<SummaryKind>(std::get<std::string>(row.values[kKind]).front()); }
 
 void rowsOfTally(const std::string& form, int month, const std::string& species, const SummaryTally& tally, StoredRows& rows) {
   const Figures& f = tally.figures();

@@ -28,7 +28,9 @@ struct StoredRow {
 };
 using StoredRows = std::vector<StoredRow>;
 
-std::string kindCode(SummaryKind kind);
+// What every stored row leads with, as a tally of it needs them.
+const std::string& speciesOf(const StoredRow& row);
+SummaryKind kindOf(const StoredRow& row);
 
 // The rows of a tally of one species' catches of a month.
 void rowsOfTally(const std::string& form, int month, const std::string& species, const SummaryTally& tally, StoredRows& rows);

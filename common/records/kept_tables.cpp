@@ -11,14 +11,15 @@ constexpr const char* kTalliedColumns[] = {"LOCATION_KEYFORM", "MONTH",    "DATE
                                            "CAUGHT",           "AVG_SIZE", "METHOD",    "DEPTH",      "BAIT",        "BAIT_COLOR",
                                            "AIR_TEMP",         "SKY",      "BAROMETER", "WATER_TEMP", "WATER_COLOR", "BIGGEST"};
 
-// The month of the catch `row` ("new" or "old") and its location's key form, as DTL_SLICES
-// keys them.
-std::string sliceOf(const std::string& row) { return "coalesce(" + row + ".\"LOCATION_KEYFORM\", ''), coalesce(" + row + ".\"MONTH\", 0)"; }
+// The location's key form and the month of the catch `row` ("new", "old" or a table's name),
+// as DTL_SLICES keys them.
+std::string locationOf(std::string_view row) { return "coalesce(" + std::string(row) + ".\"LOCATION_KEYFORM\", '')"; }
+std::string monthOf(std::string_view row) { return "coalesce(" + std::string(row) + ".\"MONTH\", 0)"; }
+std::string sliceOf(std::string_view row) { return locationOf(row) + ", " + monthOf(row); }
 
 // Marks the month of the catch `row` stale.
 std::string markSlice(std::string_view row) {
-  return "INSERT INTO \"DTL_SLICES\" VALUES(" + sliceOf(std::string(row)) +
-         ", 1, 0) ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
+  return "INSERT INTO \"DTL_SLICES\" VALUES(" + sliceOf(row) + ", 1, 0) ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
 }
 
 // A catch added: its month up to date but for the catches listed in DTL_ADDED, as long as
@@ -29,8 +30,8 @@ std::string noteAdded() {
   return "INSERT INTO \"DTL_SLICES\" VALUES(" + slice +
          ", 2, 1) ON CONFLICT DO UPDATE SET DIRTY = CASE WHEN DIRTY = 1 OR ADDED >= " + std::to_string(kMostAdded) +
          " THEN 1 ELSE 2 END, ADDED = ADDED + 1; INSERT INTO \"DTL_ADDED\" SELECT " + slice +
-         ", new.rowid WHERE (SELECT DIRTY FROM \"DTL_SLICES\" WHERE LOCATION_KEYFORM = " + "coalesce(new.\"LOCATION_KEYFORM\", '')" +
-         " AND MONTH = coalesce(new.\"MONTH\", 0)) = 2 ON CONFLICT DO NOTHING; ";
+         ", new.rowid WHERE (SELECT DIRTY FROM \"DTL_SLICES\" WHERE LOCATION_KEYFORM = " + locationOf("new") +
+         " AND MONTH = " + monthOf("new") + ") = 2 ON CONFLICT DO NOTHING; ";
 }
 
 // Marks stale the months of the catches of the trip `row` of DTL_TRIP_MOONS that the totals
@@ -39,9 +40,8 @@ std::string noteAdded() {
 // (a log just loaded) is not read at all.
 std::string markTripSlices(std::string_view row) {
   const std::string r(row);
-  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(d.\"LOCATION_KEYFORM\", ''), coalesce(d.\"MONTH\", 0), 1, 0 FROM "
-         "\"DTL\" d WHERE d.\"LOCATION_KEYFORM\" = " +
-         r + ".LOCATION_KEYFORM AND d.\"DATE\" = " + r + ".DATE AND EXISTS (SELECT 1 FROM \"DTL_SLICES\" WHERE LOCATION_KEYFORM = " + r +
+  return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT " + sliceOf("d") + ", 1, 0 FROM \"DTL\" d WHERE d.\"LOCATION_KEYFORM\" = " + r +
+         ".LOCATION_KEYFORM AND d.\"DATE\" = " + r + ".DATE AND EXISTS (SELECT 1 FROM \"DTL_SLICES\" WHERE LOCATION_KEYFORM = " + r +
          ".LOCATION_KEYFORM AND DIRTY <> 1) AND NOT EXISTS (SELECT 1 FROM \"DTL_ADDED\" a JOIN \"DTL_SLICES\" s USING (LOCATION_KEYFORM, "
          "MONTH) "
          "WHERE a.LOCATION_KEYFORM = d.\"LOCATION_KEYFORM\" AND a.MONTH = d.\"MONTH\" AND a.RECORD = d.rowid AND s.DIRTY = 2) "
@@ -150,13 +150,18 @@ std::string dropKeptTriggers(const Layout& layout) {
 
 std::string fillKept(const Layout& layout) {
   if (layout.prefix == "DTL") {
-    return "INSERT INTO \"DTL_SLICES\" SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", ''), coalesce(\"MONTH\", 0), 1, 0 FROM \"DTL\";";
+    return markEveryMonthStale("") + ";";
   }
   if (layout.prefix == "HDR") {
     return "INSERT INTO \"HDR_MOON_STAMPS\" SELECT LOCATION_KEYFORM, abs(random() % 281474976710656) FROM "
            "(SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", '') AS LOCATION_KEYFORM FROM \"HDR\");";
   }
   return {};
+}
+
+std::string markEveryMonthStale(std::string_view schema) {
+  const std::string in(schema);
+  return "INSERT INTO " + in + "\"DTL_SLICES\" SELECT DISTINCT " + sliceOf(in + "\"DTL\"") + ", 1, 0 FROM " + in + "\"DTL\"";
 }
 
 }  // namespace korv::schema

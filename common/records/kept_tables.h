@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/records/layout.h"
@@ -46,5 +47,8 @@ std::string dropKeptTriggers(const Layout& layout);
 // After the kept tables were made anew beside records already there: every month of the
 // catches marked stale, every location's moons given a fresh stamp.
 std::string fillKept(const Layout& layout);
+// Every month of the catches marked stale, in an empty DTL_SLICES; `schema` "" or, for a
+// statement run by RecordFile::kept, "@.".
+std::string markEveryMonthStale(std::string_view schema);
 
 }  // namespace korv::schema

@@ -10,6 +10,7 @@
 #include "common/values/dates.h"
 #include "tests/support/shell_sql.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trip_records.h"
 
 namespace korv {
 namespace {
@@ -35,15 +36,7 @@ class KeptTablesTest : public ::testing::Test {
     DTL.CAUGHT = -2;
     ASSERT_TRUE(DTL.add());
   }
-  void addTrip(const char* location, DayNumber day, const char* moon) {
-    auto& HDR = files.HDR;
-    HDR.clear();
-    HDR.LOCATION = location;
-    HDR.DATE = -day;
-    HDR.MONTH = monthOf(day);
-    HDR.MOON = moon;
-    ASSERT_TRUE(HDR.add());
-  }
+  void addTrip(const char* location, DayNumber day, const char* moon) { testing::addTrip(files.HDR, location, day, moon); }
   // The months marked, as "location key form|month|mark" (1 stale, 2 only added to).
   std::vector<std::string> staleMonths() {
     return shellRows(dir / "DTLLOG.DAT", "SELECT LOCATION_KEYFORM, MONTH, DIRTY FROM DTL_SLICES WHERE DIRTY ORDER BY 1, 2");
