@@ -179,18 +179,19 @@ Result RecordFile::validate() {
     const std::pair wanted{schema::indexName(l, static_cast<int>(key)), schema::createIndex(l, static_cast<int>(key))};
     if (std::find(indexes.begin(), indexes.end(), wanted) == indexes.end()) return ErrorCode::KeyFileMustBeRebuilt;
   }
-  // The full-text index of the words, with the triggers that keep it in step, as this layout
-  // makes them (a file from before it has none: the rebuild of the keys makes it).
+  // The full-text index of the words and the tables kept beside the records, with the
+  // triggers that keep them, as this layout makes them (a file from before has none: the
+  // rebuild of the keys makes them).
+  const auto made = [this](const std::string& name, const std::string& create) {
+    Statement found = prepare(db_, "SELECT sql FROM sqlite_master WHERE name = ?1");
+    found.bindText(1, name);
+    return found.step() == SQLITE_ROW && columnText(found, 0) == create;
+  };
   for (const auto& [name, create] : schema::wordsSchema(l)) {
-    Statement made = prepare(db_, "SELECT sql FROM sqlite_master WHERE name = ?1");
-    made.bindText(1, name);
-    if (made.step() != SQLITE_ROW || columnText(made, 0) != create) return ErrorCode::KeyFileMustBeRebuilt;
+    if (!made(name, create)) return ErrorCode::KeyFileMustBeRebuilt;
   }
-  // The tables kept beside the records, likewise.
   for (const schema::KeptPart& part : schema::keptSchema(l)) {
-    Statement made = prepare(db_, "SELECT sql FROM sqlite_master WHERE name = ?1");
-    made.bindText(1, part.name);
-    if (made.step() != SQLITE_ROW || columnText(made, 0) != part.sql) return ErrorCode::KeyFileMustBeRebuilt;
+    if (!made(part.name, part.sql)) return ErrorCode::KeyFileMustBeRebuilt;
   }
   return earlierSchema ? Result(ErrorCode::KeyFileMustBeRebuilt) : Result();
 }
@@ -288,7 +289,6 @@ std::string_view RecordFile::KeptRow::text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
   return {text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_.get(), column))};
 }
-bool RecordFile::KeptRow::null(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }
 RecordFile::KeptValue RecordFile::KeptRow::value(int column) const { return statement_.column(column); }
 
 Result RecordFile::kept(std::string_view sql, std::span<const KeptValue> parameters, const std::function<bool(const KeptRow&)>& row) {

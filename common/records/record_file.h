@@ -249,7 +249,6 @@ class RecordFile {
     int64_t integer(int column) const;
     double real(int column) const;
     std::string_view text(int column) const;
-    bool null(int column) const;
     KeptValue value(int column) const;  // as stored: an integer, a real or a text (NULL: empty text)
 
    private:
