@@ -182,10 +182,14 @@ Result RecordFile::validate() {
   // The full-text index of the words and the tables kept beside the records, with the
   // triggers that keep them, as this layout makes them (a file from before has none: the
   // rebuild of the keys makes them).
-  const auto made = [this](const std::string& name, const std::string& create) {
-    Statement found = prepare(db_, "SELECT sql FROM sqlite_master WHERE name = ?1");
-    found.bindText(1, name);
-    return found.step() == SQLITE_ROW && columnText(found, 0) == create;
+  std::unordered_map<std::string, std::string> schemaSql;  // by name, read once
+  {
+    Statement parts = prepare(db_, "SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL");
+    while (parts && parts.step() == SQLITE_ROW) schemaSql.emplace(columnText(parts, 0), columnText(parts, 1));
+  }
+  const auto made = [&schemaSql](const std::string& name, const std::string& create) {
+    const auto found = schemaSql.find(name);
+    return found != schemaSql.end() && found->second == create;
   };
   for (const auto& [name, create] : schema::wordsSchema(l)) {
     if (!made(name, create)) return ErrorCode::KeyFileMustBeRebuilt;
