@@ -556,6 +556,7 @@ TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& 
   if (outcome.status = markMovedMoons(DTL, HDR, form, query, months, trips); !outcome.status) return outcome;
 
   std::set<int> stale;
+  std::set<int> fromTotals;
   for (const auto& [month, mark] : months) {
     bool listed = mark != kStale;
     if (mark == kAddedTo) {
@@ -563,13 +564,10 @@ TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& 
       if (outcome.status = tallyAddedToSet(DTL, form, month, query, added, listed); !outcome.status) return outcome;
       if (listed) tally.merge(added);
     }
-    if (!listed) {
-      stale.insert(month);
-      continue;
-    }
-    if (outcome.status = totals::mergeMonth(DTL, form, month, query.ofSpecies, tally.figures()); !outcome.status) return outcome;
-    ++outcome.monthsFromTotals;
+    (listed ? fromTotals : stale).insert(month);
   }
+  if (outcome.status = totals::mergeMonths(DTL, form, fromTotals, query.ofSpecies, tally.figures()); !outcome.status) return outcome;
+  outcome.monthsFromTotals = static_cast<int>(fromTotals.size());
   outcome.monthsFromCatches = static_cast<int>(stale.size());
   if (!stale.empty() && readTrips()) tallyFromCatches(DTL, query, &stale, *trips, tally, outcome);
   return outcome;

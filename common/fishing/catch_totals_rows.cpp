@@ -89,21 +89,21 @@ std::string deleteSqlOf(int table) {
            return std::string(kKeyNames[table][i]) + " = ?" + std::to_string(i + 1);
          });
 }
-std::string monthRowsSqlOf(int table, bool oneSpecies, bool oneKind) {
-  return "SELECT * FROM @." + std::string(kNames[table]) + " WHERE LOCATION_KEYFORM = ?1 AND " +
-         (oneKind ? "KIND = ?3" : "KIND IN ('T', 'A', 'M', 'B')") + " AND MONTH = ?2" + (oneSpecies ? " AND SPECIES = ?3" : "");
+std::string monthRowsSqlOf(int table, bool oneSpecies) {
+  return "SELECT * FROM @." + std::string(kNames[table]) + " WHERE LOCATION_KEYFORM = ?1 AND KIND IN ('T', 'A', 'M', 'B') AND MONTH = ?2" +
+         (oneSpecies ? " AND SPECIES = ?3" : "");
 }
 
 // The statements of each table, made once.
 struct TableSql {
-  std::string replace, remove, month, monthOfSpecies, monthOfKind;
+  std::string replace, remove, month, monthOfSpecies, ofKind;
 };
 const TableSql& sqlOf(Table t) {
   static const std::array<TableSql, 3> kSql = [] {
     std::array<TableSql, 3> all;
     for (int table = 0; table < 3; ++table) {
-      all[static_cast<size_t>(table)] = {replaceSqlOf(table), deleteSqlOf(table), monthRowsSqlOf(table, false, false),
-                                         monthRowsSqlOf(table, true, false), monthRowsSqlOf(table, false, true)};
+      all[static_cast<size_t>(table)] = {replaceSqlOf(table), deleteSqlOf(table), monthRowsSqlOf(table, false), monthRowsSqlOf(table, true),
+                                         "SELECT * FROM @." + std::string(kNames[table]) + " WHERE LOCATION_KEYFORM = ?1 AND KIND = ?2"};
     }
     return all;
   }();
@@ -341,11 +341,12 @@ Result readMonthRows(DtlLogFile& DTL, const std::string& form, int month, const 
   return {};
 }
 
-Result mergeMonth(DtlLogFile& DTL, const std::string& form, int month, const SpeciesFilter& ofSpecies, Figures& f) {
-  const KeptValue at[] = {form, int64_t{month}, kindCode(f.kind)};
+Result mergeMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>& months, const SpeciesFilter& ofSpecies, Figures& f) {
+  if (months.empty()) return {};
+  const KeptValue at[] = {form, kindCode(f.kind)};
   for (const Table table : kTables) {
-    Result read = DTL.kept(sqlOf(table).monthOfKind, at, [&](const KeptRow& row) {
-      mergeRow(table, row, ofSpecies, f);
+    Result read = DTL.kept(sqlOf(table).ofKind, at, [&](const KeptRow& row) {
+      if (months.contains(static_cast<int>(row.integer(kMonth)))) mergeRow(table, row, ofSpecies, f);
       return true;
     });
     if (!read) return read;

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,8 +43,10 @@ void mergeStoredRow(const StoredRow& row, const SpeciesFilter& ofSpecies, Summar
 
 // The stored rows of a month, of every species or of one.
 Result readMonthRows(DtlLogFile& DTL, const std::string& form, int month, const std::string* species, StoredRows& rows);
-// A month's rows of one kind merged into figures, as a summary reads them.
-Result mergeMonth(DtlLogFile& DTL, const std::string& form, int month, const SpeciesFilter& ofSpecies, SummaryTally::Figures& f);
+// The rows of some months of one kind merged into figures, as a summary reads them: one
+// statement a table over the location's rows of the kind.
+Result mergeMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>& months, const SpeciesFilter& ofSpecies,
+                   SummaryTally::Figures& f);
 // The rows `now` written in place of `before`: only those that differ.
 Result writeChanges(DtlLogFile& DTL, StoredRows before, StoredRows now);
 
