@@ -172,6 +172,8 @@ Problem TerminalConsole::start() {
   gRestore.haveSaved = tcgetattr(STDIN_FILENO, &gRestore.saved) == 0;
   const std::string type = getenv("TERM") ? getenv("TERM") : "";
   SCREEN* term = newtermWithRoomForAFrame();
+  term_ = term;
+  cursorShown_ = -1;
   if (term == nullptr) return Problem("cannot use the terminal type TERM=" + type);
   // A terminal that cannot place the cursor would show nothing while keys still act on the
   // log: it is refused before anything is drawn or read.
@@ -268,7 +270,7 @@ void TerminalConsole::shutdown() {
   if (!active_) return;
   active_ = false;
   leaveKeyModes();
-  curs_set(1);
+  queueCursorVisibility(true);  // sent by endwin
   endwin();
   if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.saved);
   removeHandlers();
@@ -277,7 +279,7 @@ void TerminalConsole::shutdown() {
 void TerminalConsole::suspend() {
   if (!active_) return;
   leaveKeyModes();
-  curs_set(1);
+  queueCursorVisibility(true);  // sent by endwin
   endwin();
   if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.saved);
 }
@@ -289,6 +291,7 @@ void TerminalConsole::resume() {
   // every cell is drawn again from the screen model.
   erase();
   enterKeyModes();
+  cursorShown_ = -1;  // whatever the other program left: the next frame says it again
   clearok(curscr, TRUE);
   fullRedraw_ = true;
   if (last_) render(*last_);
@@ -305,7 +308,7 @@ void TerminalConsole::drawTooSmall() {
     const int col = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
     mvaddnstr(std::max(0, LINES / 2 - 1 + i), col, lines[i].c_str(), COLS);
   }
-  curs_set(0);
+  queueCursorVisibility(false);
   refresh();
   fullRedraw_ = true;
 }
@@ -371,9 +374,20 @@ void TerminalConsole::render(const Screen& screen) {
     beepsShown_ = screen.beeps();
     beep();
   }
-  curs_set(screen.cursorVisible() ? 1 : 0);
+  queueCursorVisibility(screen.cursorVisible());
   move(screen.cursorRow() - 1, screen.cursorCol() - 1);
   refresh();
+}
+
+// ncurses' curs_set sends its buffer at once, so a frame that shows or hides the cursor would
+// go out in two writes. The terminal's own code is put in ncurses' buffer instead and goes
+// out with the rest of the frame. ncurses is never told (its curs_set is not used at all), so
+// it never shows or hides the cursor behind this program's back when it leaves or resumes.
+void TerminalConsole::queueCursorVisibility(bool visible) {
+  const int wanted = visible ? 1 : 0;
+  if (cursorShown_ == wanted || term_ == nullptr) return;
+  cursorShown_ = wanted;
+  queueTerminalCode(term_, visible ? "cnorm" : "civis");
 }
 
 void TerminalConsole::handleResize() {

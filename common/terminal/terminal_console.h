@@ -19,6 +19,8 @@
 #include "common/ui/console.h"
 #include "common/values/problem.h"
 
+struct screen;  // ncurses' SCREEN
+
 namespace korv {
 
 class TerminalConsole final : public Console {
@@ -52,12 +54,15 @@ class TerminalConsole final : public Console {
   bool tooSmall() const;
   void drawTooSmall();
   short pairFor(int foreground, int background);
+  void queueCursorVisibility(bool visible);
 
   bool active_ = false;
   bool kitty_ = false;
   bool kittyAnswerDue_ = false;  // the kitty query is sent, its answer not yet read
   bool fullRedraw_ = true;
   int beepsShown_ = 0;
+  ::screen* term_ = nullptr;  // ncurses' screen, whose output buffer a frame goes out from
+  int cursorShown_ = -1;           // 1 shown, 0 hidden, -1 not yet set by us
   std::vector<Cell> shown_;
   std::optional<Screen> last_;
   uint64_t renderedChanges_ = 0;  // the screen's change count when it was last shown

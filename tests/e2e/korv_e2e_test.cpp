@@ -59,6 +59,9 @@ struct KorvEndToEnd : ::testing::Test {
     EXPECT_NE(out.rfind("\x1b[>4m"), std::string::npos);
     EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[>4;2m"));
     EXPECT_TRUE(terminal.cursorShown());
+    // libvterm brings back the visibility saved on entering the alternate screen; a terminal
+    // that does not must have been told to show the cursor after it was last hidden.
+    EXPECT_TRUE(out.rfind("\x1b[?25l") == std::string::npos || out.rfind("\x1b[?25h") > out.rfind("\x1b[?25l"));
   }
 
   TempDir dir;

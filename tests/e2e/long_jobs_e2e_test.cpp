@@ -344,8 +344,9 @@ TEST_F(LongJobs, EscDuringTheCopyAbortsIt) {
 }
 
 // The screen the user's backup program wrote over is drawn again whole, and its end is told.
+// The program gets the cursor the menu had hidden, and the menu hides it again after it.
 TEST_F(LongJobs, TheScreenComesBackWholeAfterTheBackupProgram) {
-  configureBackupProgram("clear; seq 1 200");
+  configureBackupProgram("clear; seq 1 200; read answer");
   startKorv();
   terminal.press("u");
   ASSERT_TRUE(terminal.waitForText(" File Backup "));
@@ -353,11 +354,15 @@ TEST_F(LongJobs, TheScreenComesBackWholeAfterTheBackupProgram) {
   terminal.press("\x1b[B\x1b[B\r");
   ASSERT_TRUE(terminal.waitForText("EXTERNAL BACKUP PROGRAM"));
   terminal.press("\r");
+  ASSERT_TRUE(terminal.waitFor([&] { return terminal.row(24).rfind("200", 0) == 0; }));
+  EXPECT_TRUE(terminal.cursorShown());
+  terminal.press("\r");  // the program's read
   ASSERT_TRUE(terminal.waitFor([&] { return terminal.everShowed("Backup program ended"); }));
   ASSERT_TRUE(terminal.waitFor([&] { return !terminal.shows("Backup program ended"); }));
   terminal.settle();
   const std::vector<std::string> after = rows();
   for (size_t r = 0; r < before.size(); ++r) EXPECT_EQ(after[r], before[r]) << "row " << r + 1;
+  EXPECT_FALSE(terminal.cursorShown());
   terminal.press("\x1b");
   quit();
 }
