@@ -372,7 +372,8 @@ void TerminalConsole::render(const Screen& screen) {
   }
   if (screen.beeps() != beepsShown_) {
     beepsShown_ = screen.beeps();
-    beep();
+    // Like the cursor's code, the bell goes out with the frame (ncurses' beep sends at once).
+    if (!queueTerminalCode(term_, "bel")) beep();
   }
   queueCursorVisibility(screen.cursorVisible());
   move(screen.cursorRow() - 1, screen.cursorCol() - 1);

@@ -318,6 +318,8 @@ TEST_F(KorvEndToEnd, LogsAndMovesAndDeletesATripAtANewLocation) {
   press("\r");
   ASSERT_TRUE(terminal.waitForText("TRIP INFORMATION FORM"));
   EXPECT_EQ(terminal.text(4, 31, 9), "Lake Erie");
+  press("x");  // not a digit: the date takes nothing and the bell rings
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.bells() == 1; }));
   press("01/11/94\r45\r");
   EXPECT_TRUE(terminal.waitForText("WINTER"));
   press("\x1b[27;5;13~");  // Ctrl+Enter: sky, water temperature and colour left blank

@@ -51,7 +51,10 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
                                                      static_cast<PtyTerminal*>(self)->cursorShown_ = value->boolean != 0;
                                                    return 1;
                                                  },
-                                                 nullptr,
+                                                 [](void* self) {
+                                                   ++static_cast<PtyTerminal*>(self)->bells_;
+                                                   return 1;
+                                                 },
                                                  nullptr,
                                                  nullptr,
                                                  nullptr};

@@ -72,6 +72,7 @@ class PtyTerminal {
   CellLook cell(int row, int col) const;
   bool shows(std::string_view text) const;
   bool cursorShown() const { return cursorShown_; }
+  int bells() const { return bells_; }  // times the terminal's bell rang
   // Some row showed this text at some moment since the start.
   bool everShowed(std::string_view text) const;
   // Every raw byte the program wrote.
@@ -94,6 +95,7 @@ class PtyTerminal {
   bool answerKitty_ = false;
   bool keepPastRows_ = true;
   bool cursorShown_ = true;
+  int bells_ = 0;
   long fileSizeLimit_ = -1;
 };
 
