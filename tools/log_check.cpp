@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "common/fishing/catch_totals.h"
@@ -151,62 +152,127 @@ std::vector<std::string> keyFormsOutOfStep(sqlite3* db, const Layout& layout) {
   return faults;
 }
 
-// The integrity check looks each record up in each of the file's keys, at random: a page
-// cache that holds the keys of a large log saves a read of the disk for most look-ups (a 1M
-// log's catches: 15.8 s -> 11.6 s). It grows only as far as pages are read (a small log's
-// file), and is left at SQLite's default for the questions, whose passes read front to
-// back and run slower with a large cache to fill.
-constexpr const char* kIntegrityCheckCache = "PRAGMA cache_size = -262144";  // KiB
+// The integrity check looks each record up in each of the file's keys, at random. Read
+// through a memory map of the file, each look-up touches the pages where they lie, with no
+// copy into SQLite's page cache (a 1M log's catches: 8.6 s at the default cache, 9.8 s with a
+// cache of 256 MiB, 7.8 s mapped). Only the integrity check maps the file; the questions read
+// as korv does.
+constexpr const char* kIntegrityCheckReading = "PRAGMA mmap_size = 2147418112";  // SQLite's largest
 
 std::string dayText(const std::string& stored) { return formatDate(static_cast<DayNumber>(std::llabs(std::atoll(stored.c_str())))); }
 
-void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent, const std::function<void()>& step) {
-  DataFiles files;
+// A data file opened to be read only: SQLite plays no journal back through it, and writes nothing.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const fs::path& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+  }
+  ~ReadOnlyFile() { sqlite3_close_v2(db_); }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  sqlite3* get() const { return db_; }
+  // A write cut short (the program killed, the power gone) left a journal that must be played
+  // back before the file reads as it was; korv does that when it next opens the log, a
+  // read-only look cannot: its reads fail with this.
+  bool cutShortWriteWaits() const { return db_ != nullptr && sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// What the integrity check of one file says.
+struct Integrity {
+  std::string verdict = "not a data file";  // "ok", or the check's first finding
+  bool cutShort = false;
+};
+
+Integrity integrityOf(const fs::path& path) {
+  Integrity found;
+  ReadOnlyFile file(path);
+  if (file.get() == nullptr) return found;
+  sqlite3_exec(file.get(), kIntegrityCheckReading, nullptr, nullptr, nullptr);
+  const Rows rows = query(file.get(), "PRAGMA integrity_check");
+  if (!rows.first.empty()) found.verdict = rows.first[0];
+  found.cutShort = file.cutShortWriteWaits();
+  return found;
+}
+
+bool cutShortWriteWaits(const fs::path& path) {
+  ReadOnlyFile file(path);
+  if (file.get() == nullptr) return false;
+  query(file.get(), "SELECT 1 FROM sqlite_master LIMIT 1");
+  return file.cutShortWriteWaits();
+}
+
+std::vector<std::string> keyFormsOutOfStep(const fs::path& path, const Layout& layout) {
+  ReadOnlyFile file(path);
+  return file.get() == nullptr ? std::vector<std::string>{} : keyFormsOutOfStep(file.get(), layout);
+}
+
+// One data file as the check finds it: where it is, then the read-only looks at it, which run
+// side by side with every other file's and with the questions about the log.
+struct FileCheck {
+  RecordFile* file = nullptr;
+  fs::path path;
+  bool missing = false;
+  bool empty = false;
+  std::future<Integrity> integrity;
+  std::future<std::vector<std::string>> keyForms;  // looked at whatever the integrity check says; counted only when whole
+};
+
+std::vector<FileCheck> startFileChecks(DataFiles& files, const fs::path& directory) {
+  std::vector<FileCheck> checks;
   for (RecordFile* file : files.all()) {
-    step();
-    const std::string name(file->fileName());
-    const fs::path path = directory / name;
+    FileCheck check{.file = file, .path = directory / std::string(file->fileName())};
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
+    check.missing = ::lstat(check.path.c_str(), &info) != 0;
+    check.empty = !check.missing && info.st_size == 0;
+    if (!check.missing && !check.empty) {
+      check.integrity = std::async(std::launch::async, integrityOf, check.path);
+      check.keyForms = std::async(std::launch::async, [path = check.path, &layout = file->layout()] { return keyFormsOutOfStep(path, layout); });
+    }
+    checks.push_back(std::move(check));
+  }
+  return checks;
+}
+
+// Each file's line and findings, in the log's order of files; false when a file is not whole
+// with its keys.
+bool finishFileChecks(std::vector<FileCheck>& checks, const fs::path& directory, CheckReport& report, const std::function<void()>& step) {
+  bool consistent = true;
+  for (FileCheck& check : checks) {
+    step();
+    const std::string name(check.file->fileName());
+    if (check.missing) {
       report.files.push_back(name + ": missing");
       report.findings.push_back({name + " is missing"});
       consistent = false;
       continue;
     }
-    if (info.st_size == 0) {
+    if (check.empty) {
       report.files.push_back(name + ": empty (no records yet)");
       continue;
     }
-    sqlite3* db = nullptr;
-    std::string integrity = "not a data file";
-    bool cutShort = false;
-    std::vector<std::string> outOfStep;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_extended_result_codes(db, 1);
-      sqlite3_exec(db, kIntegrityCheckCache, nullptr, nullptr, nullptr);
-      std::string error;
-      const Rows rows = query(db, "PRAGMA integrity_check", &error);
-      if (!rows.first.empty()) integrity = rows.first[0];
-      // A write cut short (the program killed, the power gone) left a journal that must be
-      // played back before the file reads as it was; korv does that when it next opens the
-      // log, a read-only check cannot.
-      cutShort = sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
-      if (integrity == "ok" && !cutShort) outOfStep = keyFormsOutOfStep(db, file->layout());
-    }
-    sqlite3_close_v2(db);
-    if (cutShort) {
+    const Integrity integrity = check.integrity.get();
+    const std::vector<std::string> outOfStep = check.keyForms.get();
+    if (integrity.cutShort) {
       report.files.push_back(name + ": a write cut short is waiting to be undone");
       report.findings.push_back({name + ": a write cut short is waiting to be undone (korv undoes it when it opens the log)", true});
       consistent = false;
       continue;
     }
-    if (integrity != "ok") {
-      report.files.push_back(name + ": damaged (" + integrity + ")");
-      report.findings.push_back({name + " is damaged: " + integrity});
+    if (integrity.verdict != "ok") {
+      report.files.push_back(name + ": damaged (" + integrity.verdict + ")");
+      report.findings.push_back({name + " is damaged: " + integrity.verdict});
       consistent = false;
       continue;
     }
-    const Result opened = file->open(directory);
+    const Result opened = check.file->open(directory);
     if (opened && !outOfStep.empty()) {
       report.files.push_back(name + ": whole, its keys need rebuilding");
       for (const std::string& fault : outOfStep) report.findings.push_back({fault, true});
@@ -220,114 +286,86 @@ void checkFiles(const fs::path& directory, CheckReport& report, bool& consistent
       report.findings.push_back({opened.at(name).message()});
       consistent = false;
     } else {
-      report.files.push_back(name + ": whole, " + plural(file->records(), "record", "records"));
+      report.files.push_back(name + ": whole, " + plural(check.file->records(), "record", "records"));
     }
-    file->close();
+    check.file->close();
   }
+  return consistent;
 }
 
 // The catch totals the analysis reads against the catches: every month up to date by its
 // mark worked out again and compared, every trip's counted moon against its trip.
-void checkTotals(const std::map<std::string, fs::path>& paths, CheckReport& report, const std::function<void()>& step) {
-  step();
+std::vector<CheckFinding> checkTotals(const std::map<std::string, fs::path>& paths) {
   DataFiles files;
   for (RecordFile* file : {static_cast<RecordFile*>(&files.DTL), static_cast<RecordFile*>(&files.HDR)}) {
     if (const Result opened = file->open(paths.at(schemaOf(*file)).parent_path()); !opened) {
-      report.findings.push_back({"the catch totals could not be checked: " + opened.message()});
-      return;
+      return {{"the catch totals could not be checked: " + opened.message()}};
     }
   }
   TotalsFaults faults;
   if (const Result checked = checkCatchTotals(files.DTL, files.HDR, faults); !checked) {
-    report.findings.push_back({"the catch totals could not be checked: " + checked.message()});
-    return;
+    return {{"the catch totals could not be checked: " + checked.message()}};
   }
+  std::vector<CheckFinding> findings;
   if (!faults.wrongMonths.empty()) {
-    report.findings.push_back({plural(static_cast<int64_t>(faults.wrongMonths.size()), "location month", "location months") +
-                                   " whose catch totals disagree with the catches (first: " + faults.wrongMonths.front() + ")",
-                               true});
+    findings.push_back({plural(static_cast<int64_t>(faults.wrongMonths.size()), "location month", "location months") +
+                            " whose catch totals disagree with the catches (first: " + faults.wrongMonths.front() + ")",
+                        true});
   }
   if (!faults.wrongMoons.empty()) {
-    report.findings.push_back({plural(static_cast<int64_t>(faults.wrongMoons.size()), "trip", "trips") +
-                                   " whose moon the catch totals count wrongly (first: " + faults.wrongMoons.front() + ")",
-                               true});
+    findings.push_back({plural(static_cast<int64_t>(faults.wrongMoons.size()), "trip", "trips") +
+                            " whose moon the catch totals count wrongly (first: " + faults.wrongMoons.front() + ")",
+                        true});
   }
   if (faults.stale > 0) {
-    report.findings.push_back({plural(faults.stale, "location month", "location months") + " of " + std::to_string(faults.months) +
-                                   " whose catch totals are out of date (korv brings them up to date when it starts)",
-                               false, true});
+    findings.push_back({plural(faults.stale, "location month", "location months") + " of " + std::to_string(faults.months) +
+                            " whose catch totals are out of date (korv brings them up to date when it starts)",
+                        false, true});
   }
+  return findings;
 }
 
-void checkConsistency(const fs::path& directory, CheckReport& report, const std::function<void()>& step) {
-  // An empty (0-byte) file holds no records: an empty data file of its layout, made in a
-  // scratch directory, stands in for it, so the log's own files are never written.
-  const fs::path scratch = fs::temp_directory_path() / ("korv-check-" + std::to_string(::getpid()));
-  std::map<std::string, fs::path> paths;  // by schema name
-  DataFiles files;
-  for (RecordFile* file : files.all()) {
-    fs::path path = directory / std::string(file->fileName());
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && info.st_size == 0) {
-      std::error_code ec;
-      fs::create_directories(scratch, ec);
-      if (file->open(scratch)) path = scratch / std::string(file->fileName());
-      file->close();
-    }
-    paths[schemaOf(*file)] = path;
-  }
-  // Each question attaches the files it names (SQLite attaches ten at most), read-only.
-  auto finding = [&](const std::string& sql, const std::function<std::string(const Rows&)>& say, bool repairable = false,
-                     bool information = false) {
-    step();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) return;
-    registerFunctions(db);
-    for (const auto& [schema, path] : paths) {
-      if (sql.find(schema + ".") == std::string::npos) continue;
-      sqlite3_stmt* attach = nullptr;
-      sqlite3_prepare_v2(db, "ATTACH ?1 AS ?2", -1, &attach, nullptr);
-      const std::string uri = "file:" + path.string() + "?mode=ro";
-      sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(attach, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(attach);
-      sqlite3_finalize(attach);
-    }
-    std::string error;
-    const Rows rows = query(db, sql, &error);
-    sqlite3_close_v2(db);
-    if (!error.empty()) report.findings.push_back({"could not be checked: " + error});
-    if (rows.count > 0) report.findings.push_back({say(rows), repairable, information});
-  };
+// A question about the log as a whole: a query over the files it names, whose rows, if any,
+// are a finding.
+struct Question {
+  std::string sql;
+  std::function<std::string(const Rows&)> say;
+  bool repairable = false;
+  bool information = false;
+};
+
+std::vector<Question> questionsAboutTheLog() {
+  std::vector<Question> questions;
   // Records of a trip whose header is gone.
   for (const TextLink* link : linksTo(Named::Trip)) {
     const FieldDesc& location = link->file->fields[static_cast<size_t>(link->fields[0])];
     const FieldDesc& date = link->file->fields[static_cast<size_t>(link->fields[1])];
-    finding("SELECT r." + quoteIdentifier(location.name) + ", r." + quoteIdentifier(date.name) + " " + entryMissing(*link, false),
-            [link](const Rows& r) {
-              return plural(r.count, link->one, link->many) + " whose trip is missing (first: " + r.first[0] + " " + dayText(r.first[1]) +
-                     ")";
-            });
+    questions.push_back({"SELECT r." + quoteIdentifier(location.name) + ", r." + quoteIdentifier(date.name) + " " + entryMissing(*link, false),
+                         [link](const Rows& r) {
+                           return plural(r.count, link->one, link->many) + " whose trip is missing (first: " + r.first[0] + " " +
+                                  dayText(r.first[1]) + ")";
+                         }});
   }
   // Two trips at one location and date share their catches, remark and patterns.
-  finding("SELECT MIN(LOCATION), DATE, COUNT(*) FROM hdrlog.HDR GROUP BY LOCATION_KEYFORM, DATE HAVING COUNT(*) > 1", [](const Rows& r) {
-    return plural(r.count, "location and date", "locations and dates") +
-           " holding more than one trip, which share their catches, remark and patterns (first: " + r.first[0] + " " + dayText(r.first[1]) +
-           ", " + r.first[2] + " trips); delete or move all but one in korv";
-  });
+  questions.push_back({"SELECT MIN(LOCATION), DATE, COUNT(*) FROM hdrlog.HDR GROUP BY LOCATION_KEYFORM, DATE HAVING COUNT(*) > 1",
+                       [](const Rows& r) {
+                         return plural(r.count, "location and date", "locations and dates") +
+                                " holding more than one trip, which share their catches, remark and patterns (first: " + r.first[0] + " " +
+                                dayText(r.first[1]) + ", " + r.first[2] + " trips); delete or move all but one in korv";
+                       }});
   // The largest fish each trip shows against its catches.
-  finding(
-      "SELECT h.LOCATION, h.DATE, h.BIGGEST, IFNULL(m.big, 0) FROM hdrlog.HDR h LEFT JOIN "
-      "(SELECT LOCATION_KEYFORM k, DATE d, MAX(BIGGEST) big FROM dtllog.DTL GROUP BY k, d) m "
-      "ON m.k = h.LOCATION_KEYFORM AND m.d = h.DATE "
-      "WHERE ABS(h.BIGGEST - IFNULL(m.big, 0)) > 0.004 OR (h.BIGGEST > 0 AND NOT EXISTS (SELECT 1 FROM dtllog.DTL d "
-      "WHERE d.LOCATION_KEYFORM = h.LOCATION_KEYFORM AND d.DATE = h.DATE AND ABS(d.BIGGEST - h.BIGGEST) <= 0.004 "
-      "AND korv_keyform(d.SPECIES) = korv_keyform(h.BIGGEST_SPECIES)))",
-      [](const Rows& r) {
-        return plural(r.count, "trip", "trips") + " whose largest fish disagrees with the catches (first: " + r.first[0] + " " +
-               dayText(r.first[1]) + ", " + r.first[2] + " shown, " + r.first[3] + " caught)";
-      },
-      true);
+  questions.push_back(
+      {"SELECT h.LOCATION, h.DATE, h.BIGGEST, IFNULL(m.big, 0) FROM hdrlog.HDR h LEFT JOIN "
+       "(SELECT LOCATION_KEYFORM k, DATE d, MAX(BIGGEST) big FROM dtllog.DTL GROUP BY k, d) m "
+       "ON m.k = h.LOCATION_KEYFORM AND m.d = h.DATE "
+       "WHERE ABS(h.BIGGEST - IFNULL(m.big, 0)) > 0.004 OR (h.BIGGEST > 0 AND NOT EXISTS (SELECT 1 FROM dtllog.DTL d "
+       "WHERE d.LOCATION_KEYFORM = h.LOCATION_KEYFORM AND d.DATE = h.DATE AND ABS(d.BIGGEST - h.BIGGEST) <= 0.004 "
+       "AND korv_keyform(d.SPECIES) = korv_keyform(h.BIGGEST_SPECIES)))",
+       [](const Rows& r) {
+         return plural(r.count, "trip", "trips") + " whose largest fish disagrees with the catches (first: " + r.first[0] + " " +
+                dayText(r.first[1]) + ", " + r.first[2] + " shown, " + r.first[3] + " caught)";
+       },
+       true});
   // Names used in the log but missing from their tables: korv lets an entry go while records
   // still name it (it says how many first), so this is worth knowing, not a fault of the log.
   for (const Named what : kNamesChecked) {
@@ -336,19 +374,72 @@ void checkConsistency(const fs::path& directory, CheckReport& report, const std:
       if (!link->counted) continue;
       sql += (sql.empty() ? "" : " UNION ") + ("SELECT " + shownName(*link) + " AS name " + entryMissing(*link, true));
     }
-    const NamedEntry& entry = namedEntry(what);
-    finding(
-        "SELECT DISTINCT name FROM (" + sql + ")",
-        [&entry](const Rows& r) {
-          const std::string many = entry.plural;
-          const std::string one = many == "species" || many == "tackle" ? many : many.substr(0, many.size() - 1);
-          return plural(r.count, one, many) + " used in the log but not in its table (first: " + r.first[0] + ")";
-        },
-        false, true);
+    questions.push_back({"SELECT DISTINCT name FROM (" + sql + ")",
+                         [entry = &namedEntry(what)](const Rows& r) {
+                           const std::string many = entry->plural;
+                           const std::string one = many == "species" || many == "tackle" ? many : many.substr(0, many.size() - 1);
+                           return plural(r.count, one, many) + " used in the log but not in its table (first: " + r.first[0] + ")";
+                         },
+                         false, true});
   }
-  checkTotals(paths, report, step);
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
+  return questions;
+}
+
+// Asks on a connection of its own, with the files the question names attached read-only
+// (SQLite attaches ten at most).
+std::vector<CheckFinding> ask(const Question& question, const std::map<std::string, fs::path>& paths) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return {};
+  }
+  registerFunctions(db);
+  for (const auto& [schema, path] : paths) {
+    if (question.sql.find(schema + ".") == std::string::npos) continue;
+    sqlite3_stmt* attach = nullptr;
+    sqlite3_prepare_v2(db, "ATTACH ?1 AS ?2", -1, &attach, nullptr);
+    const std::string uri = "file:" + path.string() + "?mode=ro";
+    sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(attach, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(attach);
+    sqlite3_finalize(attach);
+  }
+  std::string error;
+  const Rows rows = query(db, question.sql, &error);
+  sqlite3_close_v2(db);
+  std::vector<CheckFinding> findings;
+  if (!error.empty()) findings.push_back({"could not be checked: " + error});
+  if (rows.count > 0) findings.push_back({question.say(rows), question.repairable, question.information});
+  return findings;
+}
+
+// A directory of the check's own, gone with it.
+struct ScratchDirectory {
+  fs::path path = fs::temp_directory_path() / ("korv-check-" + std::to_string(::getpid()));
+  ~ScratchDirectory() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// The files the questions read, by schema name. An empty (0-byte) file holds no records: an
+// empty data file of its layout, made in the scratch directory, stands in for it, so the
+// log's own files are never written.
+std::map<std::string, fs::path> filesToQuestion(const fs::path& directory, const ScratchDirectory& scratch) {
+  std::map<std::string, fs::path> paths;
+  DataFiles files;
+  for (RecordFile* file : files.all()) {
+    fs::path path = directory / std::string(file->fileName());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size == 0) {
+      std::error_code ec;
+      fs::create_directories(scratch.path, ec);
+      if (file->open(scratch.path)) path = scratch.path / std::string(file->fileName());
+      file->close();
+    }
+    paths[schemaOf(*file)] = path;
+  }
+  return paths;
 }
 
 }  // namespace
@@ -368,12 +459,31 @@ CheckReport checkLog(const fs::path& directory, const std::function<void(int64_t
     report.findings.push_back({directory.string() + " is not a directory"});
     return report;
   }
-  bool consistent = true;
-  checkFiles(directory, report, consistent, step);
-  if (consistent) {
-    checkConsistency(directory, report, step);
-  } else {
+  DataFiles files;
+  std::vector<FileCheck> fileChecks = startFileChecks(files, directory);
+  // The questions are asked while the files are checked (the catches' integrity check alone
+  // takes most of the time), and their answers count only when every file turns out whole
+  // with its keys. They only read; they are not asked at all when a file is missing or a
+  // write cut short waits to be undone, which no file can be whole with.
+  const bool mayBeWhole = std::none_of(fileChecks.begin(), fileChecks.end(), [](const FileCheck& check) {
+    return check.missing || (!check.empty && cutShortWriteWaits(check.path));
+  });
+  const ScratchDirectory scratch;
+  std::vector<std::future<std::vector<CheckFinding>>> answers;  // joined before the scratch directory goes
+  if (mayBeWhole) {
+    const std::map<std::string, fs::path> paths = filesToQuestion(directory, scratch);
+    for (Question& question : questionsAboutTheLog()) {
+      answers.push_back(std::async(std::launch::async, [question = std::move(question), paths] { return ask(question, paths); }));
+    }
+    answers.push_back(std::async(std::launch::async, [paths] { return checkTotals(paths); }));
+  }
+  if (!finishFileChecks(fileChecks, directory, report, step) || answers.empty()) {
     report.findings.push_back({"the log's consistency is not checked until every file is whole with its keys"});
+    return report;
+  }
+  for (auto& answer : answers) {
+    step();
+    for (CheckFinding& finding : answer.get()) report.findings.push_back(std::move(finding));
   }
   return report;
 }
@@ -397,13 +507,7 @@ std::vector<std::string> repairPlan(const CheckReport& report) {
 Problem repairLog(const fs::path& directory) {
   DataFiles files;
   for (RecordFile* file : files.all()) {
-    bool outOfStep = false;
-    sqlite3* db = nullptr;
-    const fs::path path = directory / std::string(file->fileName());
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      outOfStep = !keyFormsOutOfStep(db, file->layout()).empty();
-    }
-    sqlite3_close_v2(db);
+    const bool outOfStep = !keyFormsOutOfStep(directory / std::string(file->fileName()), file->layout()).empty();
     Result opened = file->open(directory);
     if (opened.code() == ErrorCode::KeyFileMustBeRebuilt || (opened && outOfStep)) opened = file->build();
     if (!opened) return Problem(opened.message());

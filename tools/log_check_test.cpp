@@ -1,6 +1,9 @@
 #include "tools/log_check.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -180,6 +183,31 @@ TEST_F(LogCheckTest, DamagedAndOldFiles) {
   EXPECT_TRUE(found(report, "BAIT.DAT is damaged"));
   EXPECT_TRUE(found(report, "COLORS.DAT is missing"));
   EXPECT_EQ(repairLog(dir.path()).message().substr(0, 9), "BAIT.DAT:");  // not something a repair can mend
+}
+
+// A write of the catches cut short (the program gone in the middle of its transaction) leaves
+// its journal: the check says so and plays nothing back, whichever of its looks read the file.
+TEST_F(LogCheckTest, AWriteCutShortIsReportedAndLeftToKorv) {
+  const std::filesystem::path catches = dir.path() / "DTLLOG.DAT";
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(catches.c_str(), &db);
+    // A cache of one page: the changed pages reach the file before the commit that never comes.
+    sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE DTL SET CAUGHT = CAUGHT + 1;", nullptr, nullptr, nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  const std::filesystem::path journal = dir.path() / "DTLLOG.DAT-journal";
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  const auto journalSize = std::filesystem::file_size(journal);
+
+  const CheckReport report = checkLog(dir.path());
+  EXPECT_TRUE(found(report, "DTLLOG.DAT: a write cut short is waiting to be undone"));
+  EXPECT_TRUE(found(report, "consistency is not checked"));
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  EXPECT_EQ(std::filesystem::file_size(journal), journalSize);
 }
 
 }  // namespace
