@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/fishing/largest_fish.h"
@@ -25,6 +27,7 @@
 #include "common/values/times.h"
 #include "common/values/utf8.h"
 #include "tools/csv_units.h"
+#include "tools/hand_over.h"
 #include "tools/fishing_log_generator.h"
 
 namespace korv {
@@ -375,6 +378,77 @@ std::string headerOf(const RecordFile& file, Units units = Units::Imperial) {
 }
 
 // Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
+// Records read and converted, ready for their file: each one's image and memo, the line its
+// row began on, and the bytes of the CSV file read up to the last of them.
+struct ReadyRows {
+  std::vector<std::pair<std::string, std::string>> records;
+  std::vector<int> lines;
+  int64_t consumed = 0;
+};
+
+// Where each field's value stands in a row, and how it is read.
+struct RowShape {
+  const std::vector<int>& columnOf;        // the CSV column of each field (memo last), -1 for none
+  const std::vector<Quantity>& metric;     // the measure of each field given in metric
+  const std::vector<std::string>& names;   // each field's name (memo last)
+  size_t expected;                         // values a row holds
+  const std::string& where;                // the CSV file's name
+};
+
+// Reads the rows after the header into records of the layout, handed over 256 at a time: the
+// fault of the first row that cannot be one (the rows before it are handed over first).
+Problem readRecords(CsvReader& reader, const Layout& layout, const RowShape& shape, CsvEncoding& encoding,
+                    HandOver<ReadyRows>& handOver) {
+  constexpr size_t kBatch = 256;
+  RecordBuffer record(layout);
+  std::vector<std::string> row;
+  ReadyRows batch;
+  const auto handOverBatch = [&] {
+    batch.consumed = reader.consumed();
+    const bool wanted = handOver.give(std::move(batch));
+    batch = {};
+    return wanted;
+  };
+  const auto fault = [&](const Problem& why) {
+    handOverBatch();
+    return why;
+  };
+  while (reader.next(row)) {
+    const std::string line = shape.where + " line " + std::to_string(reader.rowLine());
+    for (std::string& value : row) encoding.decode(value);
+    if (row.size() != shape.expected) {
+      return fault(Problem(line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(shape.expected) +
+                           " fields"));
+    }
+    record.clear();
+    for (int f = 0; f < record.fieldCount(); ++f) {
+      const int column = shape.columnOf[static_cast<size_t>(f)];
+      if (column < 0) continue;
+      std::string& text = row[static_cast<size_t>(column)];
+      const std::string& name = shape.names[static_cast<size_t>(f)];
+      if (const Quantity quantity = shape.metric[static_cast<size_t>(f)]; quantity != Quantity::None) {
+        const std::optional<std::string> stored = storedFigure(record.field(f), quantity, text);
+        if (!stored) return fault(Problem(line + ", " + name + ": not a number"));
+        text = *stored;
+      }
+      if (auto why = importValue(record, f, text)) return fault(Problem(line + ", " + name + ": " + why.message()));
+    }
+    if (layout.memo.size > 0) {
+      if (auto why = unkeepableCharacter(row.back())) return fault(Problem(line + ", " + shape.names.back() + ": " + why.message()));
+      const std::string memo = utf8::composed(row.back());
+      if (static_cast<int>(utf8::length(memo)) > layout.memo.size)
+        return fault(Problem(line + ", " + shape.names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters"));
+      record.setMemo(memo);
+    }
+    batch.records.emplace_back(record.bytes(), record.memo());
+    batch.lines.push_back(reader.rowLine());
+    if (batch.lines.size() == kBatch && !handOverBatch()) return {};  // the writer stopped: its fault is told
+  }
+  if (reader.failed()) return fault(Problem(shape.where + " line " + std::to_string(reader.rowLine()) + ": " + reader.why()));
+  if (!batch.lines.empty()) handOverBatch();
+  return {};
+}
+
 Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252, const std::function<bool(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);
@@ -424,42 +498,121 @@ Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& 
   if (const Result loading = file.startLoad(); !loading) return Problem(loading.at(where).message());
   Transaction transaction{&file};
   if (!transaction.status()) return Problem(transaction.status().at(where).message());
-  RecordBuffer& record = file.record();
+
+  // The rows are read and converted on a thread of their own while this one writes the
+  // records made of them: each takes about half of a load's time.
+  HandOver<ReadyRows> handOver(8);
   CsvEncoding encoding;
+  Problem readError;
+  std::thread readerThread([&] {
+    readError = readRecords(reader, layout, {columnOf, metric, names, expected, where}, encoding, handOver);
+    handOver.finish();
+  });
+  Problem writeError;
   added = 0;
-  while (reader.next(row)) {
-    const std::string line = where + " line " + std::to_string(reader.rowLine());
-    for (std::string& value : row) encoding.decode(value);
-    if (row.size() != expected) {
-      return Problem(line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(expected) + " fields");
-    }
-    file.clear();
-    for (int f = 0; f < record.fieldCount(); ++f) {
-      const int column = columnOf[static_cast<size_t>(f)];
-      if (column < 0) continue;
-      std::string& text = row[static_cast<size_t>(column)];
-      if (const Quantity quantity = metric[static_cast<size_t>(f)]; quantity != Quantity::None) {
-        const std::optional<std::string> stored = storedFigure(record.field(f), quantity, text);
-        if (!stored) return Problem(line + ", " + names[static_cast<size_t>(f)] + ": not a number");
-        text = *stored;
+  while (std::optional<ReadyRows> rows = handOver.take()) {
+    for (size_t i = 0; i < rows->lines.size() && !writeError; ++i) {
+      file.clear();
+      file.record().setBytes(rows->records[i].first);
+      file.record().setMemo(rows->records[i].second);
+      if (const Result written = file.add(); !written) {
+        writeError = Problem(where + " line " + std::to_string(rows->lines[i]) + ": " + written.message());
+      } else {
+        ++added;
       }
-      if (auto why = importValue(record, f, text)) return Problem(line + ", " + names[static_cast<size_t>(f)] + ": " + why.message());
     }
-    if (layout.memo.size > 0) {
-      if (auto why = unkeepableCharacter(row.back())) return Problem(line + ", " + names.back() + ": " + why.message());
-      const std::string memo = utf8::composed(row.back());
-      if (static_cast<int>(utf8::length(memo)) > layout.memo.size)
-        return Problem(line + ", " + names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters");
-      record.setMemo(memo);
+    if (!writeError && progress && !progress(rows->consumed)) writeError = Problem("interrupted");
+    if (writeError) {
+      handOver.refuse();
+      break;
     }
-    if (const Result written = file.add(); !written) return Problem(line + ": " + written.message());
-    ++added;
-    if (progress && added % 256 == 0 && !progress(reader.consumed())) return Problem("interrupted");
   }
-  if (reader.failed()) return Problem(readFault());
+  readerThread.join();
+  // A fault at a row comes after every row before it was written: a write's fault is the first.
+  if (writeError) return writeError;
+  if (readError) return readError;
   if (const Result committed = transaction.commit(); !committed) return Problem(committed.at(where).message());
   if (const Result keyed = file.finishLoad(); !keyed) return Problem(keyed.at(where).message());
   windows1252 = encoding.windows1252();
+  return {};
+}
+
+// One file's load: what it added, whether it read as Windows-1252, and how it ended.
+struct FileLoad {
+  RecordFile* file = nullptr;
+  int64_t added = 0;
+  bool windows1252 = false;
+  Problem error;
+  bool stopped = false;  // ended (or never began) because another load failed
+};
+
+// The catches' file is by far the largest: it is loaded on this thread, after the trips (the
+// two whose commits keep the catch totals, which only this thread may touch), while the
+// others, each a file of its own, are loaded one after another on a thread of theirs. A fault
+// stops both; the one told is the first, in the log's order of files, that another did not
+// cause. The progress, heard on this thread only, is of the bytes of all the files.
+Problem loadFiles(DataFiles& files, const fs::path& csvDirectory, const std::function<bool(int64_t, int64_t)>& progress,
+                  ImportSummary& counts) {
+  std::vector<FileLoad> loads;
+  std::vector<int64_t> sizes;
+  int64_t totalBytes = 0;
+  for (RecordFile* file : files.all()) {
+    loads.push_back({.file = file});
+    std::error_code sizeError;
+    const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);
+    sizes.push_back(sizeError ? 0 : static_cast<int64_t>(size));
+    totalBytes += sizes.back();
+  }
+  std::atomic<bool> stop{false};
+  const auto load = [&](FileLoad& l, const std::function<bool(int64_t)>& hear) {
+    l.error = importFile(*l.file, csvDirectory / csvName(*l.file), l.added, l.windows1252, [&](int64_t bytes) {
+      if (stop) {
+        l.stopped = true;
+        return false;
+      }
+      if (hear(bytes)) return true;
+      stop = true;
+      return false;
+    });
+    if (l.error) stop = true;
+  };
+  std::atomic<int64_t> othersRead{0};  // bytes the other thread has read so far
+  std::thread others([&] {
+    int64_t before = 0;
+    for (size_t i = 0; i < loads.size(); ++i) {
+      if (loads[i].file == &files.DTL || loads[i].file == &files.HDR) continue;
+      if (stop) {
+        loads[i].stopped = true;
+        continue;
+      }
+      load(loads[i], [&](int64_t bytes) {
+        othersRead = before + bytes;
+        return true;
+      });
+      before += sizes[i];
+      othersRead = before;
+    }
+  });
+  int64_t mineRead = 0;  // bytes of the files this thread has loaded
+  for (size_t i = 0; i < loads.size(); ++i) {
+    if (loads[i].file != &files.DTL && loads[i].file != &files.HDR) continue;
+    if (stop) {
+      loads[i].stopped = true;
+      continue;
+    }
+    load(loads[i], [&](int64_t bytes) { return !progress || progress(othersRead + mineRead + bytes, totalBytes); });
+    mineRead += sizes[i];
+  }
+  others.join();
+  for (const FileLoad& l : loads) {
+    if (l.error && !l.stopped) return l.error;
+  }
+  for (const FileLoad& l : loads) {
+    if (l.windows1252) counts.readAsWindows1252.push_back(csvName(*l.file));
+    ++counts.files;
+    if (l.file == &files.HDR) counts.trips = l.added;
+    if (l.file == &files.DTL) counts.catches = l.added;
+  }
   return {};
 }
 
@@ -540,27 +693,7 @@ Problem importLog(const fs::path& csvDirectory, const fs::path& target, ImportSu
         break;
       }
     }
-    int64_t totalBytes = 0;
-    int64_t bytesBefore = 0;
-    for (RecordFile* file : files.all()) {
-      std::error_code sizeError;
-      const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);
-      if (!sizeError) totalBytes += static_cast<int64_t>(size);
-    }
-    for (RecordFile* file : files.all()) {
-      if (error) break;
-      int64_t added = 0;
-      bool windows1252 = false;
-      error = importFile(*file, csvDirectory / csvName(*file), added, windows1252,
-                         [&](int64_t bytes) { return !progress || progress(bytesBefore + bytes, totalBytes); });
-      if (windows1252) counts.readAsWindows1252.push_back(csvName(*file));
-      std::error_code sizeError;
-      const auto size = fs::file_size(csvDirectory / csvName(*file), sizeError);
-      if (!sizeError) bytesBefore += static_cast<int64_t>(size);
-      ++counts.files;
-      if (file == &files.HDR) counts.trips = added;
-      if (file == &files.DTL) counts.catches = added;
-    }
+    if (!error) error = loadFiles(files, csvDirectory, progress, counts);
     // A catch added or changed in a spreadsheet: each trip's largest fish from its catches.
     if (!error) {
       Transaction transaction{&files.HDR};

@@ -185,6 +185,8 @@ TEST_F(LogCsvTest, ABadValueIsNamedAndNothingIsCreated) {
        "FISH.csv line 2, DESCRIPTION: the character U+4E2D takes two columns of the screen: the log cannot keep it"},
       {"METHODS.csv", "\r\n", "\r\n\"Open quote\r\n", "METHODS.csv line 2: a quoted value is never closed"},
       {"TACKLE.csv", "DESCRIPTION", "DESCRIPTON", "TACKLE.csv line 1: the header must be DESCRIPTION"},
+      // Refused by the file, not the reading: its line named all the same.
+      {"FISH.csv", "\r\n", "\r\nWAL,Walleye again\r\n", "FISH.csv line 3: FISH.DAT: CREATES DUPLICATE KEY (constraint failed)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

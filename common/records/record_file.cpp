@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "common/records/kept_tables.h"
@@ -210,8 +211,13 @@ Result RecordFile::changeKeys(const std::function<std::string()>& statements) {
   ownRoute_->statements.clear();
   ownRoute_->updates.clear();
   registerFirstSchemaCollation(db_);  // indexes of the first schema name it
+  // Each index is made from a sort of every record: SQLite sorts it by helper threads (as
+  // many as it allows) while the keys are made, and by this thread alone afterwards.
+  const unsigned helpers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  execute(db_, "PRAGMA threads = " + std::to_string(helpers));
   const int rc = execute(db_, "BEGIN IMMEDIATE;" + statements() + "COMMIT;");
   if (rc != SQLITE_OK) execute(db_, "ROLLBACK");
+  execute(db_, "PRAGMA threads = 0");
   changed();
   return finish(errorFromSqlite(rc));
 }
