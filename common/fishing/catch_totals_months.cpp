@@ -132,7 +132,8 @@ Result forEachCatchOfMonths(DtlLogFile& DTL, std::string_view location, const st
     return passOver(catches, DTL, months, each, stopped);
   }
   for (const int month : *months) {
-    KeyRange catches(DTL, DTL.AREA_KEY, at, ReadOptions{.fields = fields, .within = RecordFile::NumberRange{month, month}});
+    KeyRange catches(DTL, DTL.AREA_KEY, at,
+                     ReadOptions{.fields = fields, .within = RecordFile::NumberRange{month, month}, .order = RecordFile::RowOrder::Record});
     if (Result read = passOver(catches, DTL, nullptr, each, stopped); !read || stopped) return read;
   }
   return {};

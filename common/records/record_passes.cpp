@@ -238,8 +238,16 @@ RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> lead
   std::string sql = "SELECT rowid";
   for (const int field : fields) sql += ", " + quoteIdentifier(layout().fields[static_cast<size_t>(field)].name);
   sql += " FROM " + table;
-  const Selection selection = rangeSelection(layout(), leading, nextPart, within, !recordOrder);
-  sql += selection.where + " ORDER BY ";
+  // Record order asked for a range: the key finds the range's records, which are then read
+  // in record order, a page at a time, instead of wherever the key's order leads. (Chosen by
+  // Fastest, record order reads the whole file, passing over what lies outside the range.)
+  const bool foundByKey = order == RowOrder::Record && (!leading.empty() || within);
+  const Selection selection = rangeSelection(layout(), leading, nextPart, within, !recordOrder || foundByKey);
+  if (foundByKey) {
+    sql += " WHERE rowid IN (SELECT rowid FROM " + table + selection.where + ") ORDER BY ";
+  } else {
+    sql += selection.where + " ORDER BY ";
+  }
   for (int i = 0; !recordOrder && i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
   sql += "rowid";
   auto stmt = std::make_unique<Statement>(prepare(r.db, sql));
