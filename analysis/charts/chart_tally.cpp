@@ -121,6 +121,10 @@ const std::string& ChartTally::moonNameOf(std::string_view code) {
 }
 
 ChartTally::PerCatch& ChartTally::skyOf(std::string_view sky) {
+  if (SkySpelling* last = lastSky_.of(sky)) {
+    ++last->catches;
+    return *last->bar;
+  }
   const std::string_view clipped = clip(sky);
   auto known = skySpellings_.find(clipped);
   if (known == skySpellings_.end()) {
@@ -129,7 +133,7 @@ ChartTally::PerCatch& ChartTally::skyOf(std::string_view sky) {
     known = skySpellings_.emplace(std::string(clipped), SkySpelling{std::move(form), bar, 0}).first;
   }
   ++known->second.catches;
-  return *known->second.bar;
+  return *lastSky_.remember(sky, known->second).bar;
 }
 
 std::map<std::string, std::string> ChartTally::skyLabels() const {
@@ -157,24 +161,34 @@ std::map<std::string, std::string> ChartTally::skyLabels() const {
 }
 
 ChartTally::PerCatch& ChartTally::bandOf(std::string_view waterTemp) {
+  if (PerCatch* last = lastBand_.of(waterTemp)) return *last;
   const int band = waterBand(waterTemp).value_or(kNotRecordedBand);
   PerCatch& banded = byBand_[band];
   if (banded.label.empty()) banded.label = bandLabel(band);
-  return banded;
+  return lastBand_.remember(waterTemp, banded);
 }
 
 void ChartTally::addCatch(const ChartCatch& c) {
   fish_ += c.fish;
   const int hour = hourOfDay(c.time);
   fishByHour_[static_cast<size_t>(hour)] += c.fish;
-  hoursOfTrip_[c.day] |= 1u << (hour - 1);
+  if (lastDay_ != c.day) {
+    lastDay_ = c.day;
+    lastHours_ = &hoursOfTrip_[c.day];
+    lastYearFish_ = c.day > 0 ? &fishByYear_[yearOf(c.day)] : nullptr;
+  }
+  *lastHours_ |= 1u << (hour - 1);
   if (c.month >= 1 && c.month <= 12) fishByMonth_[static_cast<size_t>(c.month)] += c.fish;
-  fishByMoon_[moonNameOf(c.moon)] += c.fish;
+  int64_t* moonFish = lastMoonFish_.of(c.moon);
+  if (moonFish == nullptr) moonFish = &lastMoonFish_.remember(c.moon, fishByMoon_[moonNameOf(c.moon)]);
+  *moonFish += c.fish;
   for (PerCatch* condition : {&bandOf(c.waterTemp), &skyOf(c.sky)}) {
     condition->fish += c.fish;
+    if (condition->lastTrip == c.day) continue;
     condition->trips.insert(c.day);
+    condition->lastTrip = c.day;
   }
-  if (c.day > 0) fishByYear_[yearOf(c.day)] += c.fish;
+  if (lastYearFish_ != nullptr) *lastYearFish_ += c.fish;
 }
 
 void ChartTally::addTrip(const ChartTrip& trip) {

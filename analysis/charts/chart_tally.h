@@ -80,6 +80,9 @@ class ChartTally {
   // `startMonth`/`endMonth` as the set has them: the month chart shows the set's months.
   // Water temperatures are banded in `units`: 5 °F bands, or 3 °C bands.
   ChartTally(int startMonth, int endMonth, Units units = Units::Imperial) : startMonth_(startMonth), endMonth_(endMonth), units_(units) {}
+  // It keeps where its last look-ups led, inside itself.
+  ChartTally(const ChartTally&) = delete;
+  ChartTally& operator=(const ChartTally&) = delete;
 
   void addCatch(const ChartCatch& c);
   void addTrip(const ChartTrip& trip);
@@ -103,6 +106,20 @@ class ChartTally {
     std::string label;  // a band's; a sky's is its spelling on most catches (skyLabels)
     int64_t fish = 0;
     std::set<DayNumber> trips;
+    std::optional<DayNumber> lastTrip;  // the trip last put in `trips`
+  };
+  // The last text looked up in a tally and what it led to: a trip's catches come one after
+  // another and mostly share its moon, sky and water, so most look-ups end here.
+  template <typename Found>
+  struct LastLookup {
+    std::string text;
+    Found* found = nullptr;
+    Found* of(std::string_view typed) const { return found != nullptr && typed == text ? found : nullptr; }
+    Found& remember(std::string_view typed, Found& f) {
+      text.assign(typed);
+      found = &f;
+      return f;
+    }
   };
   PerCatch& skyOf(std::string_view sky);
   PerCatch& bandOf(std::string_view waterTemp);
@@ -125,6 +142,13 @@ class ChartTally {
   };
   std::unordered_map<std::string, SkySpelling, TextHash, std::equal_to<>> skySpellings_;
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> moonNames_;
+  LastLookup<SkySpelling> lastSky_;
+  LastLookup<PerCatch> lastBand_;
+  LastLookup<int64_t> lastMoonFish_;
+  // The last catch's trip: its hours and its year's fish.
+  std::optional<DayNumber> lastDay_;
+  uint32_t* lastHours_ = nullptr;
+  int64_t* lastYearFish_ = nullptr;
 
   int startMonth_;
   int endMonth_;

@@ -7,7 +7,7 @@
 #include "analysis/charts/chart_tally.h"
 #include "analysis/procedures.h"
 #include "analysis/set/analysis_set.h"
-#include "analysis/trip_moons.h"
+#include "common/fishing/catch_totals.h"
 #include "common/forms/file_faults.h"
 #include "common/forms/paging.h"
 #include "common/forms/screen_text.h"
@@ -32,10 +32,22 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   auto& GLO = program.GLO;
   auto& DTL = program.files.DTL;
   auto& HDR = program.files.HDR;
-  TripMoons moons;  // the trips' moons read afresh
+  // The location's trips first: the set's months' trips are tallied, and every trip's moon
+  // kept for its catches.
+  MoonsByDate moons;
+  const FieldValue tripLocation[] = {{HdrLogFile::F::LOCATION, GLO.LOCATION.str()}};
+  const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY, HdrLogFile::F::WATER_TEMP};
+  KeyRange trips(HDR, HDR.LOCATION_KEY, tripLocation, ReadOptions{.fields = tripFields, .order = RecordFile::RowOrder::Fastest});
+  while (trips.next()) {
+    keepTripMoon(HDR, moons);
+    if (!monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) continue;
+    tally.addTrip(
+        {.day = HDR.DATE.day(), .month = HDR.MONTH, .moon = HDR.MOON.str(), .sky = HDR.SKY.str(), .waterTemp = HDR.WATER_TEMP.str()});
+  }
+  if (!noFault(program.rt, HDR, trips.status())) return false;
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
-  const int catchFields[] = {DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,
-                             DtlLogFile::F::CAUGHT,   DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
+  const int catchFields[] = {DtlLogFile::F::DATE, DtlLogFile::F::MONTH, DtlLogFile::F::SPECIES,   DtlLogFile::F::CAUGHT,
+                             DtlLogFile::F::TIME, DtlLogFile::F::SKY,   DtlLogFile::F::WATER_TEMP};
   // The charts do not hang on the order the catches come in: by the time key, which walks the
   // file nearly front to back (catches are logged as they are caught), faster than record
   // order for a large location and than a key that leads with the month.
@@ -46,20 +58,11 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
                     .month = DTL.MONTH,
                     .time = DTL.TIME,
                     .fish = DTL.CAUGHT.fish(),
-                    .moon = moons.ofCatch(program),
+                    .moon = moonOn(moons, DTL.DATE.value()),
                     .sky = DTL.SKY.clip(),
                     .waterTemp = DTL.WATER_TEMP.clip()});
   }
-  if (!noFault(program.rt, DTL, catches.status())) return false;
-  const FieldValue tripLocation[] = {{HdrLogFile::F::LOCATION, GLO.LOCATION.str()}};
-  const int tripFields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON, HdrLogFile::F::SKY, HdrLogFile::F::WATER_TEMP};
-  KeyRange trips(HDR, HDR.LOCATION_KEY, tripLocation, ReadOptions{.fields = tripFields, .order = RecordFile::RowOrder::Fastest});
-  while (trips.next()) {
-    if (!monthInRange(HDR.MONTH, GLO.START_MONTH, GLO.END_MONTH)) continue;
-    tally.addTrip(
-        {.day = HDR.DATE.day(), .month = HDR.MONTH, .moon = HDR.MOON.str(), .sky = HDR.SKY.str(), .waterTemp = HDR.WATER_TEMP.str()});
-  }
-  return noFault(program.rt, HDR, trips.status());
+  return noFault(program.rt, DTL, catches.status());
 }
 
 // The set as the charts name it: location, its months (a season with them), fish.

@@ -21,7 +21,6 @@ namespace {
 using totals::LocationMonths;
 using totals::MonthsTallied;
 using totals::MonthTallies;
-using totals::moonOn;
 using totals::StoredRows;
 using KeptRow = RecordFile::KeptRow;
 using KeptValue = RecordFile::KeptValue;
@@ -393,8 +392,15 @@ Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& mo
   const FieldValue at[] = {{HdrLogFile::F::LOCATION, location}};
   const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
   KeyRange trips(HDR, HDR.LOCATION_KEY, at, ReadOptions{.fields = fields});
-  while (trips.next()) moons.try_emplace(HDR.DATE.value(), HDR.MOON.clip());
+  while (trips.next()) keepTripMoon(HDR, moons);
   return trips.status().fault() ? trips.status() : Result();
+}
+
+void keepTripMoon(const HdrLogFile& HDR, MoonsByDate& moons) { moons.try_emplace(HDR.DATE.value(), HDR.MOON.clip()); }
+
+std::string_view moonOn(const MoonsByDate& moons, int32_t date) {
+  const auto found = moons.find(date);
+  return found == moons.end() ? std::string_view() : std::string_view(found->second);
 }
 
 Result catchTotalsToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {

@@ -32,6 +32,11 @@ namespace korv {
 // the date in key order (as a look-up of the catch's trip finds it), clipped.
 using MoonsByDate = std::unordered_map<int32_t, std::string>;
 Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& moons);
+// The trip in HDR's buffer (DATE and MOON read) met in a pass over a location's trips in key
+// or record order (the same for trips of one date): its moon kept unless its date has one.
+void keepTripMoon(const HdrLogFile& HDR, MoonsByDate& moons);
+// The moon a catch of `date` is counted under: blank without a trip.
+std::string_view moonOn(const MoonsByDate& moons, int32_t date);
 
 // Brings the totals up to date, inside the transaction that carries DTL when one does (its
 // writes then stand or fall with the change that called for them), else in one of its own.

@@ -68,11 +68,6 @@ MonthTallies::Kinds& MonthTallies::of(const std::string& species) {
   return at->second;
 }
 
-std::string_view moonOn(const MoonsByDate& moons, int32_t date) {
-  const auto found = moons.find(date);
-  return found == moons.end() ? std::string_view() : std::string_view(found->second);
-}
-
 namespace {
 
 using F = DtlLogFile::F;

@@ -42,8 +42,6 @@ class MonthTallies {
 };
 using MonthsTallied = std::map<int, MonthTallies>;
 
-std::string_view moonOn(const MoonsByDate& moons, int32_t date);
-
 // The catches of some months of a location (every month when `months` is none) read one by
 // one into the buffer, only `fields`: in one walk of the time key, which runs nearly front to
 // back through the file (catches are logged as they are caught), unless they are a month or

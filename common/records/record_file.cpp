@@ -210,6 +210,7 @@ Result RecordFile::changeKeys(const std::function<std::string()>& statements) {
   endScan();
   ownRoute_->statements.clear();
   ownRoute_->updates.clear();
+  ownRoute_->idlePasses.clear();
   registerFirstSchemaCollation(db_);  // indexes of the first schema name it
   // Each index is made from a sort of every record: SQLite sorts it by helper threads (as
   // many as it allows) while the keys are made, and by this thread alone afterwards.

@@ -214,8 +214,10 @@ class RecordFile {
    private:
     friend class RecordFile;
     Rows(RecordFile& file, std::unique_ptr<Statement> statement, std::vector<int> fields, bool words);
+    void end();
     RecordFile& file_;
     std::unique_ptr<Statement> statement_;
+    bool reusable_ = false;  // its statement is kept for the next pass of its kind
     std::vector<int> fields_;
     bool words_ = false;
     std::string marked_;

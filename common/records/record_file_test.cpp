@@ -895,6 +895,22 @@ TEST_F(RecordFileTest, ScanFieldsReadsAFewFieldsOverAKeyRange) {
     EXPECT_TRUE(rows.next());
   }
   EXPECT_EQ(DTL.LOCATION.clip(), "in hand");
+
+  // Passes of one kind take up the statement of one that ended, left early or not, and two
+  // alive at once each have their own: every one reads the whole range from its start.
+  const std::vector<std::string> whole = read(std::nullopt);
+  {
+    KeyRange left(DTL, DTL.AREA_KEY, erie, ReadOptions{.fields = fields});
+    EXPECT_TRUE(left.next());
+  }
+  EXPECT_EQ(read(std::nullopt), whole);
+  KeyRange outer(DTL, DTL.AREA_KEY, erie, ReadOptions{.fields = fields});
+  ASSERT_TRUE(outer.next());
+  const std::string first = std::string(DTL.AREA.clip());
+  EXPECT_EQ(read(std::nullopt), whole);
+  ASSERT_TRUE(outer.next());
+  EXPECT_EQ(DTL.MONTH * 100 + DTL.CAUGHT.fish(), 604);  // the second of the range, after "5 Bay 2"
+  EXPECT_EQ(first, "Bay");
 }
 
 // Reads with a sieve pass over the records whose field differs (texts by key form, accented

@@ -147,14 +147,29 @@ RecordFile::Rows::Rows(RecordFile& file, std::unique_ptr<Statement> statement, s
     : file_(file), statement_(std::move(statement)), fields_(std::move(fields)), words_(words) {}
 
 RecordFile::Rows::Rows(Rows&&) noexcept = default;
-RecordFile::Rows::~Rows() = default;
+RecordFile::Rows::~Rows() { end(); }
+
+// The pass's statement reset (its read lock goes with it) and kept for the next pass of its
+// kind on the connection the file is on now; finalized when that is another.
+void RecordFile::Rows::end() {
+  if (!statement_) return;
+  statement_->reset();
+  if (reusable_ && *statement_ && file_.isOpen()) {
+    Route& r = file_.route();
+    if (sqlite3_db_handle(statement_->get()) == r.db) {
+      const char* text = sqlite3_sql(statement_->get());
+      r.idlePasses[text == nullptr ? "" : text].push_back(std::move(statement_));
+    }
+  }
+  statement_.reset();
+}
 
 bool RecordFile::Rows::next() {
   if (!statement_ || !*statement_) return false;
   const int rc = statement_->step();
   if (rc != SQLITE_ROW) {
     if (rc != SQLITE_DONE) status_ = file_.finish(errorFromSqlite(rc, file_.route().db));
-    statement_.reset();  // the read lock goes with the statement
+    end();
     return false;
   }
   RecordFile& f = file_;
@@ -250,13 +265,15 @@ RecordFile::Rows RecordFile::rowsOf(KeyRef key, std::span<const FieldValue> lead
   }
   for (int i = 0; !recordOrder && i < keyParts(key.index); ++i) sql += r.sql.component(key.index, i) + ", ";
   sql += "rowid";
-  auto stmt = std::make_unique<Statement>(prepare(r.db, sql));
+  std::unique_ptr<Statement> stmt = r.idlePass(sql);
+  if (!stmt) stmt = std::make_unique<Statement>(prepare(r.db, sql));
   if (!*stmt) {
     rows.status_ = finish(errorFromSqlite(sqlite3_errcode(r.db), r.db));
     return rows;
   }
   for (size_t i = 0; i < selection.parameters.size(); ++i) stmt->bind(static_cast<int>(i + 1), selection.parameters[i]);
   rows.statement_ = std::move(stmt);
+  rows.reusable_ = true;
   return rows;
 }
 

@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/records/record_file.h"
 #include "common/records/schema.h"
@@ -33,6 +35,17 @@ struct RecordFile::Route {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
   std::unordered_map<std::string, Statement, TextHash, std::equal_to<>> kept;
+  // The statements of passes (rowsOf) that have ended, by their text, for the next pass of
+  // the same kind: a screen that reads the same range again prepares nothing.
+  std::unordered_map<std::string, std::vector<std::unique_ptr<Statement>>, TextHash, std::equal_to<>> idlePasses;
+
+  std::unique_ptr<Statement> idlePass(std::string_view text) {
+    const auto found = idlePasses.find(text);
+    if (found == idlePasses.end() || found->second.empty()) return nullptr;
+    std::unique_ptr<Statement> statement = std::move(found->second.back());
+    found->second.pop_back();
+    return statement;
+  }
 };
 
 }  // namespace korv
