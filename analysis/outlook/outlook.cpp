@@ -312,15 +312,18 @@ void OutlookScreen::allLocations() {
     while (read.next()) locations.emplace_back(LOC.NAME.clip());
     if (!noFault(rt_, LOC, read.status())) return;
   }
-  for (const std::string& location : locations) {
-    Lake lake;
-    RatingHistory history;
-    if (!readLake(p_, location, lake)) return;
-    if (const Result read = readRatingHistory(p_, location, history); read.fault()) {
-      stopForFault(rt_, read);
+  std::vector<Lake> lakes(locations.size());
+  for (size_t i = 0; i < locations.size(); ++i) {
+    if (!readLake(p_, locations[i], lakes[i])) return;
+  }
+  std::vector<RatingHistory> histories;
+  const std::vector<Result> read = readRatingHistories(p_, locations, histories);
+  for (size_t i = 0; i < locations.size(); ++i) {
+    if (read[i].fault()) {
+      stopForFault(rt_, read[i]);
       return;
     }
-    for (OutlookDay& d : outlookOf(lake, history, rt_.today())) rows.push_back({location, std::move(d)});
+    for (OutlookDay& d : outlookOf(lakes[i], histories[i], rt_.today())) rows.push_back({locations[i], std::move(d)});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.day.rating.rated != b.day.rating.rated) return a.day.rating.rated;

@@ -1,6 +1,9 @@
 #include "analysis/outlook/outlook_history.h"
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
 #include <map>
 #include <unordered_map>
 
@@ -19,8 +22,7 @@ struct TripSeen {
 };
 
 // The location's trips by their stored date.
-Result readTrips(AnalysisProgram& program, std::string_view location, std::unordered_map<int32_t, TripSeen>& trips) {
-  auto& HDR = program.files.HDR;
+Result readTrips(HdrLogFile& HDR, std::string_view location, std::unordered_map<int32_t, TripSeen>& trips) {
   const FieldValue leading[] = {{HdrLogFile::F::LOCATION, location}};
   const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MONTH, HdrLogFile::F::MOON};
   KeyRange read(HDR, HDR.LOCATION_KEY, leading, ReadOptions{.fields = fields});
@@ -49,19 +51,18 @@ void count(std::map<std::string, PlanItem>& items, std::string_view name, int64_
   ++item.catches;
 }
 
-}  // namespace
-
-Result readRatingHistory(AnalysisProgram& program, std::string_view location, RatingHistory& history) {
+// The rating history read from the files given (the program's, or a thread's own).
+Result readRatingHistoryFrom(HdrLogFile& HDR, DtlLogFile& DTL, const AnalysisGlobals& GLO, std::string_view location,
+                             RatingHistory& history) {
   history = {};
   std::unordered_map<int32_t, TripSeen> trips;
-  if (const Result read = readTrips(program, location, trips); read.fault()) return read;
-  auto& DTL = program.files.DTL;
+  if (const Result read = readTrips(HDR, location, trips); read.fault()) return read;
   const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location}};
   const int fields[] = {DtlLogFile::F::DATE, DtlLogFile::F::TIME, DtlLogFile::F::CAUGHT, DtlLogFile::F::SPECIES};
   KeyRange catches(DTL, DTL.TIME_KEY, leading, ReadOptions{.fields = fields});
   while (catches.next()) {
     const auto trip = trips.find(DTL.DATE.value());
-    if (trip == trips.end() || !speciesInSet(program.GLO, DTL.SPECIES.value())) continue;  // a catch without its trip counts nowhere
+    if (trip == trips.end() || !speciesInSet(GLO, DTL.SPECIES.value())) continue;  // a catch without its trip counts nowhere
     trip->second.fish += DTL.CAUGHT.fish();
     history.addCatch(trip->second.month, hourOfDay(DTL.TIME), DTL.CAUGHT.fish());
   }
@@ -70,12 +71,44 @@ Result readRatingHistory(AnalysisProgram& program, std::string_view location, Ra
   return {};
 }
 
+}  // namespace
+
+Result readRatingHistory(AnalysisProgram& program, std::string_view location, RatingHistory& history) {
+  return readRatingHistoryFrom(program.files.HDR, program.files.DTL, program.GLO, location, history);
+}
+
+std::vector<Result> readRatingHistories(AnalysisProgram& program, const std::vector<std::string>& locations,
+                                        std::vector<RatingHistory>& histories) {
+  histories.assign(locations.size(), {});
+  std::vector<Result> read(locations.size());
+  const std::filesystem::path directory = program.files.DTL.path().parent_path();
+  std::atomic<size_t> next{0};
+  auto work = [&](HdrLogFile& HDR, DtlLogFile& DTL) {
+    for (size_t i = next++; i < locations.size(); i = next++) {
+      read[i] = readRatingHistoryFrom(HDR, DTL, program.GLO, locations[i], histories[i]);
+    }
+  };
+  // A thread that cannot open files of its own takes no location: this one, on the program's
+  // files, reads whatever is left.
+  auto helper = [&] {
+    HdrLogFile HDR;
+    DtlLogFile DTL;
+    if (HDR.open(directory) && DTL.open(directory)) work(HDR, DTL);
+  };
+  const size_t threads = std::min<size_t>(locations.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(helper);
+  work(program.files.HDR, program.files.DTL);
+  for (std::thread& thread : helpers) thread.join();
+  return read;
+}
+
 Result readDayPlan(AnalysisProgram& program, std::string_view location, int month, const std::string& moon, DayPlan& plan) {
   plan = {};
   plan.month = month;
   plan.moon = keyForm(moon);
   std::unordered_map<int32_t, TripSeen> trips;
-  if (const Result read = readTrips(program, location, trips); read.fault()) return read;
+  if (const Result read = readTrips(program.files.HDR, location, trips); read.fault()) return read;
   int64_t underThisMoon = 0;
   for (const auto& [date, trip] : trips) {
     if (trip.month != month) continue;

@@ -15,6 +15,10 @@ namespace korv::analysis {
 
 // Every trip to `location` and the set's fish of its catches (the set's species; every month).
 Result readRatingHistory(AnalysisProgram& program, std::string_view location, RatingHistory& history);
+// The same of each of `locations`, read side by side by threads, each on files of its own
+// (this one on the program's): what each read came to, in the order of `locations`.
+std::vector<Result> readRatingHistories(AnalysisProgram& program, const std::vector<std::string>& locations,
+                                        std::vector<RatingHistory>& histories);
 
 struct PlanItem {
   std::string name;
