@@ -90,6 +90,8 @@ Result RecordFile::open(const std::filesystem::path& directory) {
   struct stat info {};
   if (::stat(path_.c_str(), &info) != 0) return finish(errorFromErrno(errno));
   if (!S_ISREG(info.st_mode)) return finish(ErrorCode::InvalidDataFile);
+  device_ = static_cast<uint64_t>(info.st_dev);
+  inode_ = static_cast<uint64_t>(info.st_ino);
   return finish(connect(path_.string(), info.st_size == 0));
 }
 
@@ -127,6 +129,7 @@ Result RecordFile::connect(const std::string& file, bool empty) {
 void RecordFile::close() {
   cursor_ = {};
   readingDepth_ = 0;
+  attachments_.clear();  // they go with the connection
   transactionRoute_.reset();
   ownRoute_.reset();
   if (db_ != nullptr) sqlite3_close_v2(db_);
@@ -211,6 +214,8 @@ Result RecordFile::changeKeys(const std::function<std::string()>& statements) {
   ownRoute_->statements.clear();
   ownRoute_->updates.clear();
   ownRoute_->idlePasses.clear();
+  // BEGIN would take the files attached for other transactions as well.
+  if (!detachAllBut({})) return finish(ErrorCode::FileLocked);
   registerFirstSchemaCollation(db_);  // indexes of the first schema name it
   // Each index is made from a sort of every record: SQLite sorts it by helper threads (as
   // many as it allows) while the keys are made, and by this thread alone afterwards.
@@ -338,6 +343,18 @@ Result RecordFile::kept(std::string_view sql, std::span<const KeptValue> paramet
 }
 
 RecordFile::Route& RecordFile::route() { return transactionRoute_ ? *transactionRoute_ : *ownRoute_; }
+
+bool RecordFile::detachAllBut(std::span<const Attachment> keep) {
+  for (auto it = attachments_.begin(); it != attachments_.end();) {
+    if (std::find(keep.begin(), keep.end(), *it) != keep.end()) {
+      ++it;
+      continue;
+    }
+    if (execute(db_, "DETACH DATABASE " + quoteIdentifier(it->schema)) != SQLITE_OK) return false;
+    it = attachments_.erase(it);
+  }
+  return true;
+}
 
 void RecordFile::routeThrough(sqlite3* connection, const std::string& schemaName) {
   endScan();

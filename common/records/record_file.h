@@ -305,6 +305,20 @@ class RecordFile {
   friend class Transaction;
   struct Route;
 
+  // A file attached to this file's connection by a transaction over several files, left
+  // attached for the next over the same files: an attach or a detach makes SQLite prepare
+  // every statement of the connection again. Known by the file as it was open then.
+  struct Attachment {
+    std::string schema;
+    std::filesystem::path path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const Attachment&) const = default;
+  };
+  Attachment attachmentAs(const std::string& schema) const { return {schema, path_, device_, inode_}; }
+  // Detaches every attachment but those in `keep`; false when one could not be.
+  bool detachAllBut(std::span<const Attachment> keep);
+
   Result changeKeys(const std::function<std::string()>& statements);
   Result rewriteNow(std::span<const FieldValue> where, std::span<const FieldValue> changes, RewriteCounts* counts, OnClash clash);
 
@@ -360,6 +374,9 @@ class RecordFile {
   int readingDepth_ = 0;
   std::unique_ptr<Route> ownRoute_;
   std::unique_ptr<Route> transactionRoute_;  // while a transaction hosted by another file carries this one's changes
+  std::vector<Attachment> attachments_;      // on this file's connection
+  uint64_t device_ = 0;                      // the file open now, as its path found it
+  uint64_t inode_ = 0;
   // A transaction carries this file's changes (on this file's connection or another's).
   bool inTransaction_ = false;
   bool keysToRebuild_ = false;

@@ -587,6 +587,43 @@ TEST_F(RecordFileTest, TransactionsAreAllOrNothingAcrossFiles) {
   EXPECT_TRUE(files.HDR.add());
 }
 
+// A transaction over the files an earlier one carried finds them attached still, but only as
+// they are open now: a file put in another's place and opened again is written, not the one
+// it replaced. A transaction over other files takes none of those left attached.
+TEST_F(RecordFileTest, TransactionsWriteTheFilesAsTheyAreOpenNow) {
+  auto addCatch = [&](const char* location) {
+    Transaction tx({&files.HDR, &files.DTL});
+    files.HDR.clear();
+    files.HDR.LOCATION = location;
+    files.DTL.clear();
+    files.DTL.LOCATION = location;
+    return tx.status() && files.HDR.add() && files.DTL.add() && tx.commit();
+  };
+  ASSERT_TRUE(addCatch("Erie"));
+  ASSERT_TRUE(addCatch("Huron"));  // through the attachment the first left
+  const std::filesystem::path catches = dir.path() / "DTLLOG.DAT";
+  EXPECT_EQ(testing::shellRows(catches, "SELECT count(*) FROM DTL"), std::vector<std::string>{"2"});
+
+  // Another log's (empty) catches put in place of these, and opened.
+  TempDir other;
+  other.createDataFiles();
+  {
+    DtlLogFile made;
+    ASSERT_TRUE(made.open(other.path()));
+  }
+  files.DTL.close();
+  std::filesystem::rename(other.path() / "DTLLOG.DAT", catches);
+  ASSERT_TRUE(files.DTL.open(dir.path()));
+  ASSERT_TRUE(addCatch("Ontario"));
+  EXPECT_EQ(testing::shellRows(catches, "SELECT LOCATION FROM DTL"), std::vector<std::string>{"Ontario"});
+
+  // The trips alone: the catches stay free for a transaction of their own meanwhile.
+  Transaction trips({&files.HDR});
+  ASSERT_TRUE(trips.status());
+  Transaction alone({&files.DTL});
+  EXPECT_TRUE(alone.status());
+}
+
 // Makes a directory read-only for this process, also for root (which permissions do not
 // bind): the immutable attribute where the file system has it.
 class ReadOnlyDirectory {

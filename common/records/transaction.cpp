@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "common/records/sqlite_statement.h"
 
 namespace korv {
@@ -30,22 +32,33 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
     file->endScan();
     standing_.push_back(file->saveState());
   }
-  host_ = files_.front()->db_;
+  RecordFile& host = *files_.front();
+  host_ = host.db_;
+  std::vector<RecordFile::Attachment> wanted;
+  for (size_t i = 1; i < files_.size(); ++i) wanted.push_back(files_[i]->attachmentAs("tx_" + std::string(files_[i]->layout().prefix)));
+  // BEGIN takes every file attached to the connection: those an earlier transaction left that
+  // this one does not carry (or that are open as another file now) are detached first.
+  if (!host.detachAllBut(wanted)) {
+    status_ = ErrorCode::FileLocked;
+    release();
+    return;
+  }
   for (size_t i = 1; i < files_.size(); ++i) {
-    RecordFile* file = files_[i];
-    const std::string schemaName = "tx_" + std::string(file->layout().prefix);
-    Statement attach = prepare(host_, "ATTACH DATABASE ?1 AS ?2");
-    attach.bindText(1, file->path().string());
-    attach.bindText(2, schemaName);
-    const int rc = attach.step();
-    if (rc != SQLITE_DONE) {
-      status_ = errorFromSqlite(rc);
-      release();
-      return;
+    const RecordFile::Attachment& attachment = wanted[i - 1];
+    if (std::find(host.attachments_.begin(), host.attachments_.end(), attachment) == host.attachments_.end()) {
+      Statement attach = prepare(host_, "ATTACH DATABASE ?1 AS ?2");
+      attach.bindText(1, files_[i]->path().string());
+      attach.bindText(2, attachment.schema);
+      const int rc = attach.step();
+      if (rc != SQLITE_DONE) {
+        status_ = errorFromSqlite(rc);
+        release();
+        return;
+      }
+      host.attachments_.push_back(attachment);
+      execute(host_, "PRAGMA " + quoteIdentifier(attachment.schema) + ".synchronous = FULL");
     }
-    attached_.push_back(schemaName);
-    execute(host_, "PRAGMA " + quoteIdentifier(schemaName) + ".synchronous = FULL");
-    file->routeThrough(host_, schemaName);
+    files_[i]->routeThrough(host_, attachment.schema);
   }
   const int rc = execute(host_, "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
@@ -88,11 +101,11 @@ void Transaction::rollback() {
   release();
 }
 
+// The files stay attached to the host's connection for the next transaction (detached by
+// one over other files, or when a file's keys are made anew).
 void Transaction::release() {
   for (RecordFile* file : files_) file->inTransaction_ = false;
   for (size_t i = 1; i < files_.size(); ++i) files_[i]->endRoute();
-  for (const auto& schemaName : attached_) execute(host_, "DETACH DATABASE " + quoteIdentifier(schemaName));
-  attached_.clear();
   files_.clear();
 }
 

@@ -3,8 +3,9 @@
 // commit(), or not at all when the transaction ends without it (or the program dies).
 // When it does not commit, each file's record in hand and position are as they were when
 // it began, so the user can simply try again. The first file's connection carries the
-// transaction; the others are attached to it for its duration (at most 10 of them), each
-// with full synchronous writes as on its own connection.
+// transaction; the others are attached to it (at most 10 of them), each with full
+// synchronous writes as on its own connection, and stay attached for the next transaction
+// over the same files.
 #pragma once
 
 #include <initializer_list>
@@ -38,7 +39,6 @@ class Transaction {
 
   std::vector<RecordFile*> files_;
   std::vector<RecordFile::SavedState> standing_;
-  std::vector<std::string> attached_;
   sqlite3* host_ = nullptr;
   bool active_ = false;
   Result status_;
