@@ -257,6 +257,9 @@ TEST(TextViewer, ALongFileIsCountedAsFarAsItIsViewed) {
 // A report of one enormous line is shown with memory for the window, not for the line:
 // under a limit on the program's data far below the line's size it is shown whole.
 TEST(TextViewer, OneEnormousLineTakesNoMoreMemoryThanTheWindow) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory passes any limit on the program's data";
+#endif
   korv::testing::TempDir dir;
   {
     std::ofstream out(dir.path() / "one.txt", std::ios::binary);
