@@ -20,8 +20,10 @@ int firstMonthToRead(int startMonth, int endMonth) {
   return startMonth;
 }
 
+bool everySpeciesInSet(const AnalysisGlobals& GLO) { return GLO.FISH == "ALL"; }
+
 bool speciesInSet(const AnalysisGlobals& GLO, std::string_view species) {
-  return GLO.FISH == "ALL" || sameKeyForm(species, GLO.FISH.str());
+  return everySpeciesInSet(GLO) || sameKeyForm(species, GLO.FISH.str());
 }
 
 bool catchInSet(const AnalysisGlobals& GLO, const DtlLogFile& DTL) {

@@ -26,5 +26,7 @@ bool patternInSet(const AnalysisGlobals& GLO, const PatternsFile& PAT);
 
 // The species given is the one analysed ("ALL": any).
 bool speciesInSet(const AnalysisGlobals& GLO, std::string_view species);
+// Every species is analysed: a pass need not read the catches' species to choose them.
+bool everySpeciesInSet(const AnalysisGlobals& GLO);
 
 }  // namespace korv::analysis
