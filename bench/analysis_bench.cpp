@@ -339,8 +339,9 @@ void ChartsOnePass(benchmark::State& state, CatchOrder order) {
 // --- The outlook: of the busiest location, and across every location ("A").
 
 void OutlookKorv(benchmark::State& state, std::vector<KeyCode> keys) {
-  const auto [location, catches] = busiestLocation();
-  Analysis a(bigLog());
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
+  Analysis a(log);
   a.program.GLO.LOCATION = location;
   a.program.GLO.FISH = "ALL";
   for (auto _ : state) {
@@ -363,10 +364,11 @@ constexpr const char* kOutlookAllSql =
     "ON c.location = h.LOCATION_KEYFORM AND c.DATE = h.DATE GROUP BY 1, 2, 3";
 
 void OutlookSqlite(benchmark::State& state, const char* sql) {
-  const auto [location, catches] = busiestLocation();
+  const auto log = logOf(state.range(0));
+  const auto [location, catches] = busiestLocation(log);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2((bigLog() / "DTLLOG.DAT").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
-  const std::string attach = "ATTACH '" + (bigLog() / "HDRLOG.DAT").string() + "' AS h";
+  if (sqlite3_open_v2((log / "DTLLOG.DAT").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
+  const std::string attach = "ATTACH '" + (log / "HDRLOG.DAT").string() + "' AS h";
   if (sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
@@ -390,7 +392,8 @@ struct LogSize {
   int terminalIterations;  // the same in a terminal, where every round is an Alt+S
 };
 constexpr LogSize kSummarySizes[] = {{"10K", 10'000, 0, 10}, {"100K", 100'000, 5, 5}, {"1M", 1'000'000, 3, 3}};
-constexpr LogSize kChartSizes[] = {{"10K", 10'000, 0, 0}, {"1M", 1'000'000, 3, 3}};
+constexpr LogSize kChartSizes[] = {{"10K", 10'000, 0, 0}, {"100K", 100'000, 0, 0}, {"1M", 1'000'000, 3, 3}};
+constexpr LogSize kOutlookSizes[] = {{"10K", 10'000, 0, 0}, {"100K", 100'000, 0, 0}, {"1M", 1'000'000, 0, 0}};
 constexpr std::pair<const char*, CatchOrder> kOrders[] = {
     {"record", CatchOrder::Record}, {"key", CatchOrder::Key}, {"time", CatchOrder::Time}};
 
@@ -420,6 +423,14 @@ const bool kAnalysesRegistered = [] {
       sized(benchmark::RegisterBenchmark(onePass.c_str(), ChartsOnePass, order), size, size.iterations);
     }
   }
+  // Outlook<size>: of the busiest location; OutlookAllLocations<size>: across every one ("A").
+  for (const LogSize& size : kOutlookSizes) {
+    const std::string one = "Outlook" + std::string(size.name) + "/", all = "OutlookAllLocations" + std::string(size.name) + "/";
+    sized(benchmark::RegisterBenchmark((one + "korv").c_str(), OutlookKorv, std::vector<KeyCode>{}), size, size.iterations);
+    sized(benchmark::RegisterBenchmark((one + "sqlite").c_str(), OutlookSqlite, kOutlookOneSql), size, size.iterations);
+    sized(benchmark::RegisterBenchmark((all + "korv").c_str(), OutlookKorv, std::vector<KeyCode>{'A'}), size, size.iterations);
+    sized(benchmark::RegisterBenchmark((all + "sqlite").c_str(), OutlookSqlite, kOutlookAllSql), size, size.iterations);
+  }
   return true;
 }();
 
@@ -429,10 +440,6 @@ BENCHMARK(ViewerSearchNearTheEndKorv)->Name("ViewerSearchNearEnd1M/korv")->Unit(
 BENCHMARK(ViewerGrep)->Name("ViewerSearchNearEnd1M/grep")->Unit(benchmark::kMillisecond);
 BENCHMARK(RareSpeciesPageKorv)->Name("RareSpeciesFirstPage1M/korv")->Unit(benchmark::kMillisecond);
 BENCHMARK(RareSpeciesPageSqlite)->Name("RareSpeciesFirstPage1M/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OutlookKorv, one, {})->Name("Outlook1M/korv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OutlookSqlite, one, kOutlookOneSql)->Name("Outlook1M/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OutlookKorv, all, {'A'})->Name("OutlookAllLocations1M/korv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OutlookSqlite, all, kOutlookAllSql)->Name("OutlookAllLocations1M/sqlite")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korv::analysis

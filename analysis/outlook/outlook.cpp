@@ -87,13 +87,20 @@ bool readLake(AnalysisProgram& program, const std::string& location, Lake& lake)
   return true;
 }
 
-std::vector<OutlookDay> outlookOf(const Lake& lake, const RatingHistory& history, DayNumber today) {
+// The moon's and the sun's places of the days looked at, each hour's worked out once for
+// every location the screen shows (the theories' work is most of an outlook's).
+struct SkyPlaces {
+  BodyPlaces moon = moonPlaces();
+  BodyPlaces sun = sunPlaces();
+};
+
+std::vector<OutlookDay> outlookOf(const Lake& lake, const RatingHistory& history, DayNumber today, SkyPlaces& sky) {
   std::vector<OutlookDay> days;
   for (DayNumber day = today; day < today + kDays; ++day) {
     OutlookDay d{.day = day, .moon = MOON_PHASE(day), .age = moonAge(day)};
     if (lake.position) {
-      d.solunar = solunarTimes(day, *lake.position, lake.clock);
-      d.sun = sunTimes(day, *lake.position, lake.clock);
+      d.solunar = solunarTimes(day, *lake.position, lake.clock, sky.moon);
+      d.sun = sunTimes(day, *lake.position, lake.clock, sky.sun);
     }
     d.rating = rateDay(history, monthOf(day), d.moon);
     d.why = ratingWhy(d.rating, monthOf(day), d.moon);
@@ -224,6 +231,7 @@ class OutlookScreen {
   Lake lake_;
   RatingHistory history_;
   std::vector<OutlookDay> days_;
+  SkyPlaces sky_;
 };
 
 void OutlookScreen::draw(Window& window, size_t at) {
@@ -323,7 +331,7 @@ void OutlookScreen::allLocations() {
       stopForFault(rt_, read[i]);
       return;
     }
-    for (OutlookDay& d : outlookOf(lakes[i], histories[i], rt_.today())) rows.push_back({locations[i], std::move(d)});
+    for (OutlookDay& d : outlookOf(lakes[i], histories[i], rt_.today(), sky_)) rows.push_back({locations[i], std::move(d)});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.day.rating.rated != b.day.rating.rated) return a.day.rating.rated;
@@ -383,7 +391,7 @@ void OutlookScreen::run() {
     stopForFault(rt_, read);
     return;
   }
-  days_ = outlookOf(lake_, history_, rt_.today());
+  days_ = outlookOf(lake_, history_, rt_.today(), sky_);
   HelpTopic help(rt_, "outlook");
   Window window(rt_.screen(), {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false});
   const bool cursor = rt_.screen().cursorVisible();

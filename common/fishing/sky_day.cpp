@@ -36,6 +36,12 @@ SkyPlace skyPlaceAt(double instant, const Position& at, const BodyPlace& place) 
   return skyPlace(ln_get_apparent_sidereal_time(julianDay(instant)) * 15, at, place.ra, place.dec, place.standard);
 }
 
+BodyPlace BodyPlaces::operator()(double instant) {
+  const auto known = known_.find(instant);
+  if (known != known_.end()) return known->second;
+  return known_.emplace(instant, theory_(instant)).first->second;
+}
+
 BodyCourse::BodyCourse(double from, double to, double spacing, const std::function<BodyPlace(double instant)>& place)
     : from_(from - 2 * spacing), spacing_(spacing) {
   for (double instant = from_; instant <= to + 3 * spacing; instant += spacing) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,20 @@ struct BodyPlace {
   double ra;  // degrees
   double dec;
   double standard;
+};
+
+// A body's places by the instant, each worked out by its theory once for whoever asks again:
+// a screen of many places' days (the outlook of every location) asks for the same hours at
+// each, and a body's place against the stars does not hang on where it is seen from.
+class BodyPlaces {
+ public:
+  using Theory = BodyPlace (*)(double instant);
+  explicit BodyPlaces(Theory theory) : theory_(theory) {}
+  BodyPlace operator()(double instant);
+
+ private:
+  Theory theory_;
+  std::map<double, BodyPlace> known_;
 };
 
 // A body's course from `from` to `to` (seconds since 1970): its place worked out by the full

@@ -41,9 +41,16 @@ BodyPlace moonPlace(double instant) {
 
 TimeValue localMinute(double instant) { return PlaceClock().minuteOf(instant); }
 
+BodyPlaces moonPlaces() { return BodyPlaces(moonPlace); }
+
 SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock) {
+  BodyPlaces moon = moonPlaces();
+  return solunarTimes(day, at, clock, moon);
+}
+
+SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock, BodyPlaces& places) {
   const double from = clock.midnight(day), to = clock.midnight(day + 1);
-  const BodyCourse course(from, to, kCourseSpacing, moonPlace);
+  const BodyCourse course(from, to, kCourseSpacing, [&places](double instant) { return places(instant); });
   const SkyDay moon(from, to, kStep, [&](double instant) { return skyPlaceAt(instant, at, course.at(instant)); });
   const auto timeOf = [&clock](const std::optional<double>& instant) { return instant ? clock.minuteOf(*instant) : 0; };
   return {.majorHigh = timeOf(moon.first(SkyDay::pastUpperMeridian)),

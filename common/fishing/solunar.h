@@ -7,6 +7,7 @@
 
 #include "common/fishing/coordinates.h"
 #include "common/fishing/place_clock.h"
+#include "common/fishing/sky_day.h"
 #include "common/values/dates.h"
 #include "common/values/times.h"
 
@@ -23,6 +24,9 @@ struct SolunarTimes {
 };
 
 SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock = PlaceClock());
+// The same with the moon's places taken from (and left in) `moon`, made by moonPlaces().
+SolunarTimes solunarTimes(DayNumber day, const Position& at, const PlaceClock& clock, BodyPlaces& moon);
+BodyPlaces moonPlaces();
 
 // The time of day of an instant (seconds since 1970) on the computer's clock, to the nearest
 // minute within its day: the last half minute stays 11:59 PM.

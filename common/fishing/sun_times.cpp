@@ -26,9 +26,16 @@ BodyPlace sunPlace(double instant) {
 
 }  // namespace
 
+BodyPlaces sunPlaces() { return BodyPlaces(sunPlace); }
+
 SunTimes sunTimes(DayNumber day, const Position& at, const PlaceClock& clock) {
+  BodyPlaces sun = sunPlaces();
+  return sunTimes(day, at, clock, sun);
+}
+
+SunTimes sunTimes(DayNumber day, const Position& at, const PlaceClock& clock, BodyPlaces& places) {
   const double from = clock.midnight(day), to = clock.midnight(day + 1);
-  const BodyCourse course(from, to, kCourseSpacing, sunPlace);
+  const BodyCourse course(from, to, kCourseSpacing, [&places](double instant) { return places(instant); });
   const SkyDay sun(from, to, kStep, [&](double instant) { return skyPlaceAt(instant, at, course.at(instant)); });
   const auto timeOf = [&clock](const std::optional<double>& instant) { return instant ? clock.minuteOf(*instant) : 0; };
   return {.rise = timeOf(sun.first(SkyDay::risen)), .set = timeOf(sun.first(SkyDay::set))};

@@ -5,6 +5,7 @@
 
 #include "common/fishing/coordinates.h"
 #include "common/fishing/place_clock.h"
+#include "common/fishing/sky_day.h"
 #include "common/values/dates.h"
 #include "common/values/times.h"
 
@@ -16,5 +17,8 @@ struct SunTimes {
 };
 
 SunTimes sunTimes(DayNumber day, const Position& at, const PlaceClock& clock = PlaceClock());
+// The same with the sun's places taken from (and left in) `sun`, made by sunPlaces().
+SunTimes sunTimes(DayNumber day, const Position& at, const PlaceClock& clock, BodyPlaces& sun);
+BodyPlaces sunPlaces();
 
 }  // namespace korv
