@@ -251,5 +251,25 @@ TEST_F(SolunarTest, AnEventIsRoundedToItsMinuteWithinItsDay) {
   EXPECT_EQ(localMinute(midnight), timeValue(0, 0));
 }
 
+// Places of the moon and the sun remembered across days and places (as the outlook of every
+// location keeps them) give every time as worked out afresh.
+TEST_F(SolunarTest, RememberedPlacesGiveTheSameTimes) {
+  zone("CST6CDT,M3.2.0,M11.1.0");
+  BodyPlaces moon = moonPlaces();
+  BodyPlaces sun = sunPlaces();
+  for (const Position& at : {Position{32.78, -96.80}, Position{44.5, -73.3}}) {
+    for (DayNumber day = dayNumber(2024, 3, 8); day < dayNumber(2024, 3, 12); ++day) {  // across the clocks' change
+      const SolunarTimes shared = solunarTimes(day, at, PlaceClock(), moon), fresh = solunarTimes(day, at);
+      EXPECT_EQ(shared.majorHigh, fresh.majorHigh);
+      EXPECT_EQ(shared.minorHigh, fresh.minorHigh);
+      EXPECT_EQ(shared.majorLow, fresh.majorLow);
+      EXPECT_EQ(shared.minorLow, fresh.minorLow);
+      const SunTimes sharedSun = sunTimes(day, at, PlaceClock(), sun), freshSun = sunTimes(day, at);
+      EXPECT_EQ(sharedSun.rise, freshSun.rise);
+      EXPECT_EQ(sharedSun.set, freshSun.set);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korv
