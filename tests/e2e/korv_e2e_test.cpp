@@ -110,7 +110,7 @@ TEST_F(KorvEndToEnd, MissingFileStopsWithEnterRepeatingAndEscEnding) {
   EXPECT_TRUE(terminal.everShowed("OPENING FILE: location"));
   EXPECT_FALSE(terminal.everShowed("OPENING FILE: hdrlog"));
   for (int i = 0; i < 2; ++i) {
-    terminal.press("\r");
+    terminal.send("\r");  // the stop comes again as it was: nothing on the screen changes to wait for
     EXPECT_FALSE(terminal.waitForExit(400));
     EXPECT_TRUE(terminal.waitForText("hotels: FILE NOT FOUND"));
   }
