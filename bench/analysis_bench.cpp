@@ -391,7 +391,7 @@ struct LogSize {
   int iterations;          // 0: as many as the library likes
   int terminalIterations;  // the same in a terminal, where every round is an Alt+S
 };
-constexpr LogSize kSummarySizes[] = {{"10K", 10'000, 0, 10}, {"100K", 100'000, 5, 5}, {"1M", 1'000'000, 3, 3}};
+constexpr LogSize kSummarySizes[] = {{"10K", 10'000, 0, 10}, {"100K", 100'000, 0, 5}, {"1M", 1'000'000, 3, 3}};
 constexpr LogSize kChartSizes[] = {{"10K", 10'000, 0, 0}, {"100K", 100'000, 0, 0}, {"1M", 1'000'000, 3, 3}};
 constexpr LogSize kOutlookSizes[] = {{"10K", 10'000, 0, 0}, {"100K", 100'000, 0, 0}, {"1M", 1'000'000, 0, 0}};
 constexpr std::pair<const char*, CatchOrder> kOrders[] = {
