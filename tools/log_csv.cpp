@@ -413,11 +413,11 @@ Problem readRecords(CsvReader& reader, const Layout& layout, const RowShape& sha
     handOverBatch();
     return why;
   };
+  const auto line = [&] { return shape.where + " line " + std::to_string(reader.rowLine()); };  // of the row read last
   while (reader.next(row)) {
-    const std::string line = shape.where + " line " + std::to_string(reader.rowLine());
     for (std::string& value : row) encoding.decode(value);
     if (row.size() != shape.expected) {
-      return fault(Problem(line + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(shape.expected) +
+      return fault(Problem(line() + ": " + std::to_string(row.size()) + " values where there are " + std::to_string(shape.expected) +
                            " fields"));
     }
     record.clear();
@@ -428,23 +428,23 @@ Problem readRecords(CsvReader& reader, const Layout& layout, const RowShape& sha
       const std::string& name = shape.names[static_cast<size_t>(f)];
       if (const Quantity quantity = shape.metric[static_cast<size_t>(f)]; quantity != Quantity::None) {
         const std::optional<std::string> stored = storedFigure(record.field(f), quantity, text);
-        if (!stored) return fault(Problem(line + ", " + name + ": not a number"));
+        if (!stored) return fault(Problem(line() + ", " + name + ": not a number"));
         text = *stored;
       }
-      if (auto why = importValue(record, f, text)) return fault(Problem(line + ", " + name + ": " + why.message()));
+      if (auto why = importValue(record, f, text)) return fault(Problem(line() + ", " + name + ": " + why.message()));
     }
     if (layout.memo.size > 0) {
-      if (auto why = unkeepableCharacter(row.back())) return fault(Problem(line + ", " + shape.names.back() + ": " + why.message()));
+      if (auto why = unkeepableCharacter(row.back())) return fault(Problem(line() + ", " + shape.names.back() + ": " + why.message()));
       const std::string memo = utf8::composed(row.back());
       if (static_cast<int>(utf8::length(memo)) > layout.memo.size)
-        return fault(Problem(line + ", " + shape.names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters"));
+        return fault(Problem(line() + ", " + shape.names.back() + ": longer than " + std::to_string(layout.memo.size) + " characters"));
       record.setMemo(memo);
     }
     batch.records.emplace_back(record.bytes(), record.memo());
     batch.lines.push_back(reader.rowLine());
     if (batch.lines.size() == kBatch && !handOverBatch()) return {};  // the writer stopped: its fault is told
   }
-  if (reader.failed()) return fault(Problem(shape.where + " line " + std::to_string(reader.rowLine()) + ": " + reader.why()));
+  if (reader.failed()) return fault(Problem(line() + ": " + reader.why()));
   if (!batch.lines.empty()) handOverBatch();
   return {};
 }
@@ -564,45 +564,36 @@ Problem loadFiles(DataFiles& files, const fs::path& csvDirectory, const std::fun
     totalBytes += sizes.back();
   }
   std::atomic<bool> stop{false};
-  const auto load = [&](FileLoad& l, const std::function<bool(int64_t)>& hear) {
-    l.error = importFile(*l.file, csvDirectory / csvName(*l.file), l.added, l.windows1252, [&](int64_t bytes) {
-      if (stop) {
-        l.stopped = true;
-        return false;
-      }
-      if (hear(bytes)) return true;
-      stop = true;
-      return false;
-    });
-    if (l.error) stop = true;
-  };
-  std::atomic<int64_t> othersRead{0};  // bytes the other thread has read so far
-  std::thread others([&] {
+  // Loads, in the log's order, the files of one side (those whose commits keep the catch
+  // totals, or the others), keeping the bytes they have read in `read`; `goOn` may stop them.
+  const auto keepsTotals = [&](const FileLoad& l) { return l.file == &files.DTL || l.file == &files.HDR; };
+  const auto loadSide = [&](bool totalsSide, std::atomic<int64_t>& read, const std::function<bool()>& goOn) {
     int64_t before = 0;
     for (size_t i = 0; i < loads.size(); ++i) {
-      if (loads[i].file == &files.DTL || loads[i].file == &files.HDR) continue;
+      FileLoad& l = loads[i];
+      if (keepsTotals(l) != totalsSide) continue;
       if (stop) {
-        loads[i].stopped = true;
+        l.stopped = true;
         continue;
       }
-      load(loads[i], [&](int64_t bytes) {
-        othersRead = before + bytes;
-        return true;
+      l.error = importFile(*l.file, csvDirectory / csvName(*l.file), l.added, l.windows1252, [&](int64_t bytes) {
+        read = before + bytes;
+        if (stop) {
+          l.stopped = true;
+          return false;
+        }
+        if (goOn()) return true;
+        stop = true;
+        return false;
       });
+      if (l.error) stop = true;
       before += sizes[i];
-      othersRead = before;
+      read = before;
     }
-  });
-  int64_t mineRead = 0;  // bytes of the files this thread has loaded
-  for (size_t i = 0; i < loads.size(); ++i) {
-    if (loads[i].file != &files.DTL && loads[i].file != &files.HDR) continue;
-    if (stop) {
-      loads[i].stopped = true;
-      continue;
-    }
-    load(loads[i], [&](int64_t bytes) { return !progress || progress(othersRead + mineRead + bytes, totalBytes); });
-    mineRead += sizes[i];
-  }
+  };
+  std::atomic<int64_t> othersRead{0}, mineRead{0};
+  std::thread others([&] { loadSide(false, othersRead, [] { return true; }); });
+  loadSide(true, mineRead, [&] { return !progress || progress(othersRead + mineRead, totalBytes); });
   others.join();
   for (const FileLoad& l : loads) {
     if (l.error && !l.stopped) return l.error;
