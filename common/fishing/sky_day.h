@@ -50,8 +50,8 @@ class BodyPlaces {
 // A body's course from `from` to `to` (seconds since 1970): its place worked out by the full
 // theory every `spacing` seconds (and two beyond each end) and taken between them by the cubic
 // through the four nearest. A place bends so little within hours that the cubic through the
-// moon's hourly places stays within 0.0002" of the theory (the sun's, three-hourly, within
-// 0.03"), for a sixth of the theory's work over a day's looks.
+// moon's six-hourly places stays within 0.1" of the theory (the sun's, half-daily, within
+// 0.03"): a day's looks cost the theory's work of a few places.
 class BodyCourse {
  public:
   BodyCourse(double from, double to, double spacing, const std::function<BodyPlace(double instant)>& place);

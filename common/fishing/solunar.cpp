@@ -4,6 +4,8 @@
 
 #include <libnova/lunar.h>
 #include <libnova/precession.h>
+#include <libnova/transform.h>
+#include <libnova/utility.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,9 @@ constexpr double kEarthRadiusKm = 6378.14;
 constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: 0.0005° of the full theory at a fiftieth of its cost
 constexpr double kStep = 600;              // seconds between looks: the moon's hour angle turns 2.4° in them
 
-constexpr double kCourseSpacing = 3600;  // seconds between the theory's places of the moon
+// Seconds between the theory's places of the moon: the cubic through six-hourly places stays
+// within 0.1" of the theory, a two-hundredth of what the series left out costs (18").
+constexpr double kCourseSpacing = 6 * 3600;
 
 // Where the moon stands against the stars at an instant (the library's lunar theory), with the
 // altitude at which its upper limb touches the horizon (refraction and its parallax: 0.7275 of
@@ -29,11 +33,19 @@ BodyPlace moonPlace(double instant) {
   // The lunar theory gives the moon against the equinox of J2000; the sidereal time is of the
   // date's equinox, which has moved on since (about 80 s of hour angle by 2025): precessed
   // to the date, the two are set against each other.
+  // One sum of the series gives both the direction and the distance (the library's own
+  // equatorial and distance calls each sum it again): its ecliptic longitude and latitude
+  // are taken from the rectangular place as the library takes them.
+  ln_rect_posn geocentric{};
+  ln_get_lunar_geo_posn(julian, &geocentric, kSeriesPrecision);
+  const double X = geocentric.X, Y = geocentric.Y, Z = geocentric.Z;
+  ln_lnlat_posn ecliptic{ln_range_degrees(ln_rad_to_deg(std::atan2(Y, X))), ln_rad_to_deg(std::atan2(Z, std::sqrt((X * X) + (Y * Y))))};
   ln_equ_posn j2000{};
-  ln_get_lunar_equ_coords_prec(julian, &j2000, kSeriesPrecision);
+  ln_get_equ_from_ecl(&ecliptic, julian, &j2000);
   ln_equ_posn equatorial{};
   ln_get_equ_prec2(&j2000, JD2000, julian, &equatorial);
-  const double parallax = std::asin(kEarthRadiusKm / ln_get_lunar_earth_dist(julian)) / kRadiansPerDegree;
+  const double distance = std::sqrt((X * X) + (Y * Y) + (Z * Z));
+  const double parallax = std::asin(kEarthRadiusKm / distance) / kRadiansPerDegree;
   return {equatorial.ra, equatorial.dec, 0.7275 * parallax - 34.0 / 60};
 }
 
