@@ -87,24 +87,32 @@ bool readLake(AnalysisProgram& program, const std::string& location, Lake& lake)
   return true;
 }
 
-// The moon's and the sun's places of the days looked at, each hour's worked out once for
-// every location the screen shows (the theories' work is most of an outlook's).
+// The moon's and the sun's places of the days looked at, each worked out once for every day
+// that asks (neighbouring days share the places around their midnight).
 struct SkyPlaces {
   BodyPlaces moon = moonPlaces();
   BodyPlaces sun = sunPlaces();
 };
 
-std::vector<OutlookDay> outlookOf(const Lake& lake, const RatingHistory& history, DayNumber today, SkyPlaces& sky) {
+// The days from today with their moon and their rating from the history.
+std::vector<OutlookDay> ratedDays(const RatingHistory& history, DayNumber today) {
   std::vector<OutlookDay> days;
   for (DayNumber day = today; day < today + kDays; ++day) {
     OutlookDay d{.day = day, .moon = MOON_PHASE(day), .age = moonAge(day)};
-    if (lake.position) {
-      d.solunar = solunarTimes(day, *lake.position, lake.clock, sky.moon);
-      d.sun = sunTimes(day, *lake.position, lake.clock, sky.sun);
-    }
     d.rating = rateDay(history, monthOf(day), d.moon);
     d.why = ratingWhy(d.rating, monthOf(day), d.moon);
     days.push_back(std::move(d));
+  }
+  return days;
+}
+
+// The same with their solunar periods and sun at the lake, where it has a position.
+std::vector<OutlookDay> outlookOf(const Lake& lake, const RatingHistory& history, DayNumber today, SkyPlaces& sky) {
+  std::vector<OutlookDay> days = ratedDays(history, today);
+  if (!lake.position) return days;
+  for (OutlookDay& d : days) {
+    d.solunar = solunarTimes(d.day, *lake.position, lake.clock, sky.moon);
+    d.sun = sunTimes(d.day, *lake.position, lake.clock, sky.sun);
   }
   return days;
 }
@@ -231,7 +239,6 @@ class OutlookScreen {
   Lake lake_;
   RatingHistory history_;
   std::vector<OutlookDay> days_;
-  SkyPlaces sky_;
 };
 
 void OutlookScreen::draw(Window& window, size_t at) {
@@ -320,10 +327,6 @@ void OutlookScreen::allLocations() {
     while (read.next()) locations.emplace_back(LOC.NAME.clip());
     if (!noFault(rt_, LOC, read.status())) return;
   }
-  std::vector<Lake> lakes(locations.size());
-  for (size_t i = 0; i < locations.size(); ++i) {
-    if (!readLake(p_, locations[i], lakes[i])) return;
-  }
   std::vector<RatingHistory> histories;
   const std::vector<Result> read = readRatingHistories(p_, locations, histories);
   for (size_t i = 0; i < locations.size(); ++i) {
@@ -331,7 +334,8 @@ void OutlookScreen::allLocations() {
       stopForFault(rt_, read[i]);
       return;
     }
-    for (OutlookDay& d : outlookOf(lakes[i], histories[i], rt_.today(), sky_)) rows.push_back({locations[i], std::move(d)});
+    // The ranking shows and prints no times of the sky, so none are worked out for it.
+    for (OutlookDay& d : ratedDays(histories[i], rt_.today())) rows.push_back({locations[i], std::move(d)});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.day.rating.rated != b.day.rating.rated) return a.day.rating.rated;
@@ -391,7 +395,8 @@ void OutlookScreen::run() {
     stopForFault(rt_, read);
     return;
   }
-  days_ = outlookOf(lake_, history_, rt_.today(), sky_);
+  SkyPlaces sky;
+  days_ = outlookOf(lake_, history_, rt_.today(), sky);
   HelpTopic help(rt_, "outlook");
   Window window(rt_.screen(), {.row = 1, .col = 1, .rows = 24, .cols = 80, .inside = kInside, .frameAttr = kInside, .shadow = false});
   const bool cursor = rt_.screen().cursorVisible();
