@@ -165,6 +165,7 @@ std::string dayText(const std::string& stored) { return formatDate(static_cast<D
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const fs::path& path) {
+    setUpSqlite();
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
       sqlite3_close_v2(db_);
       db_ = nullptr;
@@ -388,6 +389,7 @@ std::vector<Question> questionsAboutTheLog() {
 // Asks on a connection of its own, with the files the question names attached read-only
 // (SQLite attaches ten at most).
 std::vector<CheckFinding> ask(const Question& question, const std::map<std::string, fs::path>& paths) {
+  setUpSqlite();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);

@@ -102,6 +102,7 @@ Result RecordFile::openScratch() {
 }
 
 Result RecordFile::connect(const std::string& file, bool empty) {
+  setUpSqlite();
   const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const Result error = errorFromSqlite(rc);

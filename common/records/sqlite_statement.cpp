@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <mutex>
 
 #include "common/records/key_form.h"
 
@@ -82,6 +83,13 @@ std::string quoteIdentifier(std::string_view name) {
   }
   out += '"';
   return out;
+}
+
+void setUpSqlite() {
+  // The settings hold only before SQLite's first use in the process; a later call is refused
+  // by SQLite and changes nothing, so it is made once.
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 namespace {

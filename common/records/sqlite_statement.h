@@ -18,6 +18,11 @@ namespace korv {
 // A value bound to or read from SQL: integers, reals, or UTF-8 text.
 using SqlValue = std::variant<int64_t, double, std::string>;
 
+// SQLite set up for the process before its first connection; every opening calls it first.
+// It keeps no statistics of its memory: those take one lock of the whole process at every
+// allocation, which threads reading files side by side would queue on.
+void setUpSqlite();
+
 Result errorFromSqlite(int resultCode);
 // The same for a failure of connection `db`: a failed read or write of the file is said in
 // the system's own words ("File too large", "No space left on device") when it gives them.
