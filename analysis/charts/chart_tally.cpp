@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "common/records/key_form.h"
 #include "common/values/numbers.h"
@@ -81,6 +82,12 @@ std::vector<Bar> Chart::barsFor(ChartMeasure measure) const {
     });
   }
   return shown;
+}
+
+int64_t ChartTally::PerCatch::trips() const {
+  std::vector<DayNumber> days = tripDays;
+  std::sort(days.begin(), days.end());
+  return std::unique(days.begin(), days.end()) - days.begin();
 }
 
 int ChartTally::bandDegrees() const { return units_ == Units::Metric ? 3 : 5; }
@@ -185,7 +192,7 @@ void ChartTally::addCatch(const ChartCatch& c) {
   for (PerCatch* condition : {&bandOf(c.waterTemp), &skyOf(c.sky)}) {
     condition->fish += c.fish;
     if (condition->lastTrip == c.day) continue;
-    condition->trips.insert(c.day);
+    condition->tripDays.push_back(c.day);
     condition->lastTrip = c.day;
   }
   if (lastYearFish_ != nullptr) *lastYearFish_ += c.fish;
@@ -258,7 +265,7 @@ std::vector<Chart> ChartTally::charts() const {
       const auto caught = byBand_.find(band);
       const bool any = caught != byBand_.end();
       water.bars.push_back({bandLabel(band), any ? caught->second.fish : 0,
-                            (any ? static_cast<int64_t>(caught->second.trips.size()) : 0) + countOf(idleByBand, band)});
+                            (any ? caught->second.trips() : 0) + countOf(idleByBand, band)});
     }
   }
   const auto blankBand = byBand_.find(kNotRecordedBand);
@@ -266,7 +273,7 @@ std::vector<Chart> ChartTally::charts() const {
   if (blankBand != byBand_.end() || idleBlank > 0) {
     const bool any = blankBand != byBand_.end();
     water.bars.push_back(
-        {kNotRecorded, any ? blankBand->second.fish : 0, (any ? static_cast<int64_t>(blankBand->second.trips.size()) : 0) + idleBlank});
+        {kNotRecorded, any ? blankBand->second.fish : 0, (any ? blankBand->second.trips() : 0) + idleBlank});
   }
   charts.push_back(std::move(water));
 
@@ -274,7 +281,7 @@ std::vector<Chart> ChartTally::charts() const {
   Chart sky{"SKY", "Sky", caughtUnder, {}, true};
   std::map<std::string, Bar> skies;
   for (const auto& [form, condition] : bySky_) {
-    skies[form] = {skyLabels.at(form), condition.fish, static_cast<int64_t>(condition.trips.size())};
+    skies[form] = {skyLabels.at(form), condition.fish, condition.trips()};
   }
   for (const auto& [form, trips] : idleBySky) {
     Bar& bar = skies[form];

@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -105,8 +104,11 @@ class ChartTally {
   struct PerCatch {
     std::string label;  // a band's; a sky's is its spelling on most catches (skyLabels)
     int64_t fish = 0;
-    std::set<DayNumber> trips;
-    std::optional<DayNumber> lastTrip;  // the trip last put in `trips`
+    // The trip of each run of its catches; a trip comes again where another condition's
+    // catches came between (a set would cost an allocation a trip).
+    std::vector<DayNumber> tripDays;
+    std::optional<DayNumber> lastTrip;  // the trip last put in `tripDays`
+    int64_t trips() const;              // how many trips, each once
   };
   // The last text looked up in a tally and what it led to: a trip's catches come one after
   // another and mostly share its moon, sky and water, so most look-ups end here.
