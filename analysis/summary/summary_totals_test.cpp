@@ -241,6 +241,12 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
          addCatch("Erie", trips[5].second + 1);
          addCatch("Erie", trips[5].second + 1);
        }},
+      {"many catches added to a month at once",
+       [&] {
+         Transaction adding({&DTL});
+         for (int c = 0; c < 60; ++c) addCatch("Erie", trips[16].second);
+         ASSERT_TRUE(adding.commit());
+       }},
       {"moons set from the sqlite3 shell",
        [&] { testing::shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
       {"skies set from the sqlite3 shell",

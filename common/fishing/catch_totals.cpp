@@ -85,20 +85,33 @@ Result forEachAddedWithMoon(DtlLogFile& DTL, const std::string& form, int month,
   return read ? looked : read;
 }
 
-// The tallies of a month whose catches were only added to since: its stored rows of the
-// species added, with the catches added.
+// Rows looked up one by one at most, for the catches added to a month; beyond, the month's
+// rows of their species are read in one pass each.
+constexpr size_t kRowsLookedUp = 256;
+
+// The tallies of a month whose catches were only added to since, with the stored rows they
+// rest on: the catches added, merged with the stored rows of the same keys (a row's figures
+// are those of its key's catches alone; the rows of the month the catches do not touch stay
+// as they are, neither read nor written).
 Result tallyAdded(DtlLogFile& DTL, const std::string& form, int month, MonthTallies& tallies, StoredRows& stored, bool& listed) {
-  std::set<std::string> species;
-  if (Result read = forEachAdded(
-          DTL, form, month, [&] { species.emplace(DTL.SPECIES.clip()); }, listed);
+  MonthTallies added;
+  if (Result read = forEachAddedWithMoon(
+          DTL, form, month, [&](std::string_view moon) { added.add(DTL, moon); }, listed);
       !read || !listed)
     return read;
-  for (const std::string& s : species) {
-    if (Result read = totals::readMonthRows(DTL, form, month, &s, stored); !read) return read;
+  const StoredRows touched = added.rows(form, month);
+  if (touched.size() <= kRowsLookedUp) {
+    if (Result read = totals::readRowsAt(DTL, touched, stored); !read) return read;
+  } else {
+    std::set<std::string> species;
+    for (const totals::StoredRow& row : touched) species.insert(totals::speciesOf(row));
+    for (const std::string& s : species) {
+      if (Result read = totals::readMonthRows(DTL, form, month, &s, stored); !read) return read;
+    }
   }
   tallies.addStored(stored);
-  return forEachAddedWithMoon(
-      DTL, form, month, [&](std::string_view moon) { tallies.add(DTL, moon); }, listed);
+  tallies.merge(added);
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -601,7 +614,7 @@ Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) 
     for (const LocationMonths& l : locations) {
       for (const auto& [month, worked] : l.months) {
         StoredRows kept;
-        if (Result read = totals::readMonthRows(DTL, l.form, month, nullptr, kept); !read) return read;
+        if (Result readRows = totals::readMonthRows(DTL, l.form, month, nullptr, kept); !readRows) return readRows;
         if (all[l.form].at(month) == kAddedTo) {
           MonthTallies stored;
           stored.addStored(kept);

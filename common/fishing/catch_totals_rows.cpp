@@ -84,11 +84,13 @@ std::string replaceSqlOf(int table) {
   return "INSERT OR REPLACE INTO @." + std::string(kNames[table]) + " VALUES(" +
          numbered(1, kColumns[table], ", ", [](int i) { return "?" + std::to_string(i); }) + ")";
 }
-std::string deleteSqlOf(int table) {
-  return "DELETE FROM @." + std::string(kNames[table]) + " WHERE " + numbered(0, kKeyColumns[table], " AND ", [table](int i) {
-           return std::string(kKeyNames[table][i]) + " = ?" + std::to_string(i + 1);
-         });
+// " WHERE" and the row's key, its columns bound in order.
+std::string keyWhereOf(int table) {
+  return " WHERE " + numbered(0, kKeyColumns[table], " AND ",
+                              [table](int i) { return std::string(kKeyNames[table][i]) + " = ?" + std::to_string(i + 1); });
 }
+std::string deleteSqlOf(int table) { return "DELETE FROM @." + std::string(kNames[table]) + keyWhereOf(table); }
+std::string rowSqlOf(int table) { return "SELECT * FROM @." + std::string(kNames[table]) + keyWhereOf(table); }
 std::string monthRowsSqlOf(int table, bool oneSpecies) {
   return "SELECT * FROM @." + std::string(kNames[table]) + " WHERE LOCATION_KEYFORM = ?1 AND KIND IN ('T', 'A', 'M', 'B') AND MONTH = ?2" +
          (oneSpecies ? " AND SPECIES = ?3" : "");
@@ -96,13 +98,15 @@ std::string monthRowsSqlOf(int table, bool oneSpecies) {
 
 // The statements of each table, made once.
 struct TableSql {
-  std::string replace, remove, month, monthOfSpecies, ofKind;
+  std::string replace, remove, row, month, monthOfSpecies, ofKind;
 };
 const TableSql& sqlOf(Table t) {
   static const std::array<TableSql, 3> kSql = [] {
     std::array<TableSql, 3> all;
     for (int table = 0; table < 3; ++table) {
-      all[static_cast<size_t>(table)] = {replaceSqlOf(table), deleteSqlOf(table), monthRowsSqlOf(table, false), monthRowsSqlOf(table, true),
+      all[static_cast<size_t>(table)] = {replaceSqlOf(table),           deleteSqlOf(table),
+                                         rowSqlOf(table),               monthRowsSqlOf(table, false),
+                                         monthRowsSqlOf(table, true),
                                          "SELECT * FROM @." + std::string(kNames[table]) + " WHERE LOCATION_KEYFORM = ?1 AND KIND = ?2"};
     }
     return all;
@@ -343,6 +347,19 @@ Result readMonthRows(DtlLogFile& DTL, const std::string& form, int month, const 
   for (const Table table : kTables) {
     Result read = DTL.kept(species != nullptr ? sqlOf(table).monthOfSpecies : sqlOf(table).month, at, [&](const KeptRow& row) {
       rows.push_back({table, columnsOf(row, table)});
+      return true;
+    });
+    if (!read) return read;
+  }
+  return {};
+}
+
+Result readRowsAt(DtlLogFile& DTL, const StoredRows& keys, StoredRows& rows) {
+  for (const StoredRow& key : keys) {
+    const int count = kKeyColumns[static_cast<int>(key.table)];
+    const std::span<const KeptValue> at(key.values.data(), static_cast<size_t>(count));
+    Result read = DTL.kept(sqlOf(key.table).row, at, [&](const KeptRow& row) {
+      rows.push_back({key.table, columnsOf(row, key.table)});
       return true;
     });
     if (!read) return read;

@@ -43,6 +43,8 @@ void mergeStoredRow(const StoredRow& row, const SpeciesFilter& ofSpecies, Summar
 
 // The stored rows of a month, of every species or of one.
 Result readMonthRows(DtlLogFile& DTL, const std::string& form, int month, const std::string* species, StoredRows& rows);
+// The stored rows with the keys of `keys` (the rows of a tally, say), those there are.
+Result readRowsAt(DtlLogFile& DTL, const StoredRows& keys, StoredRows& rows);
 // The rows of some months of one kind merged into figures, as a summary reads them: one
 // statement a table over the location's rows of the kind.
 Result mergeMonths(DtlLogFile& DTL, const std::string& form, const std::set<int>& months, const SpeciesFilter& ofSpecies,
