@@ -217,19 +217,10 @@ SummaryConditions conditionsFrom(const Row& r) {
   return c;
 }
 
-// The figure of `key`, made when it is not there yet: looked up without a copy of the key (a
-// summary merges thousands of stored rows into a few hundred figures).
-template <typename Map>
-typename Map::mapped_type& entryOf(Map& map, std::string_view key) {
-  auto at = map.find(key);
-  if (at == map.end()) at = map.emplace(std::string(key), typename Map::mapped_type{}).first;
-  return at->second;
-}
-
 template <typename Row>
 SummaryGroup& groupOf(const Row& r, int groupColumn, int hourColumn, Figures& f) {
   if (f.kind == SummaryKind::Time) return f.hours[static_cast<int>(r.integer(hourColumn))];
-  return entryOf(f.values, r.text(groupColumn));
+  return figureOf(f.values, r.text(groupColumn));
 }
 
 template <typename Row>
@@ -239,15 +230,15 @@ void mergeTotals(const Row& r, std::string_view species, Figures& f) {
   const SummaryRow row = rowFrom(r);
   if (part == kGroupPart) {
     SummaryGroup& group = groupOf(r, kGroup, kHour, f);
-    entryOf(group.rows, time ? std::string_view() : species).merge(row);
+    figureOf(group.rows, time ? std::string_view() : species).merge(row);
     group.conditions.merge(conditionsFrom(r));
     if (!time) group.fish += row.fish;
     if (f.entries == 0 || row.firstDate < f.from) f.from = row.firstDate;
     if (f.entries == 0 || row.lastDate > f.to) f.to = row.lastDate;
     f.entries += row.occurrences;
-    entryOf(f.species, species).merge(row);
+    figureOf(f.species, species).merge(row);
   } else if (part == kColourPart) {
-    entryOf(entryOf(f.values, r.text(kGroup)).colourRows, r.text(kDetail)).merge(row);
+    figureOf(figureOf(f.values, r.text(kGroup)).colourRows, r.text(kDetail)).merge(row);
   } else {
     f.areasByHour[{static_cast<int>(r.integer(kHour)), std::string(r.text(kGroup))}].merge(row);
   }
@@ -259,8 +250,8 @@ void mergeTexts(const Row& r, std::string_view species, Figures& f) {
   const std::string_view facet = r.text(kFacet);
   const std::string_view text = r.text(kText);
   const int64_t fish = r.integer(kTextFish);
-  if (facet == kSkyFacet) entryOf(c.sky, text) += fish;
-  if (facet == kColourFacet) entryOf(c.colour, text) += fish;
+  if (facet == kSkyFacet) figureOf(c.sky, text) += fish;
+  if (facet == kColourFacet) figureOf(c.colour, text) += fish;
   if (facet == kMoonFacet) c.moonSpecies[{std::string(text), std::string(species)}] += fish;
 }
 

@@ -100,7 +100,17 @@ struct TextPairOrder {
   }
 };
 
-// The conditions of a group's catches, merged over the groups a ranking lists.
+// The figure of `key` in a tally's map, made when it is not there yet: looked up without a
+// copy of the key (a summary merges thousands of stored rows into a few hundred figures).
+template <typename Map, typename Key>
+typename Map::mapped_type& figureOf(Map& map, const Key& key) {
+  auto at = map.find(key);
+  if (at == map.end()) at = map.emplace(typename Map::key_type(key), typename Map::mapped_type{}).first;
+  return at->second;
+}
+
+// The conditions of a group's catches (added by the tally), merged over the groups a ranking
+// lists.
 struct SummaryConditions {
   SummarySpread air, water, depth;
   std::map<std::string, int64_t, std::less<>> sky, colour;  // fish by text
@@ -108,7 +118,6 @@ struct SummaryConditions {
   int64_t readings = 0;
   std::map<std::pair<std::string, std::string>, int64_t, TextPairOrder> moonSpecies;  // fish by (moon, species)
 
-  void add(const SummaryEntry& e);
   void merge(const SummaryConditions& other);
 };
 
@@ -156,11 +165,16 @@ class SummaryTally {
     bool before(const SummaryEntry& a, int64_t arrivalA, const SummaryEntry& b, int64_t arrivalB) const;
   };
   const Figures& figures() const { return *figures_; }
-  // For the kept totals, which rebuild a tally from its stored figures.
-  Figures& figures() { return *figures_; }
+  // For the kept totals, which rebuild a tally from its stored figures (what add() remembers
+  // of its look-ups is forgotten: the figures may change under it).
+  Figures& figures();
 
  private:
+  struct LastLookups;
+  void addConditions(SummaryConditions& c, const SummaryEntry& e);
+
   std::unique_ptr<Figures> figures_;
+  std::unique_ptr<LastLookups> last_;
 };
 
 }  // namespace korv
