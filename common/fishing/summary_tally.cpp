@@ -144,6 +144,19 @@ void SummarySpread::merge(const SummarySpread& other) {
   count += other.count;
 }
 
+void SummaryConditions::add(const SummaryEntry& e) {
+  air.add(e.airTemp);
+  water.add(e.waterTemp);
+  depth.add(e.depth);
+  figureOf(sky, clip(e.sky)) += e.caught;
+  figureOf(colour, clip(e.waterColor)) += e.caught;
+  if (e.barometer > 0) {
+    pressureHundredths += std::llround(e.barometer * 100);
+    ++readings;
+  }
+  figureOf(moonSpecies, TextPairOrder::Views{e.moon, e.species}) += e.caught;
+}
+
 void SummaryConditions::merge(const SummaryConditions& other) {
   air.merge(other.air);
   water.merge(other.water);
@@ -196,98 +209,45 @@ bool SummaryTally::Figures::before(const SummaryEntry& a, int64_t arrivalA, cons
   return arrivalA < arrivalB;
 }
 
-// A figure looked up in a map by a key of up to two texts and a number, and where the last
-// look-up in the same map with the same key led: a month's catches come trip by trip and
-// mostly share their texts with the catch before, so most look-ups end here. A map's nodes
-// stay put as others are added; anything else that may change the figures forgets them all.
-template <typename Found>
-class LastLookup {
- public:
-  template <typename Find>
-  Found& of(const void* map, int number, std::string_view first, std::string_view second, Find&& find) {
-    if (found_ == nullptr || map != map_ || number != number_ || first != first_ || second != second_) {
-      found_ = &find();
-      map_ = map;
-      number_ = number;
-      first_.assign(first);
-      second_.assign(second);
-    }
-    return *found_;
-  }
-
- private:
-  const void* map_ = nullptr;
-  int number_ = 0;
-  std::string first_, second_;
-  Found* found_ = nullptr;
-};
-
-struct SummaryTally::LastLookups {
-  LastLookup<SummaryRow> species, groupRow, colourRow, areaOfHour;
-  LastLookup<SummaryGroup> group;
-  LastLookup<int64_t> sky, colour, moonSpecies;
-};
-
-SummaryTally::SummaryTally(SummaryKind kind) : figures_(std::make_unique<Figures>()), last_(std::make_unique<LastLookups>()) {
-  figures_->kind = kind;
-}
+SummaryTally::SummaryTally(SummaryKind kind) : figures_(std::make_unique<Figures>()) { figures_->kind = kind; }
 SummaryTally::~SummaryTally() = default;
 SummaryTally::SummaryTally(SummaryTally&&) noexcept = default;
 SummaryTally& SummaryTally::operator=(SummaryTally&&) noexcept = default;
 SummaryKind SummaryTally::kind() const { return figures_->kind; }
 int64_t SummaryTally::entries() const { return figures_->entries; }
 
-SummaryTally::Figures& SummaryTally::figures() {
-  *last_ = {};
-  return *figures_;
-}
-
 void SummaryTally::add(const SummaryEntry& e) {
   Figures& f = *figures_;
-  LastLookups& last = *last_;
   const int64_t arrival = f.entries++;
   if (arrival == 0 || e.date < f.from) f.from = e.date;
   if (arrival == 0 || e.date > f.to) f.to = e.date;
-  last.species.of(&f.species, 0, e.species, {}, [&]() -> SummaryRow& { return figureOf(f.species, e.species); }).add(e);
-  SummaryGroup* group = nullptr;
+  auto species = f.species.find(e.species);
+  if (species == f.species.end()) species = f.species.emplace(e.species, SummaryRow{}).first;
+  species->second.add(e);
   if (f.kind == SummaryKind::Time) {
-    group = &last.group.of(&f.hours, e.hour, {}, {}, [&]() -> SummaryGroup& { return f.hours[e.hour]; });
-    last.groupRow.of(&group->rows, 0, {}, {}, [&]() -> SummaryRow& { return figureOf(group->rows, std::string_view()); }).add(e);
-    last.areaOfHour.of(&f.areasByHour, e.hour, e.value, {}, [&]() -> SummaryRow& { return f.areasByHour[{e.hour, e.value}]; }).add(e);
+    SummaryGroup& period = f.hours[e.hour];
+    period.rows[""].add(e);
+    period.conditions.add(e);
+    f.areasByHour[{e.hour, e.value}].add(e);
   } else {
-    group = &last.group.of(&f.values, 0, e.value, {}, [&]() -> SummaryGroup& { return figureOf(f.values, e.value); });
-    last.groupRow.of(&group->rows, 0, e.species, {}, [&]() -> SummaryRow& { return figureOf(group->rows, e.species); }).add(e);
-    if (f.kind == SummaryKind::Bait) {
-      last.colourRow.of(&group->colourRows, 0, e.color, {}, [&]() -> SummaryRow& { return figureOf(group->colourRows, e.color); }).add(e);
-    }
-    group->fish += e.caught;
+    auto value = f.values.find(e.value);
+    if (value == f.values.end()) value = f.values.emplace(e.value, SummaryGroup{}).first;
+    SummaryGroup& group = value->second;
+    auto row = group.rows.find(e.species);
+    if (row == group.rows.end()) row = group.rows.emplace(e.species, SummaryRow{}).first;
+    row->second.add(e);
+    if (f.kind == SummaryKind::Bait) group.colourRows[e.color].add(e);
+    group.conditions.add(e);
+    group.fish += e.caught;
   }
-  addConditions(group->conditions, e);
   if (!f.best || f.before(e, arrival, *f.best, f.bestArrival)) {
     f.best = e;
     f.bestArrival = arrival;
   }
 }
 
-void SummaryTally::addConditions(SummaryConditions& c, const SummaryEntry& e) {
-  LastLookups& last = *last_;
-  c.air.add(e.airTemp);
-  c.water.add(e.waterTemp);
-  c.depth.add(e.depth);
-  const std::string_view sky = clip(e.sky), colour = clip(e.waterColor);
-  last.sky.of(&c.sky, 0, sky, {}, [&]() -> int64_t& { return figureOf(c.sky, sky); }) += e.caught;
-  last.colour.of(&c.colour, 0, colour, {}, [&]() -> int64_t& { return figureOf(c.colour, colour); }) += e.caught;
-  if (e.barometer > 0) {
-    c.pressureHundredths += std::llround(e.barometer * 100);
-    ++c.readings;
-  }
-  last.moonSpecies.of(&c.moonSpecies, 0, e.moon, e.species, [&]() -> int64_t& {
-    return figureOf(c.moonSpecies, TextPairOrder::Views{e.moon, e.species});
-  }) += e.caught;
-}
-
 void SummaryTally::renameSpecies(const std::string& to) {
-  Figures& f = figures();
+  Figures& f = *figures_;
   auto renamed = [&to](auto& byName) {
     std::remove_reference_t<decltype(byName)> moved;
     for (auto& [name, figure] : byName) moved[to].merge(figure);
@@ -308,7 +268,7 @@ void SummaryTally::renameSpecies(const std::string& to) {
 }
 
 void SummaryTally::merge(const SummaryTally& other) {
-  Figures& f = figures();
+  Figures& f = *figures_;
   const Figures& o = *other.figures_;
   if (o.entries == 0) return;
   if (f.entries == 0 || o.from < f.from) f.from = o.from;

@@ -109,8 +109,7 @@ typename Map::mapped_type& figureOf(Map& map, const Key& key) {
   return at->second;
 }
 
-// The conditions of a group's catches (added by the tally), merged over the groups a ranking
-// lists.
+// The conditions of a group's catches, merged over the groups a ranking lists.
 struct SummaryConditions {
   SummarySpread air, water, depth;
   std::map<std::string, int64_t, std::less<>> sky, colour;  // fish by text
@@ -118,6 +117,7 @@ struct SummaryConditions {
   int64_t readings = 0;
   std::map<std::pair<std::string, std::string>, int64_t, TextPairOrder> moonSpecies;  // fish by (moon, species)
 
+  void add(const SummaryEntry& e);
   void merge(const SummaryConditions& other);
 };
 
@@ -165,16 +165,11 @@ class SummaryTally {
     bool before(const SummaryEntry& a, int64_t arrivalA, const SummaryEntry& b, int64_t arrivalB) const;
   };
   const Figures& figures() const { return *figures_; }
-  // For the kept totals, which rebuild a tally from its stored figures (what add() remembers
-  // of its look-ups is forgotten: the figures may change under it).
-  Figures& figures();
+  // For the kept totals, which rebuild a tally from its stored figures.
+  Figures& figures() { return *figures_; }
 
  private:
-  struct LastLookups;
-  void addConditions(SummaryConditions& c, const SummaryEntry& e);
-
   std::unique_ptr<Figures> figures_;
-  std::unique_ptr<LastLookups> last_;
 };
 
 }  // namespace korv
