@@ -167,10 +167,9 @@ std::vector<int32_t> changedMoons(const MoonsByDate& trips, const MoonsByDate& c
 }
 
 // Makes a location's counted moons those of HDRLOG.DAT (whose stamp was read first, so that a
-// trip written meanwhile leaves the stamps apart); the triggers mark the months of every trip
-// whose moon this changes.
-Result takeMoonsOf(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, std::optional<int64_t> stamp) {
-  MoonsByDate trips;
+// trip written meanwhile leaves the stamps apart), left in `trips`; the triggers mark the
+// months of every trip whose moon this changes.
+Result takeMoonsOf(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, std::optional<int64_t> stamp, MoonsByDate& trips) {
   MoonsByDate counted;
   if (Result read = readTripMoons(HDR, form, trips); !read) return read;
   if (Result read = countedMoons(DTL, form, counted); !read) return read;
@@ -280,8 +279,9 @@ Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR, bool catchesCommitted) {
   Stamps trips;
   std::set<std::string> moved;
   if (Result read = movedMoons(DTL, HDR, trips, moved); !read) return read;
+  std::map<std::string, MoonsByDate> taken;  // the counted moons of the locations whose moons moved
   for (const std::string& form : moved) {
-    if (Result taken = takeMoonsOf(DTL, HDR, form, stampOf(trips, form)); !taken) return taken;
+    if (Result took = takeMoonsOf(DTL, HDR, form, stampOf(trips, form), taken[form]); !took) return took;
   }
   MonthMarks outOfDate;
   if (Result read = marksOfMonths(DTL, true, outOfDate); !read) return read;
@@ -290,7 +290,11 @@ Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR, bool catchesCommitted) {
     LocationMonths location{.form = form};
     if (Result added = settleAddedTo(DTL, form, marks, location.wanted); !added) return added;
     if (location.wanted.empty()) continue;
-    if (Result read = countedMoons(DTL, form, location.moons); !read) return read;
+    if (auto took = taken.find(form); took != taken.end()) {
+      location.moons = std::move(took->second);
+    } else if (Result read = countedMoons(DTL, form, location.moons); !read) {
+      return read;
+    }
     whole.push_back(std::move(location));
     if (whole.size() < kLocationsAtATime) continue;
     if (Result tallied = tallyWhole(DTL, catchesCommitted, whole); !tallied) return tallied;
@@ -404,7 +408,7 @@ void tallyFromCatches(DtlLogFile& DTL, const TotalsQuery& query, const std::set<
 Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& moons) {
   const FieldValue at[] = {{HdrLogFile::F::LOCATION, location}};
   const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
-  KeyRange trips(HDR, HDR.LOCATION_KEY, at, ReadOptions{.fields = fields});
+  KeyRange trips(HDR, HDR.LOCATION_KEY, at, ReadOptions{.fields = fields, .order = RecordFile::RowOrder::Record});
   while (trips.next()) keepTripMoon(HDR, moons);
   return trips.status().fault() ? trips.status() : Result();
 }
