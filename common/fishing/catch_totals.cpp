@@ -408,7 +408,7 @@ void tallyFromCatches(DtlLogFile& DTL, const TotalsQuery& query, const std::set<
 Result readTripMoons(HdrLogFile& HDR, std::string_view location, MoonsByDate& moons) {
   const FieldValue at[] = {{HdrLogFile::F::LOCATION, location}};
   const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
-  KeyRange trips(HDR, HDR.LOCATION_KEY, at, ReadOptions{.fields = fields, .order = RecordFile::RowOrder::Record});
+  KeyRange trips(HDR, HDR.LOCATION_KEY, at, ReadOptions{.fields = fields});
   while (trips.next()) keepTripMoon(HDR, moons);
   return trips.status().fault() ? trips.status() : Result();
 }
