@@ -252,7 +252,7 @@ void mergeTexts(const Row& r, std::string_view species, Figures& f) {
   const int64_t fish = r.integer(kTextFish);
   if (facet == kSkyFacet) figureOf(c.sky, text) += fish;
   if (facet == kColourFacet) figureOf(c.colour, text) += fish;
-  if (facet == kMoonFacet) c.moonSpecies[{std::string(text), std::string(species)}] += fish;
+  if (facet == kMoonFacet) figureOf(c.moonSpecies, TextPairOrder::Views{text, species}) += fish;
 }
 
 template <typename Row>

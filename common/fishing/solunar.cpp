@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kRadiansPerDegree = M_PI / 180;
 constexpr double kEarthRadiusKm = 6378.14;
-constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: 0.0005° of the full theory at a fiftieth of its cost
+constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: within 0.005° (18") of the full theory at a fiftieth of its cost
 constexpr double kStep = 600;              // seconds between looks: the moon's hour angle turns 2.4° in them
 
 // Seconds between the theory's places of the moon: the cubic through six-hourly places stays
