@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 #include <map>
+#include <span>
 #include <unordered_map>
 
 #include "analysis/set/analysis_set.h"
@@ -58,11 +59,15 @@ Result readRatingHistoryFrom(HdrLogFile& HDR, DtlLogFile& DTL, const AnalysisGlo
   std::unordered_map<int32_t, TripSeen> trips;
   if (const Result read = readTrips(HDR, location, trips); read.fault()) return read;
   const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location}};
+  // The species only when the set has not every one.
+  const bool everySpecies = everySpeciesInSet(GLO);
   const int fields[] = {DtlLogFile::F::DATE, DtlLogFile::F::TIME, DtlLogFile::F::CAUGHT, DtlLogFile::F::SPECIES};
-  KeyRange catches(DTL, DTL.TIME_KEY, leading, ReadOptions{.fields = fields});
+  const std::span<const int> read(fields, std::size(fields) - (everySpecies ? 1 : 0));
+  KeyRange catches(DTL, DTL.TIME_KEY, leading, ReadOptions{.fields = read});
   while (catches.next()) {
     const auto trip = trips.find(DTL.DATE.value());
-    if (trip == trips.end() || !speciesInSet(GLO, DTL.SPECIES.value())) continue;  // a catch without its trip counts nowhere
+    // A catch without its trip counts nowhere.
+    if (trip == trips.end() || (!everySpecies && !speciesInSet(GLO, DTL.SPECIES.value()))) continue;
     trip->second.fish += DTL.CAUGHT.fish();
     history.addCatch(trip->second.month, hourOfDay(DTL.TIME), DTL.CAUGHT.fish());
   }

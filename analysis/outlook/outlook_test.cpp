@@ -140,6 +140,23 @@ TEST_F(OutlookTest, DaysAreRatedAsTheRuleSaysAndTheNewMoonJuneMorningsComeFirst)
   EXPECT_EQ(plans, 14u);
 }
 
+// The set's species alone counts: the lake's walleye are no pike.
+TEST_F(OutlookTest, OnlyTheSetsSpeciesIsCounted) {
+  const DayNumber today = dayNumber(2024, 6, 1);
+  clock.set({today, timeValue(10, 0)});
+  program.GLO.LOCATION = "Lake Erie";
+  for (const char* fish : {"PIK", "wal"}) {
+    program.GLO.FISH = fish;
+    console.then([&] {
+      const std::string row = rt.screen().rowText(5);
+      const bool counted = row.find("0.0/trip") == std::string::npos;
+      EXPECT_EQ(counted, std::string_view(fish) == "wal") << fish << ": " << row;
+    });
+    console.press(key::Esc);
+    OUTLOOK(program);
+  }
+}
+
 TEST(OutlookRating, SmallSamplesArePulledTowardTheLakesRate) {
   RatingHistory history;
   for (int i = 0; i < 20; ++i) history.addTrip(5, "FQ", 2);  // 40 fish in 20 trips: 2 a trip
