@@ -50,7 +50,7 @@ class BodyPlaces {
 // A body's course from `from` to `to` (seconds since 1970): its place worked out by the full
 // theory every `spacing` seconds (and two beyond each end) and taken between them by the cubic
 // through the four nearest. A place bends so little within hours that the cubic through the
-// moon's six-hourly places stays within 0.1" of the theory (the sun's, half-daily, within
+// moon's six-hourly places stays within 0.1" of the theory (the sun's, daily, within
 // 0.03"): a day's looks cost the theory's work of a few places.
 class BodyCourse {
  public:

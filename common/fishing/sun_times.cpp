@@ -11,9 +11,9 @@ namespace {
 constexpr double kStep = 900;  // seconds between looks: the sun's hour angle turns 3.75° in them
 constexpr double kStandardAltitude = -50.0 / 60;
 
-// Seconds between the theory's places of the sun: the cubic through half-daily places stays
-// within 0.03" of the theory.
-constexpr double kCourseSpacing = 12 * 3600;
+// Seconds between the theory's places of the sun: the cubic through daily places stays within
+// 0.03" of the theory.
+constexpr double kCourseSpacing = 24 * 3600;
 
 BodyPlace sunPlace(double instant) {
   const double julian = julianDay(instant);
