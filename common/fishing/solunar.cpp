@@ -22,7 +22,7 @@ constexpr double kSeriesPrecision = 1e-5;  // the lunar series' terms kept: with
 constexpr double kStep = 600;              // seconds between looks: the moon's hour angle turns 2.4° in them
 
 // Seconds between the theory's places of the moon: the cubic through six-hourly places stays
-// within 0.1" of the theory, a two-hundredth of what the series left out costs (18").
+// within 0.1" of the theory, a two-hundredth of the 18" the series' cut already costs.
 constexpr double kCourseSpacing = 6 * 3600;
 
 // Where the moon stands against the stars at an instant (the library's lunar theory), with the
@@ -30,9 +30,6 @@ constexpr double kCourseSpacing = 6 * 3600;
 // the parallax less 34').
 BodyPlace moonPlace(double instant) {
   const double julian = julianDay(instant);
-  // The lunar theory gives the moon against the equinox of J2000; the sidereal time is of the
-  // date's equinox, which has moved on since (about 80 s of hour angle by 2025): precessed
-  // to the date, the two are set against each other.
   // One sum of the series gives both the direction and the distance (the library's own
   // equatorial and distance calls each sum it again): its ecliptic longitude and latitude
   // are taken from the rectangular place as the library takes them.
@@ -40,6 +37,9 @@ BodyPlace moonPlace(double instant) {
   ln_get_lunar_geo_posn(julian, &geocentric, kSeriesPrecision);
   const double X = geocentric.X, Y = geocentric.Y, Z = geocentric.Z;
   ln_lnlat_posn ecliptic{ln_range_degrees(ln_rad_to_deg(std::atan2(Y, X))), ln_rad_to_deg(std::atan2(Z, std::sqrt((X * X) + (Y * Y))))};
+  // The lunar theory gives the moon against the equinox of J2000; the sidereal time is of the
+  // date's equinox, which has moved on since (about 80 s of hour angle by 2025): precessed
+  // to the date, the two are set against each other.
   ln_equ_posn j2000{};
   ln_get_equ_from_ecl(&ecliptic, julian, &j2000);
   ln_equ_posn equatorial{};
