@@ -624,6 +624,36 @@ TEST_F(RecordFileTest, TransactionsWriteTheFilesAsTheyAreOpenNow) {
   EXPECT_TRUE(alone.status());
 }
 
+// A transaction locks its first file for writing when it begins, and a file it carries
+// besides only once it reads or writes it: another program may write that one meanwhile (the
+// transaction sees what it wrote), never the first; what the transaction writes of both is
+// committed together.
+TEST_F(RecordFileTest, ATransactionLocksItsOtherFilesAsItUsesThem) {
+  auto otherWrites = [&](const char* file, const char* sql) {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open((dir.path() / file).c_str(), &other), SQLITE_OK);
+    const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);  // no waiting for a lock
+    sqlite3_close(other);
+    return rc == SQLITE_OK;
+  };
+  Transaction tx({&files.HDR, &files.DTL});
+  ASSERT_TRUE(tx.status());
+  EXPECT_FALSE(otherWrites("HDRLOG.DAT", "INSERT INTO HDR(LOCATION) VALUES('Shell')"));
+  EXPECT_TRUE(otherWrites("DTLLOG.DAT", "INSERT INTO DTL(LOCATION) VALUES('Shell')"));
+  EXPECT_EQ(files.DTL.records(), 1);
+  files.HDR.clear();
+  files.HDR.LOCATION = "Erie";
+  ASSERT_TRUE(files.HDR.add());
+  files.DTL.clear();
+  files.DTL.LOCATION = "Erie";
+  ASSERT_TRUE(files.DTL.add());
+  EXPECT_FALSE(otherWrites("DTLLOG.DAT", "INSERT INTO DTL(LOCATION) VALUES('Shell')"));
+  ASSERT_TRUE(tx.commit());
+  EXPECT_EQ(testing::shellRows(dir.path() / "HDRLOG.DAT", "SELECT LOCATION FROM HDR"), std::vector<std::string>{"Erie"});
+  EXPECT_EQ(testing::shellRows(dir.path() / "DTLLOG.DAT", "SELECT LOCATION FROM DTL ORDER BY rowid"),
+            (std::vector<std::string>{"Shell", "Erie"}));
+}
+
 // Makes a directory read-only for this process, also for root (which permissions do not
 // bind): the immutable attribute where the file system has it.
 class ReadOnlyDirectory {

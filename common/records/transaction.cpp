@@ -8,6 +8,21 @@
 
 namespace korv {
 
+// The host file's write lock taken at once (waiting for another writer as long as the
+// connection waits), the attached files' as they are first read or written. BEGIN IMMEDIATE
+// would lock every attached file at once, and SQLite commits a transaction that holds more than
+// one write lock through a super-journal (two more files and their flushes), even when only one
+// file was written: a catch added with its trip's file carried along, the trip untouched.
+int Transaction::begin(RecordFile& host) {
+  if (files_.size() == 1) return execute(host_, "BEGIN IMMEDIATE");
+  // A write that changes nothing takes the host's lock alone.
+  const std::string lockHost = "DELETE FROM main." + quoteIdentifier(host.layout().prefix) + " WHERE 0";
+  int rc = execute(host_, "BEGIN");
+  if (rc == SQLITE_OK) rc = execute(host_, lockHost);
+  if (rc != SQLITE_OK) execute(host_, "ROLLBACK");
+  return rc;
+}
+
 Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(files)) {
   if (files_.empty()) return;
   for (RecordFile* file : files_) {
@@ -60,7 +75,7 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
     }
     files_[i]->routeThrough(host_, attachment.schema);
   }
-  const int rc = execute(host_, "BEGIN IMMEDIATE");
+  const int rc = begin(host);
   if (rc != SQLITE_OK) {
     status_ = errorFromSqlite(rc);
     release();

@@ -5,7 +5,9 @@
 // it began, so the user can simply try again. The first file's connection carries the
 // transaction; the others are attached to it (at most 10 of them), each with full
 // synchronous writes as on its own connection, and stay attached for the next transaction
-// over the same files.
+// over the same files. The first file is locked for writing when the transaction begins (it
+// waits for another writer there, or fails to begin); the others as it first reads or writes
+// them.
 #pragma once
 
 #include <initializer_list>
@@ -35,6 +37,7 @@ class Transaction {
   void rollback();
 
  private:
+  int begin(RecordFile& host);
   void release();
 
   std::vector<RecordFile*> files_;
