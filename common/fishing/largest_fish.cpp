@@ -57,6 +57,10 @@ Result largestFishOf(DtlLogFile& DTL, std::string_view location, int32_t date, L
   return catches.status();
 }
 
+bool holdsLargestFish(const HdrLogFile& HDR, const LargestFish& fish) {
+  return std::fabs(HDR.BIGGEST - fish.size) < 1e-9 && clip(HDR.BIGGEST_SPECIES.value()) == clip(fish.species);
+}
+
 Result setLargestFishOfEveryTrip(HdrLogFile& HDR, DtlLogFile& DTL, int64_t& corrected) {
   corrected = 0;
   std::map<TripKey, Contender> largest;
@@ -70,7 +74,7 @@ Result setLargestFishOfEveryTrip(HdrLogFile& HDR, DtlLogFile& DTL, int64_t& corr
       fish.size = found->second.size;
       fish.species = found->second.species;
     }
-    if (std::fabs(HDR.BIGGEST - fish.size) < 1e-9 && clip(HDR.BIGGEST_SPECIES.value()) == clip(fish.species)) continue;
+    if (holdsLargestFish(HDR, fish)) continue;
     HDR.BIGGEST = fish.size;
     HDR.BIGGEST_SPECIES = fish.species;
     if (Result written = HDR.put(); !written) return written;

@@ -20,6 +20,9 @@ struct LargestFish {
 // The largest fish of the catches of the trip at `location` on `date` (stored negated).
 Result largestFishOf(DtlLogFile& DTL, std::string_view location, int32_t date, LargestFish& fish);
 
+// Whether the trip header in HDR's buffer (its largest fish and species read) holds `fish`.
+bool holdsLargestFish(const HdrLogFile& HDR, const LargestFish& fish);
+
 // Every header whose largest fish disagrees with its catches is rewritten, inside the
 // caller's transaction over HDR; `corrected` counts them.
 Result setLargestFishOfEveryTrip(HdrLogFile& HDR, DtlLogFile& DTL, int64_t& corrected);

@@ -12,6 +12,7 @@
 #include "common/forms/file_faults.h"
 #include "common/forms/form_screen.h"
 #include "common/forms/list_screen.h"
+#include "common/records/key_range.h"
 #include "common/forms/measure_binding.h"
 #include "common/values/text.h"
 #include "common/values/utf8.h"
@@ -388,12 +389,23 @@ void CatchForm::duplicateConditions(FormScreen& form) {
 }
 
 // The trip's largest fish is the biggest of the catches on file, with its species; none
-// left gives zero and blank. Written in the transaction of the catch, so the two never part.
+// left gives zero and blank. Written in the transaction of the catch, so the two never part;
+// a header that holds it already is not written (a catch that does not change the trip's
+// largest fish leaves the trips' file as it is).
 Result CatchForm::keepLargestFish() {
   using H = HdrLogFile::F;
   LargestFish fish;
   if (Result scanned = largestFishOf(DTL_, DTL_.LOCATION.value(), DTL_.DATE.value(), fish); !scanned) return scanned;
   const FieldValue header[] = {{H::LOCATION, DTL_.LOCATION.str()}, {H::DATE, DTL_.DATE.value()}};
+  bool held = true;
+  {
+    const KeepRecord keep(HDR_);
+    const int read[] = {H::BIGGEST, H::BIGGEST_SPECIES};
+    KeyRange headers(HDR_, HDR_.LOCATION_KEY, header, ReadOptions{.fields = read});
+    while (held && headers.next()) held = holdsLargestFish(HDR_, fish);
+    if (headers.status().fault()) return headers.status();
+  }
+  if (held) return {};
   const FieldValue largest[] = {{H::BIGGEST, fish.size}, {H::BIGGEST_SPECIES, fish.species}};
   return HDR_.rewriteWhere(header, largest);
 }

@@ -385,6 +385,24 @@ TEST_F(CatchesTest, LargestFishFollowsTheCatchesInOneTransaction) {
   largestFishIs(18.5, "WAL");
 }
 
+// A catch that leaves the trip's largest fish as it is leaves the trips' file alone: it is
+// saved while another program holds that file for writing.
+TEST_F(CatchesTest, ACatchThatKeepsTheLargestFishLeavesTheTripsFileAlone) {
+  readTrip("Erie", kJun02);
+  typeCatch(usual("13:10", "1", "18.5"));
+  EXPECT_EQ(addCatch(), Answer::Done);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "HDRLOG.DAT").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  readTrip("Erie", kJun02);
+  typeCatch(usual("15:30", "2", "12"));
+  EXPECT_EQ(addCatch(), Answer::Done);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(f.DTL.records(), 2);
+  largestFishIs(18.5, "WAL");
+}
+
 // The list holds the trip's catches only, in time order, and reads no further in either
 // direction; a species not on file shows its code.
 TEST_F(CatchesTest, ListShowsOnlyTheTripsCatches) {
