@@ -17,8 +17,8 @@ int Transaction::begin(RecordFile& host) {
   if (files_.size() == 1) return execute(host_, "BEGIN IMMEDIATE");
   // A write that changes nothing takes the host's lock alone.
   const std::string lockHost = "DELETE FROM main." + quoteIdentifier(host.layout().prefix) + " WHERE 0";
-  int rc = execute(host_, "BEGIN");
-  if (rc == SQLITE_OK) rc = execute(host_, lockHost);
+  if (const int rc = execute(host_, "BEGIN"); rc != SQLITE_OK) return rc;
+  const int rc = execute(host_, lockHost);
   if (rc != SQLITE_OK) execute(host_, "ROLLBACK");
   return rc;
 }
