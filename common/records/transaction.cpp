@@ -13,14 +13,13 @@ namespace korv {
 // would lock every attached file at once, and SQLite commits a transaction that holds more than
 // one write lock through a super-journal (two more files and their flushes), even when only one
 // file was written: a catch added with its trip's file carried along, the trip untouched.
-int Transaction::begin(RecordFile& host) {
-  if (files_.size() == 1) return execute(host_, "BEGIN IMMEDIATE");
-  // A write that changes nothing takes the host's lock alone.
-  const std::string lockHost = "DELETE FROM main." + quoteIdentifier(host.layout().prefix) + " WHERE 0";
-  if (const int rc = execute(host_, "BEGIN"); rc != SQLITE_OK) return rc;
-  const int rc = execute(host_, lockHost);
-  if (rc != SQLITE_OK) execute(host_, "ROLLBACK");
-  return rc;
+Result Transaction::begin(RecordFile& host) {
+  if (files_.size() == 1) return errorFromSqlite(execute(host_, "BEGIN IMMEDIATE"));
+  if (const int rc = execute(host_, "BEGIN"); rc != SQLITE_OK) return errorFromSqlite(rc);
+  // A write that changes nothing takes the host's lock alone (its statement kept for the next).
+  const Result locked = host.kept("DELETE FROM @." + quoteIdentifier(host.layout().prefix) + " WHERE 0");
+  if (!locked) execute(host_, "ROLLBACK");
+  return locked;
 }
 
 Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(files)) {
@@ -75,9 +74,8 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
     }
     files_[i]->routeThrough(host_, attachment.schema);
   }
-  const int rc = begin(host);
-  if (rc != SQLITE_OK) {
-    status_ = errorFromSqlite(rc);
+  if (Result begun = begin(host); !begun) {
+    status_ = begun;
     release();
     return;
   }

@@ -37,7 +37,7 @@ class Transaction {
   void rollback();
 
  private:
-  int begin(RecordFile& host);
+  Result begin(RecordFile& host);
   void release();
 
   std::vector<RecordFile*> files_;
