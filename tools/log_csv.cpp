@@ -377,7 +377,6 @@ std::string headerOf(const RecordFile& file, Units units = Units::Imperial) {
   return header;
 }
 
-// Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
 // Records read and converted, ready for their file: each one's image and memo, the line its
 // row began on, and the bytes of the CSV file read up to the last of them.
 struct ReadyRows {
@@ -449,6 +448,7 @@ Problem readRecords(CsvReader& reader, const Layout& layout, const RowShape& sha
   return {};
 }
 
+// Adds the rows of one CSV file to its data file, inside one transaction; `added` counts them.
 Problem importFile(RecordFile& file, const fs::path& csv, int64_t& added, bool& windows1252, const std::function<bool(int64_t)>& progress) {
   const std::string where = csv.filename().string();
   RegularFile in = RegularFile::open(csv);

@@ -50,8 +50,9 @@ Transaction::Transaction(std::vector<RecordFile*> files) : files_(std::move(file
   host_ = host.db_;
   std::vector<RecordFile::Attachment> wanted;
   for (size_t i = 1; i < files_.size(); ++i) wanted.push_back(files_[i]->attachmentAs("tx_" + std::string(files_[i]->layout().prefix)));
-  // BEGIN takes every file attached to the connection: those an earlier transaction left that
-  // this one does not carry (or that are open as another file now) are detached first.
+  // Those an earlier transaction left attached that this one does not carry (or that are open
+  // as another file now) are detached first: a connection attaches ten files at most, and a
+  // transaction of the host alone begins IMMEDIATE, which would lock them all.
   if (!host.detachAllBut(wanted)) {
     status_ = ErrorCode::FileLocked;
     release();
