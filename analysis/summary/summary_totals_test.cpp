@@ -249,6 +249,19 @@ TEST_F(SummaryTotalsTest, EverySummaryFromTheTotalsIsTheSummaryOfTheCatches) {
        }},
       {"moons set from the sqlite3 shell",
        [&] { testing::shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'NM' WHERE rowid % 3 = 0"); }},
+      {"moons changed behind the trips' triggers, then the trips' keys rebuilt",
+       [&] {
+         testing::shellRun(dir / "HDRLOG.DAT", "DROP TRIGGER \"HDR_MOON_STAMPS:CHANGE\"; UPDATE HDR SET MOON = 'FQ' WHERE rowid % 4 = 1");
+         HDR.close();
+         ASSERT_EQ(HDR.open(dir.path()).code(), ErrorCode::KeyFileMustBeRebuilt);
+         ASSERT_TRUE(HDR.build());
+         HDR.close();
+         ASSERT_TRUE(HDR.open(dir.path()));
+         // The new run of stamps begins past the stamps the totals counted (it starts at
+         // random): they are behind it without being of it, and no trip is listed in it.
+         testing::shellRun(dir / "HDRLOG.DAT",
+                           "UPDATE HDR_MOON_STAMPS SET STAMP = STAMP + 281474976710656, ORIGIN = ORIGIN + 281474976710656");
+       }},
       {"skies set from the sqlite3 shell",
        [&] { testing::shellRun(dir / "DTLLOG.DAT", "UPDATE DTL SET SKY = 'Rain' WHERE rowid % 5 = 0"); }},
       {"a location renamed to a name of its own", [&] { renameLocation("Lake of the Woods", "Big Lake"); }},

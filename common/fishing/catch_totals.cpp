@@ -124,27 +124,42 @@ Result countedMoons(DtlLogFile& DTL, const std::string& form, MoonsByDate& moons
   });
 }
 
+// The stamps the totals counted each location's moons at.
 using Stamps = std::map<std::string, int64_t>;
-Result stampsOf(RecordFile& file, const char* sql, Stamps& stamps) {
-  return file.kept(sql, {}, [&](const KeptRow& row) {
-    stamps.emplace(std::string(row.text(0)), row.integer(1));
+// A location's moon stamp in HDRLOG.DAT: where it stands, and where its run of stamps began.
+struct TripStamp {
+  int64_t stamp = 0;
+  int64_t origin = 0;
+};
+// Both sides' stamps, and the locations where they differ.
+struct MoonStamps {
+  std::map<std::string, TripStamp> trips;  // HDRLOG.DAT's
+  Stamps counted;                          // the totals'
+  std::set<std::string> moved;
+};
+
+// The entry of `key` in a map of stamps or moons, if it has one.
+template <typename Map>
+std::optional<typename Map::mapped_type> entryOf(const Map& map, const typename Map::key_type& key) {
+  const auto found = map.find(key);
+  return found == map.end() ? std::nullopt : std::optional(found->second);
+}
+
+// The stamps of both sides, and the locations whose stamps differ.
+Result movedMoons(DtlLogFile& DTL, HdrLogFile& HDR, MoonStamps& stamps) {
+  auto& [trips, counted, moved] = stamps;
+  Result read = HDR.kept("SELECT LOCATION_KEYFORM, STAMP, ORIGIN FROM @.HDR_MOON_STAMPS", {}, [&](const KeptRow& row) {
+    trips.emplace(std::string(row.text(0)), TripStamp{row.integer(1), row.integer(2)});
     return true;
   });
-}
-std::optional<int64_t> stampOf(const Stamps& stamps, const std::string& form) {
-  const auto found = stamps.find(form);
-  return found == stamps.end() ? std::nullopt : std::optional<int64_t>(found->second);
-}
-constexpr const char* kHdrStamps = "SELECT LOCATION_KEYFORM, STAMP FROM @.HDR_MOON_STAMPS";
-constexpr const char* kDtlStamps = "SELECT LOCATION_KEYFORM, STAMP FROM @.DTL_MOON_STAMPS";
-
-// The locations whose moon stamps differ, with HDRLOG.DAT's stamps.
-Result movedMoons(DtlLogFile& DTL, HdrLogFile& HDR, Stamps& trips, std::set<std::string>& moved) {
-  Stamps counted;
-  if (Result read = stampsOf(HDR, kHdrStamps, trips); !read) return read;
-  if (Result read = stampsOf(DTL, kDtlStamps, counted); !read) return read;
-  for (const auto& [form, stamp] : trips) {
-    if (stampOf(counted, form) != stamp) moved.insert(form);
+  if (!read) return read;
+  read = DTL.kept("SELECT LOCATION_KEYFORM, STAMP FROM @.DTL_MOON_STAMPS", {}, [&](const KeptRow& row) {
+    counted.emplace(std::string(row.text(0)), row.integer(1));
+    return true;
+  });
+  if (!read) return read;
+  for (const auto& [form, trip] : trips) {
+    if (entryOf(counted, form) != trip.stamp) moved.insert(form);
   }
   for (const auto& [form, stamp] : counted) {
     if (!trips.contains(form)) moved.insert(form);
@@ -166,14 +181,68 @@ std::vector<int32_t> changedMoons(const MoonsByDate& trips, const MoonsByDate& c
   return dates;
 }
 
+// Past this many trips listed as changed since the totals counted a location's moons, every
+// trip of the location is read instead.
+constexpr size_t kFewChangedDates = 256;
+
+// The dates of a location's trips listed in HDRLOG.DAT as changed since the counted stamp
+// `since`, when the list can tell: the counted stamp of the trips' own run of stamps, and
+// behind where it stands (every trip changed since is listed at a later stamp). None else.
+Result datesChangedSince(HdrLogFile& HDR, const std::string& form, const MoonStamps& stamps, std::optional<std::vector<int32_t>>& dates) {
+  const std::optional<int64_t> since = entryOf(stamps.counted, form);
+  const std::optional<TripStamp> now = entryOf(stamps.trips, form);
+  if (!since || !now || *since < now->origin || *since >= now->stamp) return {};
+  std::vector<int32_t> listed;
+  Result read = HDR.kept("SELECT DATE FROM @.HDR_MOON_CHANGES WHERE LOCATION_KEYFORM = ?1 AND STAMP > ?2 LIMIT ?3",
+                         {form, *since, static_cast<int64_t>(kFewChangedDates + 1)}, [&](const KeptRow& row) {
+                           listed.push_back(static_cast<int32_t>(row.integer(0)));
+                           return true;
+                         });
+  if (read && listed.size() <= kFewChangedDates) dates = std::move(listed);
+  return read;
+}
+
+// The moon HDRLOG.DAT has for a location's trip of `date` (the first of the date in key
+// order) put into `moons`, or the date taken out of them when it has no trip.
+Result readTripMoonOn(HdrLogFile& HDR, std::string_view location, int32_t date, MoonsByDate& moons) {
+  moons.erase(date);
+  const FieldValue at[] = {{HdrLogFile::F::LOCATION, location}, {HdrLogFile::F::DATE, date}};
+  const int fields[] = {HdrLogFile::F::DATE, HdrLogFile::F::MOON};
+  KeyRange trip(HDR, HDR.LOCATION_KEY, at, ReadOptions{.fields = fields});
+  if (trip.next()) keepTripMoon(HDR, moons);
+  return trip.status().fault() ? trip.status() : Result();
+}
+
+// The moons HDRLOG.DAT has now for a location's trips, from the moons the totals counted
+// (taken), with `changed` the dates they disagree on: only the trips listed as changed since
+// the counted stamp read again when the list can tell, else every trip of the location.
+Result tripMoonsNow(HdrLogFile& HDR, const std::string& form, const MoonStamps& stamps, MoonsByDate counted, MoonsByDate& trips,
+                    std::vector<int32_t>& changed) {
+  std::optional<std::vector<int32_t>> listed;
+  if (Result read = datesChangedSince(HDR, form, stamps, listed); !read) return read;
+  if (!listed) {
+    if (Result read = readTripMoons(HDR, form, trips); !read) return read;
+    changed = changedMoons(trips, counted);
+    return {};
+  }
+  trips = std::move(counted);
+  for (const int32_t date : *listed) {
+    const std::optional<std::string> before = entryOf(trips, date);
+    if (Result read = readTripMoonOn(HDR, form, date, trips); !read) return read;
+    if (entryOf(trips, date) != before) changed.push_back(date);
+  }
+  return {};
+}
+
 // Makes a location's counted moons those of HDRLOG.DAT (whose stamp was read first, so that a
 // trip written meanwhile leaves the stamps apart), left in `trips`; the triggers mark the
 // months of every trip whose moon this changes.
-Result takeMoonsOf(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, std::optional<int64_t> stamp, MoonsByDate& trips) {
+Result takeMoonsOf(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, const MoonStamps& stamps, MoonsByDate& trips) {
   MoonsByDate counted;
-  if (Result read = readTripMoons(HDR, form, trips); !read) return read;
+  std::vector<int32_t> changed;
   if (Result read = countedMoons(DTL, form, counted); !read) return read;
-  for (const int32_t date : changedMoons(trips, counted)) {
+  if (Result read = tripMoonsNow(HDR, form, stamps, std::move(counted), trips, changed); !read) return read;
+  for (const int32_t date : changed) {
     const auto moon = trips.find(date);
     Result written = moon == trips.end()
                          ? DTL.kept("DELETE FROM @.DTL_TRIP_MOONS WHERE LOCATION_KEYFORM = ?1 AND DATE = ?2", {form, int64_t{date}})
@@ -181,8 +250,9 @@ Result takeMoonsOf(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, st
                                     {form, int64_t{date}, moon->second});
     if (!written) return written;
   }
-  return stamp ? DTL.kept("INSERT INTO @.DTL_MOON_STAMPS VALUES(?1, ?2) ON CONFLICT DO UPDATE SET STAMP = excluded.STAMP", {form, *stamp})
-               : DTL.kept("DELETE FROM @.DTL_MOON_STAMPS WHERE LOCATION_KEYFORM = ?1", {form});
+  const std::optional<TripStamp> now = entryOf(stamps.trips, form);
+  return now ? DTL.kept("INSERT INTO @.DTL_MOON_STAMPS VALUES(?1, ?2) ON CONFLICT DO UPDATE SET STAMP = excluded.STAMP", {form, now->stamp})
+             : DTL.kept("DELETE FROM @.DTL_MOON_STAMPS WHERE LOCATION_KEYFORM = ?1", {form});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -262,10 +332,9 @@ Result tallyWhole(DtlLogFile& DTL, bool catchesCommitted, std::vector<LocationMo
 }
 
 Result anythingToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
-  Stamps trips;
-  std::set<std::string> moved;
-  if (Result read = movedMoons(DTL, HDR, trips, moved); !read) return read;
-  anything = !moved.empty();
+  MoonStamps stamps;
+  if (Result read = movedMoons(DTL, HDR, stamps); !read) return read;
+  anything = !stamps.moved.empty();
   if (anything) return {};
   return DTL.kept("SELECT 1 FROM @.DTL_SLICES WHERE DIRTY <> 0 LIMIT 1", {}, [&](const KeptRow&) {
     anything = true;
@@ -276,12 +345,11 @@ Result anythingToSettle(DtlLogFile& DTL, HdrLogFile& HDR, bool& anything) {
 // `catchesCommitted`: no transaction of the caller's holds changes of catches (settling in a
 // transaction of its own), so that other connections see the catches as they are.
 Result settleIn(DtlLogFile& DTL, HdrLogFile& HDR, bool catchesCommitted) {
-  Stamps trips;
-  std::set<std::string> moved;
-  if (Result read = movedMoons(DTL, HDR, trips, moved); !read) return read;
+  MoonStamps stamps;
+  if (Result read = movedMoons(DTL, HDR, stamps); !read) return read;
   std::map<std::string, MoonsByDate> taken;  // the counted moons of the locations whose moons moved
-  for (const std::string& form : moved) {
-    if (Result took = takeMoonsOf(DTL, HDR, form, stampOf(trips, form), taken[form]); !took) return took;
+  for (const std::string& form : stamps.moved) {
+    if (Result took = takeMoonsOf(DTL, HDR, form, stamps, taken[form]); !took) return took;
   }
   MonthMarks outOfDate;
   if (Result read = marksOfMonths(DTL, true, outOfDate); !read) return read;
@@ -347,15 +415,13 @@ Result monthsOfSet(DtlLogFile& DTL, const std::string& form, const TotalsQuery& 
 // HDRLOG.DAT has now into `trips`.
 Result markMovedMoons(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, const TotalsQuery& query, SetMonths& months,
                       std::optional<MoonsByDate>& trips) {
-  Stamps tripStamps;
-  std::set<std::string> moved;
-  if (Result read = movedMoons(DTL, HDR, tripStamps, moved); !read) return read;
-  if (!moved.contains(form)) return {};
-  trips.emplace();
+  MoonStamps stamps;
+  if (Result read = movedMoons(DTL, HDR, stamps); !read) return read;
+  if (!stamps.moved.contains(form)) return {};
   MoonsByDate counted;
-  if (Result read = readTripMoons(HDR, query.location, *trips); !read) return read;
+  std::vector<int32_t> changed;
   if (Result read = countedMoons(DTL, form, counted); !read) return read;
-  const std::vector<int32_t> changed = changedMoons(*trips, counted);
+  if (Result read = tripMoonsNow(HDR, form, stamps, std::move(counted), trips.emplace(), changed); !read) return read;
   if (changed.size() > kFewChangedTrips) {
     for (auto& [month, mark] : months) mark = kStale;
     return {};
@@ -597,9 +663,8 @@ TotalsRead tallyFromTotals(DtlLogFile& DTL, HdrLogFile& HDR, const TotalsQuery& 
 }
 
 Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) {
-  Stamps tripStamps;
-  std::set<std::string> moved;
-  if (Result read = movedMoons(DTL, HDR, tripStamps, moved); !read) return read;
+  MoonStamps stamps;
+  if (Result read = movedMoons(DTL, HDR, stamps); !read) return read;
   MonthMarks all;
   if (Result read = marksOfMonths(DTL, false, all); !read) return read;
 
@@ -642,7 +707,7 @@ Result checkCatchTotals(DtlLogFile& DTL, HdrLogFile& HDR, TotalsFaults& faults) 
   for (const auto& [form, marks] : all) {
     LocationMonths location{.form = form};
     if (Result moons = countedMoons(DTL, form, location.moons); !moons) return moons;
-    if (!moved.contains(form)) {
+    if (!stamps.moved.contains(form)) {
       MoonsByDate trips;
       if (Result moons = readTripMoons(HDR, form, trips); !moons) return moons;
       for (const int32_t date : changedMoons(trips, location.moons)) {

@@ -6,8 +6,9 @@
 // The triggers mark a month stale when one of its catches changes or leaves it, or the counted
 // moon of one of its trips changes; a month a catch is added to (or moved into) is marked as
 // only added to, the catch listed. Settling brings DTL_TRIP_MOONS in line with HDRLOG.DAT for
-// every location whose moon stamp moved (which marks the months of the trips whose moon
-// changed), then works a month only added to out from its stored figures and the catches
+// every location whose moon stamp moved, reading only the trips HDRLOG.DAT lists as changed
+// since the stamp counted when its list can tell (which marks the months of the trips whose
+// moon changed), then works a month only added to out from its stored figures and the catches
 // added, and every stale month from all its catches. A summary takes the months that are up to
 // date from the totals (with the catches added to them) and tallies the others from their
 // catches, with the moons HDRLOG.DAT has now: what it shows never hangs on when, or whether,

@@ -48,10 +48,20 @@ std::string markTripSlices(std::string_view row) {
          "ON CONFLICT DO UPDATE SET DIRTY = 1 WHERE DIRTY <> 1; ";
 }
 
-// Changes the moon stamp of the location of the trip `row` ("new" or "old").
+// The moons' stamp of a location: a number that moves with every change of its trips'
+// moons, starting at random (ORIGIN) so that another run of stamps does not pass for this one.
+constexpr const char* kRandomStamp = "abs(random() % 281474976710656)";
+
+// Moves the moon stamp of the location of the trip `row` ("new" or "old") and lists the
+// trip's date as changed at the stamp it moved to.
 std::string stampMoons(std::string_view row) {
-  return "INSERT INTO \"HDR_MOON_STAMPS\" VALUES(coalesce(" + std::string(row) +
-         ".\"LOCATION_KEYFORM\", ''), abs(random() % 281474976710656)) ON CONFLICT DO UPDATE SET STAMP = STAMP + 1; ";
+  const std::string r(row);
+  const std::string location = "coalesce(" + r + ".\"LOCATION_KEYFORM\", '')";
+  return "INSERT INTO \"HDR_MOON_STAMPS\" VALUES(" + location + ", " + kRandomStamp +
+         ", -1) ON CONFLICT DO UPDATE SET STAMP = STAMP + 1; "
+         "UPDATE \"HDR_MOON_STAMPS\" SET ORIGIN = STAMP WHERE LOCATION_KEYFORM = " + location + " AND ORIGIN = -1; "
+         "INSERT INTO \"HDR_MOON_CHANGES\" SELECT LOCATION_KEYFORM, coalesce(" + r + ".\"DATE\", 0), STAMP FROM \"HDR_MOON_STAMPS\" "
+         "WHERE LOCATION_KEYFORM = " + location + " ON CONFLICT DO UPDATE SET STAMP = excluded.STAMP; ";
 }
 
 KeptPart trigger(const std::string& name, const std::string& event, const std::string& body) {
@@ -106,7 +116,13 @@ std::vector<KeptPart> catchTotals() {
 std::vector<KeptPart> moonStamps() {
   return {
       {KeptPart::Table, "HDR_MOON_STAMPS",
-       "CREATE TABLE \"HDR_MOON_STAMPS\"(LOCATION_KEYFORM TEXT NOT NULL PRIMARY KEY, STAMP INTEGER NOT NULL) WITHOUT ROWID"},
+       "CREATE TABLE \"HDR_MOON_STAMPS\"(LOCATION_KEYFORM TEXT NOT NULL PRIMARY KEY, STAMP INTEGER NOT NULL, ORIGIN INTEGER NOT NULL) "
+       "WITHOUT ROWID"},
+      {KeptPart::Table, "HDR_MOON_CHANGES",
+       "CREATE TABLE \"HDR_MOON_CHANGES\"(LOCATION_KEYFORM TEXT NOT NULL, DATE INTEGER NOT NULL, STAMP INTEGER NOT NULL, "
+       "PRIMARY KEY(LOCATION_KEYFORM, DATE)) WITHOUT ROWID"},
+      {KeptPart::Index, "HDR_MOON_CHANGES:STAMP",
+       "CREATE INDEX \"HDR_MOON_CHANGES:STAMP\" ON \"HDR_MOON_CHANGES\"(LOCATION_KEYFORM, STAMP)"},
       trigger("HDR_MOON_STAMPS:ADD", "AFTER INSERT ON \"HDR\"", stampMoons("new")),
       trigger("HDR_MOON_STAMPS:DELETE", "AFTER DELETE ON \"HDR\"", stampMoons("old")),
       trigger("HDR_MOON_STAMPS:CHANGE", "AFTER UPDATE OF \"LOCATION_KEYFORM\", \"DATE\", \"MOON\" ON \"HDR\"",
@@ -153,8 +169,10 @@ std::string fillKept(const Layout& layout) {
     return markEveryMonthStale("") + ";";
   }
   if (layout.prefix == "HDR") {
-    return "INSERT INTO \"HDR_MOON_STAMPS\" SELECT LOCATION_KEYFORM, abs(random() % 281474976710656) FROM "
-           "(SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", '') AS LOCATION_KEYFORM FROM \"HDR\");";
+    // A fresh run of stamps for every location; no trip listed as changed since.
+    return "INSERT INTO \"HDR_MOON_STAMPS\" SELECT LOCATION_KEYFORM, " + std::string(kRandomStamp) +
+           ", 0 FROM (SELECT DISTINCT coalesce(\"LOCATION_KEYFORM\", '') AS LOCATION_KEYFORM FROM \"HDR\"); "
+           "UPDATE \"HDR_MOON_STAMPS\" SET ORIGIN = STAMP;";
   }
   return {};
 }

@@ -18,9 +18,14 @@
 //   DTL_TRIP_MOONS   the moon of each trip (location key form, date as stored) the totals
 //                    counted its catches under; changing one marks the months of its catches
 //   DTL_MOON_STAMPS  per location: the stamp of HDRLOG.DAT's moons DTL_TRIP_MOONS agrees with
-// HDRLOG.DAT keeps HDR_MOON_STAMPS: per location, a number that changes with every trip
-// added, deleted, moved or given another moon (it starts at random, so that another file's
-// stamp does not pass for this one's).
+// HDRLOG.DAT keeps
+//   HDR_MOON_STAMPS  per location, a number that moves on by one with every trip added,
+//                    deleted, moved or given another moon; each run of stamps starts at
+//                    random (ORIGIN), so that another file's or run's stamp does not pass for
+//                    this one's
+//   HDR_MOON_CHANGES per location and trip date: the stamp of the date's latest change, so
+//                    that the trips changed since a stamp of the same run are those listed
+//                    after it
 #pragma once
 
 #include <string>
@@ -45,7 +50,7 @@ std::string dropKept(const Layout& layout);
 // Only the triggers (a load appends records without marking anything; its end makes all afresh).
 std::string dropKeptTriggers(const Layout& layout);
 // After the kept tables were made anew beside records already there: every month of the
-// catches marked stale, every location's moons given a fresh stamp.
+// catches marked stale, every location's moons given a fresh run of stamps.
 std::string fillKept(const Layout& layout);
 // Every month of the catches marked stale, in an empty DTL_SLICES; `schema` "" or, for a
 // statement run by RecordFile::kept, "@.".

@@ -47,6 +47,11 @@ class KeptTablesTest : public ::testing::Test {
         shellRows(dir / "HDRLOG.DAT", "SELECT STAMP FROM HDR_MOON_STAMPS WHERE LOCATION_KEYFORM = '" + std::string(location) + "'");
     return rows.empty() ? "(none)" : rows.front();
   }
+  // The dates of a location's trips listed as changed after `stamp`.
+  std::vector<std::string> changedAfter(const char* location, const std::string& stamp) {
+    return shellRows(dir / "HDRLOG.DAT", "SELECT DATE FROM HDR_MOON_CHANGES WHERE LOCATION_KEYFORM = '" + std::string(location) +
+                                             "' AND STAMP > " + stamp + " ORDER BY DATE");
+  }
 
   TempDir dir;
   DataFiles files;
@@ -138,7 +143,8 @@ TEST_F(KeptTablesTest, ATripsMoonMarksTheMonthsOfItsCatches) {
 }
 
 // A location's moon stamp changes with every trip added, moved or deleted and with every
-// moon changed, whoever writes; a trip's other fields leave it.
+// moon changed, whoever writes, and the dates of those trips are listed at the stamps they
+// brought; a trip's other fields leave both.
 TEST_F(KeptTablesTest, TheMoonStampFollowsTheTripsAndTheirMoons) {
   EXPECT_EQ(stampOf("ERIE"), "(none)");
   addTrip("Erie", june2, "FQ");
@@ -148,36 +154,43 @@ TEST_F(KeptTablesTest, TheMoonStampFollowsTheTripsAndTheirMoons) {
     const char* name;
     std::function<void()> write;
     bool changes;
+    std::vector<DayNumber> listed;
   };
   auto findJune2 = [&] { ASSERT_TRUE(HDR.find(HDR.LOCATION_KEY, {{HdrLogFile::F::LOCATION, "Erie"}, {HdrLogFile::F::DATE, -june2}})); };
   const Case cases[] = {
-      {"another trip", [&] { addTrip("Erie", july9, "NM"); }, true},
+      {"another trip", [&] { addTrip("Erie", july9, "NM"); }, true, {july9}},
       {"the comments",
        [&] {
          findJune2();
          HDR.COMMENTS = "Windy";
          ASSERT_TRUE(HDR.put());
        },
-       false},
+       false,
+       {}},
       {"the moon",
        [&] {
          findJune2();
          HDR.MOON = "F";
          ASSERT_TRUE(HDR.put());
        },
-       true},
-      {"the moon from the sqlite3 shell", [&] { shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'LQ'"); }, true},
+       true,
+       {june2}},
+      {"the moon from the sqlite3 shell", [&] { shellRun(dir / "HDRLOG.DAT", "UPDATE HDR SET MOON = 'LQ'"); }, true, {july9, june2}},
       {"a trip deleted",
        [&] {
          findJune2();
          ASSERT_TRUE(HDR.erase());
        },
-       true},
+       true,
+       {june2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.write();
     EXPECT_EQ(stampOf("ERIE") != stamp, c.changes);
+    std::vector<std::string> listed;  // dates as stored: negated, so the latest first
+    for (const DayNumber day : c.listed) listed.push_back(std::to_string(-day));
+    EXPECT_EQ(changedAfter("ERIE", stamp), listed);
     stamp = stampOf("ERIE");
   }
   addTrip("Huron", june2, "FQ");
@@ -185,7 +198,8 @@ TEST_F(KeptTablesTest, TheMoonStampFollowsTheTripsAndTheirMoons) {
 }
 
 // A file whose kept tables are missing or changed asks for its keys to be rebuilt, which makes
-// them afresh: every month of the catches stale, every location's moons a new stamp.
+// them afresh: every month of the catches stale, every location's moons a new run of stamps
+// with no trip listed as changed in it.
 TEST_F(KeptTablesTest, TheRebuildMakesThemAfresh) {
   addCatch("Erie", june2, "WAL");
   addCatch("Huron", july9, "WAL");
@@ -205,6 +219,8 @@ TEST_F(KeptTablesTest, TheRebuildMakesThemAfresh) {
   EXPECT_EQ(staleMonths(), (std::vector<std::string>{"ERIE|6|1", "HURON|7|1"}));
   EXPECT_EQ(shellRows(dir / "DTLLOG.DAT", "SELECT count(*) FROM DTL_TOTALS"), std::vector<std::string>{"0"});
   EXPECT_NE(stampOf("ERIE"), erieStamp);
+  EXPECT_EQ(shellRows(dir / "HDRLOG.DAT", "SELECT count(*) FROM HDR_MOON_CHANGES"), std::vector<std::string>{"0"});
+  EXPECT_EQ(shellRows(dir / "HDRLOG.DAT", "SELECT STAMP = ORIGIN FROM HDR_MOON_STAMPS"), std::vector<std::string>{"1"});
 }
 
 }  // namespace
