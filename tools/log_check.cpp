@@ -391,9 +391,13 @@ std::vector<Question> questionsAboutTheLog() {
 std::vector<CheckFinding> ask(const Question& question, const std::map<std::string, fs::path>& paths) {
   setUpSqlite();
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+  // A question that cannot be put is a finding, never a log found consistent.
+  const auto unchecked = [&db](const std::string& why) {
     sqlite3_close_v2(db);
-    return {};
+    return std::vector<CheckFinding>{{"could not be checked: " + why}};
+  };
+  if (const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr); rc != SQLITE_OK) {
+    return unchecked(sqlite3_errstr(rc));
   }
   registerFunctions(db);
   for (const auto& [schema, path] : paths) {
@@ -403,8 +407,9 @@ std::vector<CheckFinding> ask(const Question& question, const std::map<std::stri
     const std::string uri = "file:" + path.string() + "?mode=ro";
     sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(attach, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(attach);
+    const int rc = sqlite3_step(attach);
     sqlite3_finalize(attach);
+    if (rc != SQLITE_DONE) return unchecked(path.filename().string() + ": " + sqlite3_errmsg(db));
   }
   std::string error;
   const Rows rows = query(db, question.sql, &error);

@@ -78,6 +78,7 @@ SummaryLookups lookups() {
             story.coord2 = "57011.9";
             return story;
           },
+      .measures = MeasureText(Units::Imperial),
   };
 }
 

@@ -72,8 +72,12 @@ TEST_F(LargestFishTest, EveryTripAsItsOwnCatchesGiveIt) {
     ASSERT_TRUE(largestFishOf(files.DTL, location, date, fish));
     EXPECT_DOUBLE_EQ(biggest, fish.size) << location << " " << date;
     EXPECT_EQ(species, clip(fish.species)) << location << " " << date;
-    if (location == "Lake Erie" && date == -day) EXPECT_EQ(species, "PIK");
-    if (date == -(day + 1) || date == -(day + 2)) EXPECT_EQ(biggest, 0);
+    if (location == "Lake Erie" && date == -day) {
+      EXPECT_EQ(species, "PIK");
+    }
+    if (date == -(day + 1) || date == -(day + 2)) {
+      EXPECT_EQ(biggest, 0);
+    }
   }
   EXPECT_EQ(trips, 4);
   EXPECT_EQ(setEveryTrip(), 0);  // all agree now
