@@ -391,6 +391,9 @@ struct LogSize {
   int iterations;          // 0: as many as the library likes
   int terminalIterations;  // the same in a terminal, where every round is an Alt+S
 };
+// The summaries read from the kept totals take milliseconds at every size: as many rounds as
+// the library likes, on both sides of the pair, so that a round's first reads do not weigh.
+constexpr int kRoundsOfTotals = 0;
 constexpr LogSize kSummarySizes[] = {{"10K", 10'000, 0, 10}, {"100K", 100'000, 0, 5}, {"1M", 1'000'000, 3, 3}};
 constexpr LogSize kChartSizes[] = {{"10K", 10'000, 0, 0}, {"100K", 100'000, 0, 0}, {"1M", 1'000'000, 3, 3}};
 constexpr LogSize kOutlookSizes[] = {{"10K", 10'000, 0, 0}, {"100K", 100'000, 0, 0}, {"1M", 1'000'000, 0, 0}};
@@ -405,14 +408,14 @@ void sized(benchmark::internal::Benchmark* registered, const LogSize& size, int 
 const bool kAnalysesRegistered = [] {
   for (const LogSize& size : kSummarySizes) {
     const std::string at = "Summary" + std::string(size.name) + "/";
-    sized(benchmark::RegisterBenchmark((at + "korv").c_str(), SummaryKorv), size, size.iterations);
+    sized(benchmark::RegisterBenchmark((at + "korv").c_str(), SummaryKorv), size, kRoundsOfTotals);
     sized(benchmark::RegisterBenchmark((at + "korvan-terminal").c_str(), SummaryTerminalKorv), size, size.terminalIterations);
     sized(benchmark::RegisterBenchmark((at + "sqlite-statement").c_str(), SummarySqlite), size, size.iterations);
     for (const auto& [name, order] : kOrders) {
       const std::string onePass = at + "one-pass-" + name + "-order";
       sized(benchmark::RegisterBenchmark(onePass.c_str(), SummaryOnePass, order), size, size.iterations);
     }
-    sized(benchmark::RegisterBenchmark((at + "kept-totals-plain").c_str(), SummaryKeptTotals), size, size.iterations);
+    sized(benchmark::RegisterBenchmark((at + "kept-totals-plain").c_str(), SummaryKeptTotals), size, kRoundsOfTotals);
     sized(benchmark::RegisterBenchmark((at + "sqlite-terminal").c_str(), SummaryTerminalSqlite), size, size.terminalIterations);
   }
   for (const LogSize& size : kChartSizes) {
