@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "analysis/analysis_test_fixture.h"
@@ -252,6 +253,53 @@ TEST(TextViewer, ALongFileIsCountedAsFarAsItIsViewed) {
   command(view::kLastPage);
   EXPECT_EQ(int32_t{block.currentLine}, kLines - 21);
   EXPECT_EQ(block.numberOfLines, kLines);
+}
+
+// A search finds the text wherever it stands in a file of many 64 KiB stretches, across
+// the end of one stretch too, letter case aside unless the case is to count.
+TEST(TextViewer, ASearchFindsTheTextWhereverItStands) {
+  korv::testing::TempDir dir;
+  constexpr int kLines = 3000;  // of 100 bytes: 300,000 bytes
+  const std::string filler(99, 'x');
+  struct Case {
+    const char* name;
+    int64_t at;  // the byte the text begins on (never on a line's end)
+    const char* text;
+    const char* wanted;
+    bool caseCounts;
+    int64_t foundLine;  // 0: not found
+  };
+  const Case cases[] = {
+      {"at the start", 0, "NeEdLe", "needle", false, 1},
+      {"across the first stretch's end", 65536 - 3, "NeEdLe", "needle", false, 65536 / 100 + 1},
+      {"just past it", 65536, "NeEdLe", "NEEDLE", false, 65536 / 100 + 1},
+      {"across a later stretch's end", 3 * 65536 - 5, "NeEdLe", "nEEDLE", false, 3 * 65536 / 100 + 1},
+      {"in the last line", 299'990, "needle", "needle", false, kLines},
+      {"nowhere, case aside", 0, "x", "needle", false, 0},
+      {"in another case, the case counting", 65536 - 3, "NeEdLe", "needle", true, 0},
+      {"in its own case, the case counting", 65536 - 3, "NeEdLe", "NeEdLe", true, 65536 / 100 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::string text;
+      for (int n = 0; n < kLines; ++n) text += filler + "\n";
+      text.replace(static_cast<size_t>(c.at), std::strlen(c.text), c.text);
+      std::ofstream(dir.path() / "long.txt", std::ios::binary) << text;
+    }
+    Screen screen;
+    TextViewer viewer(dir.path());
+    ViewBlock block = initialViewBlock();
+    block.topRow = 1, block.leftCol = 1, block.rows = 23, block.cols = 80;
+    setBlockText(block.fileName, "long.txt");
+    block.command = view::kOpen;
+    ASSERT_EQ(viewer.call(block, screen).message(), "");
+    setBlockText(block.searchText, c.wanted);
+    block.caseSensitive = c.caseCounts ? 1 : 0;
+    block.command = view::kSearch;
+    ASSERT_EQ(viewer.call(block, screen).message(), "");
+    EXPECT_EQ(viewer.foundLine(), c.foundLine);
+  }
 }
 
 // A report of one enormous line is shown with memory for the window, not for the line:

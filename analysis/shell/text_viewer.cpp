@@ -74,6 +74,34 @@ Iterator findIn(Iterator first, Iterator last, const std::string& wanted, const 
   return last;
 }
 
+// Where `wanted` first occurs in [first, last), ASCII letters compared by their upper case
+// when `foldCase`; `last` when nowhere. The C library's search (memmem) is many times faster
+// than a byte-by-byte search with a table, so the text is folded a stretch at a time into a
+// buffer for it, each stretch with the bytes a match begun in it reaches beyond it.
+const char* findForward(const char* first, const char* last, const std::string& wanted, bool foldCase) {
+  const size_t n = wanted.size();
+  if (!foldCase) {
+    const void* found = memmem(first, static_cast<size_t>(last - first), wanted.data(), n);
+    return found == nullptr ? last : static_cast<const char*>(found);
+  }
+  const auto upper = [](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return static_cast<char>(b - (static_cast<uint8_t>(b - 'a') < 26 ? 'a' - 'A' : 0));
+  };
+  std::string folded(wanted);
+  std::transform(folded.begin(), folded.end(), folded.begin(), upper);
+  constexpr size_t kStretch = size_t{1} << 16;
+  std::string buffer(kStretch + n, '\0');
+  const auto size = static_cast<size_t>(last - first);
+  for (size_t at = 0; at < size && size - at >= n; at += kStretch) {
+    const size_t length = std::min(size - at, kStretch + n - 1);
+    std::transform(first + at, first + at + length, buffer.begin(), upper);
+    const void* found = memmem(buffer.data(), length, folded.data(), n);
+    if (found != nullptr) return first + at + (static_cast<const char*>(found) - buffer.data());
+  }
+  return last;
+}
+
 // Bytes as they are, or ASCII letters by their upper case (the bytes of a UTF-8 letter beyond
 // ASCII are compared as they are: its case counts).
 std::array<uint8_t, 256> foldFor(bool caseSensitive) {
@@ -271,8 +299,7 @@ bool TextViewer::search(ViewBlock& block, int64_t from, bool forward) {
     hit = forward ? findFolded(all, lineStart(from), size_, folded, true)
                   : findFolded(all, 0, lineStart(from) + line(from).size(), folded, false);
   } else if (forward) {
-    const char* begin = data_ + lineStart(from);
-    const char* found = findIn(begin, data_ + size_, wanted, fold);
+    const char* found = findForward(data_ + lineStart(from), data_ + size_, wanted, block.caseSensitive != 1);
     if (found != data_ + size_) hit = static_cast<size_t>(found - data_);
   } else {
     // Backward: the reversed text searched for, reversed, from the end of line `from`.
