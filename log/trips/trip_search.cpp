@@ -34,9 +34,11 @@ struct MarkedWords {
 
 MarkedWords parseMarked(std::string_view marked) {
   MarkedWords words;
+  words.plain.reserve(marked.size());
   bool blank = true;  // at the start: leading blanks go
   for (size_t at = 0; at < marked.size();) {
-    const char32_t c = utf8::decode(marked, at);
+    const auto byte = static_cast<unsigned char>(marked[at]);
+    const char32_t c = byte < 0x80 ? (++at, char32_t{byte}) : utf8::decode(marked, at);
     if (c == kFoundStart) {
       words.found.emplace_back(words.plain.size(), words.plain.size());
     } else if (c == kFoundEnd) {
@@ -76,6 +78,7 @@ std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
     }
   }
   std::string out = start > 0 ? "..." : "";
+  out.reserve(end - start + 16);
   for (size_t i = start; i < end; ++i) {
     if (keepMarks) {
       for (const auto& [s, e] : words.found) {
@@ -83,7 +86,11 @@ std::string window(const MarkedWords& words, size_t width, bool keepMarks) {
         if (e == i && e != s) out += kFoundEnd;
       }
     }
-    utf8::append(out, plain[i]);
+    if (plain[i] < 0x80) {
+      out += static_cast<char>(plain[i]);
+    } else {
+      utf8::append(out, plain[i]);
+    }
   }
   if (keepMarks) {
     for (const auto& [s, e] : words.found) {
@@ -100,23 +107,27 @@ class TripFinder {
  public:
   TripFinder(DataFiles& files, FoundTripsFile& found, TripSearch& search) : HDR_(files.HDR), found_(found), search_(search) {}
 
-  Result from(RecordFile& file, int locationField, int dateField, const std::string& query);
+  // `onePerTrip`: the file keeps a record a trip at most (a unique key of location and date).
+  Result from(RecordFile& file, int locationField, int dateField, const std::string& query, bool onePerTrip = false);
 
  private:
-  Result add(std::string_view location, int32_t date, std::string_view marked, bool isTrip);
+  Result add(std::string_view location, int32_t date, std::string_view marked, bool isTrip, bool listedBefore);
 
   HdrLogFile& HDR_;
   FoundTripsFile& found_;
   TripSearch& search_;
 };
 
-Result TripFinder::from(RecordFile& file, int locationField, int dateField, const std::string& query) {
+Result TripFinder::from(RecordFile& file, int locationField, int dateField, const std::string& query, bool onePerTrip) {
   const bool isTrip = &file == &HDR_;
+  // Hits of a file of one record a trip, read before anything was listed, are trips of their own.
+  const bool listedBefore = !onePerTrip || search_.trips > 0;
   const int fields[] = {locationField, dateField};
   KeyRange found = KeyRange::withWords(file, query, fields);
   while (found.next()) {
     const RecordBuffer& record = file.record();
-    if (const Result added = add(clip(record.text(locationField)), static_cast<int32_t>(record.integer(dateField)), found.marked(), isTrip);
+    if (const Result added = add(clip(record.text(locationField)), static_cast<int32_t>(record.integer(dateField)), found.marked(), isTrip,
+                                 listedBefore);
         added.fault()) {
       return added;
     }
@@ -124,9 +135,11 @@ Result TripFinder::from(RecordFile& file, int locationField, int dateField, cons
   return found.status();
 }
 
-Result TripFinder::add(std::string_view location, int32_t date, std::string_view marked, bool isTrip) {
-  const Result listed = found_.find(found_.DATE_KEY, {{FoundTripsFile::F::DATE, date}, {FoundTripsFile::F::LOCATION, location}});
-  if (!listed.end()) return listed;  // listed already, or a fault
+Result TripFinder::add(std::string_view location, int32_t date, std::string_view marked, bool isTrip, bool listedBefore) {
+  if (listedBefore) {
+    const Result listed = found_.find(found_.DATE_KEY, {{FoundTripsFile::F::DATE, date}, {FoundTripsFile::F::LOCATION, location}});
+    if (!listed.end()) return listed;  // listed already, or a fault
+  }
   if (!isTrip) {
     // words of a trip that is not on file are passed over; the key alone tells, the trip is not read
     HDR_.clear();
@@ -166,7 +179,7 @@ Result findTripsContaining(DataFiles& files, FoundTripsFile& found, std::string_
   Transaction writing({&found});
   if (writing.status().fault()) return writing.status();
   TripFinder finder(files, found, search);
-  Result result = finder.from(files.REM, RemLogFile::F::LOCATION, RemLogFile::F::DATE, *query);
+  Result result = finder.from(files.REM, RemLogFile::F::LOCATION, RemLogFile::F::DATE, *query, true);
   if (!result.fault()) result = finder.from(files.HDR, HdrLogFile::F::LOCATION, HdrLogFile::F::DATE, *query);
   if (!result.fault()) result = finder.from(files.PAT, PatternsFile::F::LOCATION, PatternsFile::F::DATE, *query);
   if (!result.fault()) result = finder.from(files.DTL, DtlLogFile::F::LOCATION, DtlLogFile::F::DATE, *query);

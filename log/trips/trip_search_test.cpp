@@ -30,7 +30,7 @@ struct TripSearchTest : LogProgramTest {
     // A remark is twenty lines of fifty characters; "Walleye" stands on the third line of one.
     const std::string thirdLine = std::string(100, ' ') + fit("Big WALLEYE on the reef", 50);
     addTrip("Erie", dayNumber(1994, 1, 11), "First ice", "Slow morning" + std::string(38, ' ') + "then a walleye bite");
-    addTrip("Erie", dayNumber(1995, 7, 4), "Walleye on crawlers", "");
+    addTrip("Erie", dayNumber(1995, 7, 4), "Walleye on crawlers", "Walleye again, on the flats");  // both the trip's
     addTrip("Mille Lacs", dayNumber(1996, 8, 1), "", thirdLine);
     addTrip("Green Bay", dayNumber(1993, 5, 5), "100% done_", "Café on the dock, Crème brûlé");  // café, crème brûlé
     addTrip("Green Bay", dayNumber(1992, 6, 6), "Nothing", "Nothing to say");
@@ -41,7 +41,7 @@ struct TripSearchTest : LogProgramTest {
     addTrip("Lake of the Woods", dayNumber(1997, 9, 20), "",
             full + " " + "shoulder to shoulder" + std::string(30, ' ') + "Doré at crépuscule");
     // a pattern and a catch's detail
-    addTrip("Erie", dayNumber(1998, 5, 1), "", "");
+    addTrip("Erie", dayNumber(1998, 5, 1), "Hump day", "");
     f.PAT.clear();
     f.PAT.LOCATION = "Erie";
     f.PAT.DATE = -dayNumber(1998, 5, 1);
@@ -111,10 +111,10 @@ TEST_F(TripSearchTest, FindsTripsByTheirWordsNewestFirst) {
   const std::string woods = "09/20/97 Lake of the Woods: ";
   const Case cases[] = {
       {"walleye",
-       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers",
+       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye again, on the flats",
         "01/11/94 Erie: Slow morning then a walleye bite"}},
       {"walley",
-       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye on crawlers",
+       {"08/01/96 Mille Lacs: Big WALLEYE on the reef", "07/04/95 Erie: Walleye again, on the flats",
         "01/11/94 Erie: Slow morning then a walleye bite"}},
       {"FIRST ICE", {"01/11/94 Erie: First ice"}},  // the comment, when the remarks do not hold it
       {"boats shoulder", {woods + "...point behind boats shoulder to shoulder Doré at..."}},
@@ -125,6 +125,7 @@ TEST_F(TripSearchTest, FindsTripsByTheirWordsNewestFirst) {
       {"creme", {"05/05/93 Green Bay: Café on the dock, Crème brûlé"}},
       {"drop-off", {"05/01/98 Erie: Jigging the drop-off at first light"}},  // a pattern
       {"the hump", {"05/01/98 Erie: North side of the hump"}},               // a catch's detail
+      {"hump", {"05/01/98 Erie: Hump day"}},  // the comment's words, read before the catch's
       {"100%", {"05/05/93 Green Bay: 100% done_"}},
       {"ŁOWIONY", {"06/02/91 Øyeren: Szczupak łowiony przy trzcinach"}},  // Polish, in the other case
       {"stika", {"06/02/91 Øyeren: Štika"}},                                // Czech, without its háček
