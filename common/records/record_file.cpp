@@ -64,6 +64,9 @@ KeyValue successor(const KeyValue& value) {
 
 // Page cache per file: the catches and trips get room for their key walks, the small
 // reference files little; together they stay a few megabytes.
+// A scratch file's records stay in memory up to this much, and go to its temporary file beyond.
+constexpr int kScratchCacheKibibytes = 16384;
+
 int cacheKibibytes(const Layout& layout) {
   if (layout.prefix == "DTL") return 2048;
   if (layout.prefix == "HDR") return 1024;
@@ -98,7 +101,9 @@ Result RecordFile::open(const std::filesystem::path& directory) {
 Result RecordFile::openScratch() {
   if (isOpen()) return finish(ErrorCode::FileAlreadyOpen);
   path_ = std::string(fileName());
-  return finish(connect("", true));
+  Result opened = connect("", true);
+  if (opened) execute(db_, "PRAGMA cache_size = -" + std::to_string(kScratchCacheKibibytes));
+  return finish(opened);
 }
 
 Result RecordFile::connect(const std::string& file, bool empty) {
