@@ -62,11 +62,11 @@ KeyValue successor(const KeyValue& value) {
   return keyFormSuccessor(std::get<std::string>(value));
 }
 
-// Page cache per file: the catches and trips get room for their key walks, the small
-// reference files little; together they stay a few megabytes.
 // A scratch file's records stay in memory up to this much, and go to its temporary file beyond.
 constexpr int kScratchCacheKibibytes = 16384;
 
+// Page cache per file: the catches and trips get room for their key walks, the small
+// reference files little; together they stay a few megabytes.
 int cacheKibibytes(const Layout& layout) {
   if (layout.prefix == "DTL") return 2048;
   if (layout.prefix == "HDR") return 1024;

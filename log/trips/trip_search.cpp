@@ -111,7 +111,7 @@ class TripFinder {
   Result from(RecordFile& file, int locationField, int dateField, const std::string& query, bool onePerTrip = false);
 
  private:
-  Result add(std::string_view location, int32_t date, std::string_view marked, bool isTrip, bool listedBefore);
+  Result add(std::string_view location, int32_t date, std::string_view marked, bool isTrip, bool mayBeListed);
 
   HdrLogFile& HDR_;
   FoundTripsFile& found_;
@@ -121,13 +121,13 @@ class TripFinder {
 Result TripFinder::from(RecordFile& file, int locationField, int dateField, const std::string& query, bool onePerTrip) {
   const bool isTrip = &file == &HDR_;
   // Hits of a file of one record a trip, read before anything was listed, are trips of their own.
-  const bool listedBefore = !onePerTrip || search_.trips > 0;
+  const bool mayBeListed = !onePerTrip || search_.trips > 0;
   const int fields[] = {locationField, dateField};
   KeyRange found = KeyRange::withWords(file, query, fields);
   while (found.next()) {
     const RecordBuffer& record = file.record();
     if (const Result added = add(clip(record.text(locationField)), static_cast<int32_t>(record.integer(dateField)), found.marked(), isTrip,
-                                 listedBefore);
+                                 mayBeListed);
         added.fault()) {
       return added;
     }
@@ -135,8 +135,8 @@ Result TripFinder::from(RecordFile& file, int locationField, int dateField, cons
   return found.status();
 }
 
-Result TripFinder::add(std::string_view location, int32_t date, std::string_view marked, bool isTrip, bool listedBefore) {
-  if (listedBefore) {
+Result TripFinder::add(std::string_view location, int32_t date, std::string_view marked, bool isTrip, bool mayBeListed) {
+  if (mayBeListed) {
     const Result listed = found_.find(found_.DATE_KEY, {{FoundTripsFile::F::DATE, date}, {FoundTripsFile::F::LOCATION, location}});
     if (!listed.end()) return listed;  // listed already, or a fault
   }
