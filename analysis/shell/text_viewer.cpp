@@ -50,8 +50,16 @@ std::string visibleColumns(std::string_view line, size_t from, size_t width) {
   return shown;
 }
 
-// Where `wanted` first occurs in [first, last) (an iterator range over bytes, forward or
-// reversed), bytes compared after `fold`: a Horspool search with a table of 256 skips, which
+// ASCII letters by their upper case, other bytes as they are (the bytes of a UTF-8 letter
+// beyond ASCII too: its case counts). Arithmetic rather than a table, so that a loop over a
+// stretch of text folds many bytes at a time.
+constexpr char asciiUpper(char c) {
+  const auto b = static_cast<uint8_t>(c);
+  return static_cast<char>(b - (static_cast<uint8_t>(b - 'a') < 26 ? 'a' - 'A' : 0));
+}
+
+// Where `wanted` first occurs in [first, last) (an iterator range over bytes, reversed for a
+// search back), bytes compared after `fold`: a Horspool search with a table of 256 skips, which
 // looks at a fraction of the bytes; `last` when nowhere.
 template <typename Iterator>
 Iterator findIn(Iterator first, Iterator last, const std::string& wanted, const std::array<uint8_t, 256>& fold) {
@@ -84,30 +92,27 @@ const char* findForward(const char* first, const char* last, const std::string& 
     const void* found = memmem(first, static_cast<size_t>(last - first), wanted.data(), n);
     return found == nullptr ? last : static_cast<const char*>(found);
   }
-  const auto upper = [](char c) {
-    const auto b = static_cast<uint8_t>(c);
-    return static_cast<char>(b - (static_cast<uint8_t>(b - 'a') < 26 ? 'a' - 'A' : 0));
-  };
   std::string folded(wanted);
-  std::transform(folded.begin(), folded.end(), folded.begin(), upper);
+  std::transform(folded.begin(), folded.end(), folded.begin(), asciiUpper);
   constexpr size_t kStretch = size_t{1} << 16;
   std::string buffer(kStretch + n, '\0');
   const auto size = static_cast<size_t>(last - first);
   for (size_t at = 0; at < size && size - at >= n; at += kStretch) {
     const size_t length = std::min(size - at, kStretch + n - 1);
-    std::transform(first + at, first + at + length, buffer.begin(), upper);
+    std::transform(first + at, first + at + length, buffer.begin(), asciiUpper);
     const void* found = memmem(buffer.data(), length, folded.data(), n);
     if (found != nullptr) return first + at + (static_cast<const char*>(found) - buffer.data());
   }
   return last;
 }
 
-// Bytes as they are, or ASCII letters by their upper case (the bytes of a UTF-8 letter beyond
-// ASCII are compared as they are: its case counts).
+// Bytes as they are, or folded by asciiUpper.
 std::array<uint8_t, 256> foldFor(bool caseSensitive) {
   std::array<uint8_t, 256> fold;
-  for (int b = 0; b < 256; ++b)
-    fold[static_cast<size_t>(b)] = static_cast<uint8_t>(!caseSensitive && b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    fold[static_cast<size_t>(b)] = static_cast<uint8_t>(caseSensitive ? c : asciiUpper(c));
+  }
   return fold;
 }
 
