@@ -46,10 +46,9 @@ bool tallySet(AnalysisProgram& program, ChartTally& tally) {
   }
   if (!noFault(program.rt, HDR, trips.status())) return false;
   const FieldValue location[] = {{DtlLogFile::F::LOCATION, GLO.LOCATION.str()}};
-  // The species only when the set has one.
   const int catchFields[] = {DtlLogFile::F::DATE, DtlLogFile::F::MONTH,      DtlLogFile::F::CAUGHT, DtlLogFile::F::TIME,
                              DtlLogFile::F::SKY,  DtlLogFile::F::WATER_TEMP, DtlLogFile::F::SPECIES};
-  const std::span<const int> fields(catchFields, std::size(catchFields) - (everySpeciesInSet(GLO) ? 1 : 0));
+  const std::span<const int> fields = catchFieldsOfSet(GLO, catchFields);
   // The charts do not hang on the order the catches come in: by the time key, which walks the
   // file nearly front to back (catches are logged as they are caught), faster than record
   // order for a large location and than a key that leads with the month.

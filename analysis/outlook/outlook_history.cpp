@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <thread>
 #include <map>
-#include <span>
 #include <unordered_map>
 
 #include "analysis/set/analysis_set.h"
@@ -59,11 +58,9 @@ Result readRatingHistoryFrom(HdrLogFile& HDR, DtlLogFile& DTL, const AnalysisGlo
   std::unordered_map<int32_t, TripSeen> trips;
   if (const Result read = readTrips(HDR, location, trips); read.fault()) return read;
   const FieldValue leading[] = {{DtlLogFile::F::LOCATION, location}};
-  // The species only when the set has not every one.
-  const bool everySpecies = everySpeciesInSet(GLO);
+  const bool everySpecies = everySpeciesInSet(GLO);  // the species then not read
   const int fields[] = {DtlLogFile::F::DATE, DtlLogFile::F::TIME, DtlLogFile::F::CAUGHT, DtlLogFile::F::SPECIES};
-  const std::span<const int> read(fields, std::size(fields) - (everySpecies ? 1 : 0));
-  KeyRange catches(DTL, DTL.TIME_KEY, leading, ReadOptions{.fields = read});
+  KeyRange catches(DTL, DTL.TIME_KEY, leading, ReadOptions{.fields = catchFieldsOfSet(GLO, fields)});
   while (catches.next()) {
     const auto trip = trips.find(DTL.DATE.value());
     // A catch without its trip counts nowhere.

@@ -22,6 +22,10 @@ int firstMonthToRead(int startMonth, int endMonth) {
 
 bool everySpeciesInSet(const AnalysisGlobals& GLO) { return GLO.FISH == "ALL"; }
 
+std::span<const int> catchFieldsOfSet(const AnalysisGlobals& GLO, std::span<const int> fieldsEndingWithSpecies) {
+  return everySpeciesInSet(GLO) ? fieldsEndingWithSpecies.first(fieldsEndingWithSpecies.size() - 1) : fieldsEndingWithSpecies;
+}
+
 bool speciesInSet(const AnalysisGlobals& GLO, std::string_view species) {
   return everySpeciesInSet(GLO) || sameKeyForm(species, GLO.FISH.str());
 }

@@ -3,6 +3,7 @@
 // list and report of the analysis.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "analysis/analysis_program.h"
@@ -28,5 +29,8 @@ bool patternInSet(const AnalysisGlobals& GLO, const PatternsFile& PAT);
 bool speciesInSet(const AnalysisGlobals& GLO, std::string_view species);
 // Every species is analysed: a pass need not read the catches' species to choose them.
 bool everySpeciesInSet(const AnalysisGlobals& GLO);
+// The catch fields a pass over the set reads: `fieldsEndingWithSpecies` without its last, the
+// species, when every species is analysed.
+std::span<const int> catchFieldsOfSet(const AnalysisGlobals& GLO, std::span<const int> fieldsEndingWithSpecies);
 
 }  // namespace korv::analysis

@@ -213,11 +213,13 @@ Result readTripMoonOn(HdrLogFile& HDR, std::string_view location, int32_t date, 
   return trip.status().fault() ? trip.status() : Result();
 }
 
-// The moons HDRLOG.DAT has now for a location's trips, from the moons the totals counted
-// (taken), with `changed` the dates they disagree on: only the trips listed as changed since
-// the counted stamp read again when the list can tell, else every trip of the location.
-Result tripMoonsNow(HdrLogFile& HDR, const std::string& form, const MoonStamps& stamps, MoonsByDate counted, MoonsByDate& trips,
+// The moons HDRLOG.DAT has now for a location's trips, with `changed` the dates the totals
+// counted another moon on: the counted moons with only the trips listed as changed since the
+// counted stamp read again when the list can tell, else every trip of the location read.
+Result tripMoonsNow(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, const MoonStamps& stamps, MoonsByDate& trips,
                     std::vector<int32_t>& changed) {
+  MoonsByDate counted;
+  if (Result read = countedMoons(DTL, form, counted); !read) return read;
   std::optional<std::vector<int32_t>> listed;
   if (Result read = datesChangedSince(HDR, form, stamps, listed); !read) return read;
   if (!listed) {
@@ -238,10 +240,8 @@ Result tripMoonsNow(HdrLogFile& HDR, const std::string& form, const MoonStamps& 
 // trip written meanwhile leaves the stamps apart), left in `trips`; the triggers mark the
 // months of every trip whose moon this changes.
 Result takeMoonsOf(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form, const MoonStamps& stamps, MoonsByDate& trips) {
-  MoonsByDate counted;
   std::vector<int32_t> changed;
-  if (Result read = countedMoons(DTL, form, counted); !read) return read;
-  if (Result read = tripMoonsNow(HDR, form, stamps, std::move(counted), trips, changed); !read) return read;
+  if (Result read = tripMoonsNow(DTL, HDR, form, stamps, trips, changed); !read) return read;
   for (const int32_t date : changed) {
     const auto moon = trips.find(date);
     Result written = moon == trips.end()
@@ -418,10 +418,8 @@ Result markMovedMoons(DtlLogFile& DTL, HdrLogFile& HDR, const std::string& form,
   MoonStamps stamps;
   if (Result read = movedMoons(DTL, HDR, stamps); !read) return read;
   if (!stamps.moved.contains(form)) return {};
-  MoonsByDate counted;
   std::vector<int32_t> changed;
-  if (Result read = countedMoons(DTL, form, counted); !read) return read;
-  if (Result read = tripMoonsNow(HDR, form, stamps, std::move(counted), trips.emplace(), changed); !read) return read;
+  if (Result read = tripMoonsNow(DTL, HDR, form, stamps, trips.emplace(), changed); !read) return read;
   if (changed.size() > kFewChangedTrips) {
     for (auto& [month, mark] : months) mark = kStale;
     return {};

@@ -34,8 +34,8 @@ struct BodyPlace {
 };
 
 // A body's places by the instant, each worked out by its theory once for whoever asks again:
-// a screen of many places' days (the outlook of every location) asks for the same hours at
-// each, and a body's place against the stars does not hang on where it is seen from.
+// neighbouring days' courses share the places around their midnight (the outlook's fortnight),
+// and a body's place against the stars does not hang on where it is seen from.
 class BodyPlaces {
  public:
   using Theory = BodyPlace (*)(double instant);
